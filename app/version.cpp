@@ -1,0 +1,5 @@
+#include "app/version.h"
+
+namespace app {
+const char* Version() { return VEXA_VERSION; }
+}  // namespace app

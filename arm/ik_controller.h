@@ -1,0 +1,67 @@
+// Target-point control. The operator moves a target point about the arm's base in
+// azimuth, elevation and reach (three animations carry it); every frame the
+// controller measures, from each joint's pivot, the angle by which the end effector
+// misses the target and commands a turning rate that grows with it and saturates.
+// The positions come from the tracked points that the animation engine carries.
+#pragma once
+
+#include "host/host.h"
+
+class IkController {
+ public:
+  enum Axis { AZIMUTH = 0, ELEVATION = 1, REACH = 2 };
+  // Rate outputs, in their order.
+  enum Output { OUT_ROOT = 0, OUT_SHOULDER, OUT_ELBOW, OUT_WRIST_V, OUT_WRIST_H, OUT_COUNT };
+
+  IkController();
+
+  void AttachVessel(OBJHANDLE hVessel);
+  void BindAnimations(UINT azimuth, UINT elevation, UINT reach);
+  void SetScale(double s);
+
+  // Moves the target and returns the five rate outputs (OUT_COUNT doubles).
+  const double* Step(double dt);
+  bool SetTarget(const VECTOR3& posVessel);
+  void ResetTarget();
+  bool CheckReached();
+  bool IsSettled();
+  bool TrackClosestObject(bool first);
+
+  void SetAxisButton(int axis, int sign);
+  void ReleaseAxisButton(int axis);
+  void SetAzimuthCommand(double value);
+  void SetElevationCommand(double value);
+  void SetReachCommand(double value);
+  void SetShowTarget(int flag);
+  int GetShowTarget() const { return showTarget_; }
+  void UpdateMarkerVisibility();
+
+  double GetState(int axis) const { return state_[axis]; }
+  double GetSpeed(int axis) const { return speed_[axis]; }
+  double GetCommand(int axis) const { return command_[axis]; }
+  int GetAxisButton(int axis) const { return axisButton_[axis]; }
+  double GetReachTolerance() const { return reachTolerance_; }
+  const VECTOR3& GetOffset() const { return offset_; }
+  const BEACONLIGHTSPEC& GetMarker() const { return marker_; }
+
+  // Scenario line "IK_PARAMS <show> <azimuth> <elevation> <reach>".
+  void LoadState(const char* line, const char* key);
+  void SaveState(FILEHANDLE scn, const char* key) const;
+
+ private:
+  void StepAxis(int axis, double dt);
+  void SolveRates();
+  void SetAxisState(int axis, double state);
+
+  VESSEL* vessel_;
+  BEACONLIGHTSPEC marker_;
+  int showTarget_;
+  int axisButton_[3];
+  UINT animation_[3];
+  double reachTolerance_;  // m
+  double state_[3];        // azimuth, elevation: turns 0..1; reach: 0..1 of the span
+  double command_[3];      // analog, -1..1
+  double speed_[3];        // per s
+  double output_[OUT_COUNT];
+  VECTOR3 offset_;  // end effector minus target, vessel frame
+};

@@ -1,0 +1,67 @@
+// The rail platform's travel: a position in metres along the rail path, moved under a
+// direction command or a per-frame analog command, or driven by itself to the park
+// position. At the end of every step it hands its fraction of the path to the vessel,
+// which places the arm's attachment point on the core ship.
+#pragma once
+
+#include "host/host.h"
+
+class LinearJoint {
+ public:
+  enum ParkState { PARKED = 0, PARKING = 1, UNPARKED = 2 };
+  enum Direction { FORWARD = 0, HOLD = 1, BACKWARD = 2 };
+
+  LinearJoint();
+
+  void AttachVessel(OBJHANDLE hVessel);
+  void SetScale(double s);
+  void SetPath(double parkingFraction, double length, bool parkAtOnce);
+  void Step(double dt, double loadFactor);
+
+  void SetCommand(double value);
+  void Forward();
+  void Backward();
+  void Stop();
+  void StartParking();
+  void ParkNow();
+
+  double GetFraction() const { return length_ == 0.0 ? 0.0 : position_ / length_; }
+  int GetParkState() const { return parkState_; }
+  int GetDirection() const { return direction_; }
+  double GetPosition() const { return position_; }
+  double GetSpeed() const { return speed_; }
+  double GetLength() const { return length_; }
+  double GetParkingFraction() const { return parkingFraction_; }
+  double GetAccelerationLimit() const { return accelLimit_; }
+  double GetSpeedLimit() const { return speedLimit_; }
+  double GetApproachSpeed() const { return approachSpeed_; }
+  double GetApproachDistance() const { return approachDistance_; }
+  double GetParkTolerance() const { return parkTolerance_; }
+
+  // Scenario line "LIN_PARAMS <park state> <position m> <speed m/s>".
+  void LoadState(const char* line);
+  void SaveState(FILEHANDLE scn) const;
+
+ private:
+  void RateControl(double dt, double loadFactor);
+  void ParkMotion(double dt, double loadFactor);
+  void ClampToPath();
+  void NotifyDialog() const;
+  void Place() const;
+
+  VESSEL* vessel_;
+  int parkState_;
+  int direction_;
+  double position_;          // m from the rail begin
+  double previousPosition_;  // m
+  double speed_;             // m/s
+  double length_;            // m
+  double acceleration_;      // m/s^2
+  double parkingFraction_;   // 0..1
+  double accelLimit_;        // m/s^2
+  double speedLimit_;        // m/s
+  double approachSpeed_;     // m/s
+  double approachDistance_;  // m
+  double parkTolerance_;     // m
+  double analog_;
+};

@@ -1,0 +1,64 @@
+// One rotary joint of the arm: an angle in degrees moved under a direction command
+// (increase / hold / decrease, kept until changed) or a per-frame analog command
+// (-1..1), with limited acceleration and speed, returned by itself to its stow angle
+// on request, and shown through one animation whose state is angle / range.
+#pragma once
+
+#include "host/host.h"
+
+class RotaryJoint {
+ public:
+  enum StowState { STOWED = 0, STOWING = 1, UNSTOWED = 2 };
+  enum Direction { INCREASE = 0, HOLD = 1, DECREASE = 2 };
+
+  RotaryJoint(double stowAngle, double range);
+
+  void AttachVessel(OBJHANDLE hVessel);
+  void BindAnimation(UINT animationId, int cameraGroup);
+
+  // One frame; loadFactor = payload mass / maximum payload mass (0..1).
+  void Step(double dt, double loadFactor);
+
+  void SetCommand(double value);  // analog command for this frame
+  void Increase();
+  void Decrease();
+  void Stop();
+  void StartStowing();
+  void SnapToStow();
+
+  bool IsStowed() const { return stowState_ == STOWED; }
+  int GetStowState() const { return stowState_; }
+  int GetDirection() const { return direction_; }
+  double GetAngle() const { return angle_; }
+  double GetFraction() const { return angle_ / range_; }
+  double GetSpeed() const { return speed_; }
+  double GetRange() const { return range_; }
+  double GetStowAngle() const { return stowAngle_; }
+  double GetAnalogCommand() const { return analog_; }
+
+  // Scenario line under `key`: "<stow state> <angle deg> <speed deg/s>".
+  void LoadState(const char* line, const char* key);
+  void SaveState(FILEHANDLE scn, const char* key) const;
+
+ private:
+  bool IsContinuous() const { return range_ >= 360.0; }
+  void RateControl(double dt, double loadFactor);
+  void StowMotion(double dt);
+  void ApplyTravelRule();
+  double StowError() const;
+  void ShowAngle();
+
+  int stowState_;
+  int direction_;
+  double angle_;          // deg, 0..range
+  double previousAngle_;  // deg, before the last integration
+  double speed_;          // deg/s
+  double range_;          // deg
+  double acceleration_;   // deg/s^2, applied in the last step
+  double stowAngle_;      // deg
+  VESSEL* vessel_;
+  UINT animationId_;
+  double animationState_;
+  double analog_;
+  int cameraGroup_;
+};

@@ -1,0 +1,240 @@
+// The arm vessel: a remote manipulator that rides a rail on a core ship, moves six
+// rotary joints by hand or by target-point control, and grapples, carries and
+// releases payloads. One VEXA object per arm vessel; it owns its members by value and
+// reaches the simulator only through the host interface.
+#pragma once
+
+#include "arm/ik_controller.h"
+#include "arm/linear_joint.h"
+#include "arm/rotary_joint.h"
+#include "host/host.h"
+#include "payload/payload_handler.h"
+
+// Manipulator status (MAIN_STATUS).
+enum MainStatus { MAIN_STOWED = 0, MAIN_STOWING = 1, MAIN_ONLINE = 2 };
+// Control mode (JOYSTICK_STATUS).
+enum ControlMode { CTRL_TARGET = 0, CTRL_SHOULDER = 1, CTRL_ELBOW = 2, CTRL_WRIST = 3 };
+// Camera mode (CAMERA_STATUS).
+enum CameraMode { CAM_ROOT = 0, CAM_ELBOW = 1, CAM_WRIST = 2 };
+// Target sub-mode.
+enum TargetSubMode { SUB_TARGET = 0, SUB_UNAVAILABLE = 1, SUB_GRAPPLE_CLOSEST = 2 };
+
+// Private messages to the open control dialog (wParam 0, lParam the VEXA object).
+enum DialogNotification : UINT {
+  MSG_GRAPPLE_DONE = WM_APP + 1,
+  MSG_STATUS_LINES = WM_APP + 2,
+  MSG_HIGHLIGHT_OFF = WM_APP + 3,
+  MSG_CONTROL_MODE = WM_APP + 4,
+  MSG_CAMERA_MODE = WM_APP + 5,
+  MSG_MAIN_STATUS = WM_APP + 6,
+  MSG_PLATFORM = WM_APP + 7,
+  MSG_SUB_MODE = WM_APP + 8,
+};
+
+// Joints in the order they are stepped and saved.
+enum JointIndex { J_ROOT = 0, J_SHOULDER, J_ELBOW, J_WRIST_H, J_WRIST_V, J_WRIST_R, J_COUNT };
+
+// Joint reference points that the kinematics reads, in their order.
+enum JointReference {
+  REF_SHOULDER = 0,
+  REF_ROOT_HEADING,
+  REF_ELBOW,
+  REF_WRIST_H,
+  REF_WRIST_V,
+  REF_WRIST_V_UP,
+  REF_COUNT
+};
+
+struct PlatformEntry {
+  UINT meshIndex = 0;
+  MESHHANDLE mesh = nullptr;  // null when the mesh file could not be loaded
+  UINT groups[500] = {};
+  char meshFile[256] = {};
+  char label[256] = {};
+};
+
+constexpr int kAnimationComponentCount = 28;
+constexpr int kPlatformCount = 5;
+constexpr int kNameSize = 256;
+
+class VEXA : public VESSEL4 {
+ public:
+  VEXA(OBJHANDLE hVessel, int flightmodel);
+  ~VEXA() override;
+
+  // ---- simulator callbacks
+  void clbkSetClassCaps(FILEHANDLE cfg) override;
+  void clbkSaveState(FILEHANDLE scn) override;
+  void clbkLoadStateEx(FILEHANDLE scn, void* status) override;
+  void clbkPostCreation() override;
+  void clbkFocusChanged(bool getfocus, OBJHANDLE hNewVessel, OBJHANDLE hOldVessel) override;
+  void clbkPostStep(double simt, double simdt, double mjd) override;
+  int clbkConsumeDirectKey(char* kstate) override;
+  int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
+  bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override;
+
+  // ---- notifications from the members
+  void NotifyJointMoved(int cameraGroup);
+  void SetOnline();
+  void SetLoadFactor(double loadFactor) { loadFactor_ = loadFactor; }
+  void NotifyStatusChanged();
+  void UpdateTargetSubMode();
+  // Sends a private message to the control dialog, if it is open.
+  void NotifyDialog(UINT message);
+
+  // ---- commands
+  void StowArm();
+  void StowArmNow();
+  void ParkPlatform();
+  void ParkPlatformNow();
+  void GrappleClosestObject();
+  void SetControlMode(int mode);
+  void SetCameraMode(int mode);
+  void SetJoystickConfig(int cfg) { joystickCfg_ = cfg; }
+  void OpenControlDialog();
+  void ReopenControlDialog();
+  void ControlDialogClosed() { controlDialog_ = nullptr; }
+  void RequestControlDialog() { dialogOpenRequest_ = true; }
+  void UpdateGrapplePoint();
+  void UpdateCameraView();
+  void ReadManualControls();
+
+  // ---- core ship, rail and placement
+  bool AttachToCore();
+  void FindCoreAttachment();
+  void PlaceOnRail(double fraction, bool reconcile);
+  VECTOR3 RailPoint(double fraction) const;
+  void ApplyRailSettings(bool reset);
+  bool SetRail(VECTOR3& begin, VECTOR3& end, double parkingFraction, bool hasEnd);
+  void GetRail(VECTOR3& begin, VECTOR3& end) const { begin = railBegin_; end = railEnd_; }
+  double GetParkingFraction() const { return parkingFraction_; }
+  bool IsRailEnabled() const { return railEnabled_; }
+  void SetCore(const char* name);
+  void ResetOrientation();
+  void GetPlacementAngles(VECTOR3& angles);
+  bool SetPlacementAngles(const VECTOR3& angles);
+
+  // ---- scale and platform meshes
+  bool SetScaleFactor(double s);
+  double GetScaleFactor() const { return scaleFactor_; }
+  void SelectPlatformMesh(int n);
+
+  // ---- read access for the members, the display and the dialogs
+  RotaryJoint& Joint(int i) { return *joints_[i]; }
+  LinearJoint& Platform() { return linearJoint_; }
+  PayloadHandler& Payload() { return payloadHandler_; }
+  IkController& Ik() { return ikController_; }
+  const VECTOR3& Reference(int i) const { return jointReference_[i]; }
+  // Present end-effector position: the first point of ARM_POINT, vessel frame.
+  const VECTOR3& EndEffector() const { return armPoint_[0]; }
+  VECTOR3* TargetPoint() { return &targetPoint_; }
+  const VECTOR3* GrappleFramePoints() const { return grappleFrame_; }
+  ATTACHMENTHANDLE GrapplePoint() const { return grapplePoint_; }
+  ATTACHMENTHANDLE MainPoint() const { return mainPoint_; }
+  ATTACHMENTHANDLE CoreAttachment() const { return coreAttachment_; }
+  OBJHANDLE CoreShip() const { return coreShip_; }
+  const char* CoreName() const { return coreName_; }
+  HWND ControlDialog() const { return controlDialog_; }
+  int GetMainStatus() const { return mainStatus_; }
+  int GetCameraMode() const { return cameraStatus_; }
+  int GetControlMode() const { return joystickStatus_; }
+  int GetJoystickConfig() const { return joystickCfg_; }
+  int GetTargetSubMode() const { return targetSubMode_; }
+  int GetPlatformMesh() const { return platformMesh_; }
+  const PlatformEntry& GetPlatformEntry(int i) const { return platforms_[i]; }
+  double GetLoadFactor() const { return loadFactor_; }
+  bool HasFocus() const { return hasFocus_; }
+
+ private:
+  // class capabilities
+  void DefineTrackedPoints();
+  void DefineAnimations();
+  void LoadPlatformMeshes();
+  void DefinePlatformAnimations();
+  ANIMATIONCOMPONENT_HANDLE Own(UINT anim, MGROUP_TRANSFORM* transform,
+                                ANIMATIONCOMPONENT_HANDLE parent);
+  // scenario block
+  bool LoadTopLevelKey(const char* line);
+  void LoadMemberLine(char* line, void* status);
+  void FinishLoad(bool notifyDialog);
+  // per-frame step
+  bool FindCoreShip();
+  void RestoreGrapplePoint();
+  void StepIk(double dt);
+  void StepJoints(double dt);
+  void AfterJointMotion();
+  void StowSequence();
+  void RefreshArmPoint();
+  void AutoGrappleStep();
+  // placement
+  void ApplyMainPointParams();
+  void OrientationFromAngles();
+  void AnglesFromAttitudes();
+  void PostCreationSequence();
+  void SetTargetToEndEffector();
+
+  // Members in their declaration order; construction follows it.
+  LinearJoint linearJoint_;
+  RotaryJoint rootJoint_;
+  RotaryJoint shoulderJoint_;
+  RotaryJoint elbowJoint_;
+  RotaryJoint wristVJoint_;
+  RotaryJoint wristHJoint_;
+  RotaryJoint wristRJoint_;
+  PayloadHandler payloadHandler_;
+  IkController ikController_;
+  VECTOR3 jointReference_[REF_COUNT];  // vessel frame, carried by the animations
+  ATTACHMENTHANDLE grapplePoint_;      // GR_PNT
+  VECTOR3 grappleFrame_[3];            // vessel frame: point, point + dir, point + rot
+  VECTOR3 armPoint_[3];                // ARM_POINT: last GR_PNT pos, pos + dir, pos + rot
+  double scaleFactor_;
+  HWND controlDialog_;
+  MGROUP_TRANSFORM* components_[kAnimationComponentCount];
+  UINT scaleAnimation_;
+  UINT platformPrescaleAnimation_;
+  int mainStatus_;
+  int cameraStatus_;
+  int joystickStatus_;
+  int joystickCfg_;
+  int targetSubMode_;
+  int platformMesh_;
+  PlatformEntry platforms_[kPlatformCount];
+  char coreName_[kNameSize];
+  VECTOR3 orientation_[2];  // MAINPNT direction and rotation, arm frame
+  VECTOR3 placementAngles_;  // rad about x, y, z; outside +-pi means unset
+  ATTACHMENTHANDLE mainPoint_;  // MAINPNT
+  OBJHANDLE coreShip_;
+  VESSEL* coreInterface_;
+  ATTACHMENTHANDLE coreAttachment_;
+  VECTOR3 coreAttachmentPos_;  // core ship frame
+  VECTOR3 railBegin_;          // core ship frame
+  VECTOR3 railEnd_;            // core ship frame
+  double parkingFraction_;
+  double lastRailFraction_;  // -1: never placed
+  int savedMfdMode_[2];
+  int lastCameraGroup_;
+  double manualLevel_[6];  // pitch up, pitch down, yaw left, yaw right, bank left, bank right
+  bool dialogOpenRequest_;
+  bool hasFocus_;
+  bool restoreGrapplePoint_;
+  bool armMoved_;
+  bool armMovedLastStep_;
+  bool railEnabled_;
+  double loadFactor_;
+  VECTOR3 elbowCamera_[2];  // position, direction point; carried by the animations
+  VECTOR3 wristCamera_[2];  // position, direction point; carried by the animations
+  VECTOR3 baseCamera_[2];   // position, direction point; fixed, mesh units
+  VECTOR3 targetPoint_;     // vessel frame, carried by the target animations
+  bool grappleFirstPassDone_;
+
+  // Joints in their stepping order (root, shoulder, elbow, wrist H, wrist V, wrist R).
+  RotaryJoint* joints_[J_COUNT];
+};
+
+// Module-level resources shared read-only by every arm.
+struct ModuleResources {
+  HINSTANCE instance = nullptr;
+  HICON icons[11] = {};
+  HBITMAP buttonBitmap = nullptr;
+};
+const ModuleResources& GetModuleResources();

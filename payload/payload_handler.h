@@ -1,0 +1,38 @@
+// Grapple and payload: the closest-object search, the grapple checks, holding and
+// releasing a payload with its mass bookkeeping, its thrust transfer and status lines.
+// This version offers the operations the vessel calls; the search and the grapple
+// come later, and until then no closest object is ever known and nothing is held.
+#pragma once
+
+#include "host/host.h"
+#include "payload/highlighter.h"
+
+class PayloadHandler {
+ public:
+  PayloadHandler();
+
+  void AttachVessel(OBJHANDLE hVessel);
+  void SetGrapplePoint(ATTACHMENTHANDLE grapplePoint);
+  void BindCoreShip(OBJHANDLE hCore);
+  void RestorePayload();
+  void SetScale(double s);
+  void Step(double dt, bool online);
+
+  bool HasPayload() const;
+  // The point of the closest object's surface nearest the end effector, vessel frame.
+  bool GetClosestPoint(VECTOR3& posVessel) const;
+  void GrappleOrRelease();
+  void RemovePayloadMass();
+  void UpdateCoreMass();
+  void SetHighlight(bool on);
+  bool GetHighlight() const;
+
+  void LoadState(const char* line);
+  void SaveState(FILEHANDLE scn) const;
+
+ private:
+  VESSEL* vessel_;
+  ATTACHMENTHANDLE grapplePoint_;
+  OBJHANDLE core_;
+  Highlighter highlighter_;
+};

@@ -1,0 +1,108 @@
+// The stand-in simulator's world: vessels in index order, simulation time and the
+// frame loop. The host functions act on the current world, which is explicit and
+// resettable (tests build many worlds, one after the other).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/orbiter_types.h"
+#include "sim/diagnostics.h"
+
+namespace sim {
+
+class Vessel;
+class Input;
+class WindowService;
+class MeshCache;
+class ModuleRegistry;
+class VesselClassRegistry;
+class ScenarioDocument;
+
+struct WorldDef {
+  std::filesystem::path dataRoot;   // holds config/ and meshes/
+  std::filesystem::path moduleDir;  // holds <Module>.so
+  double mjd = 51983.5;             // start date
+};
+
+// Optional time spent in each phase of the last frames, for the benchmarks.
+struct StepProfile {
+  double input = 0, dynamics = 0, attachments = 0, postSteps = 0;  // seconds of wall time
+};
+
+class World {
+ public:
+  explicit World(WorldDef def);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world the host functions act on. Constructing a World makes it current;
+  // destroying the current world leaves none.
+  static World* Current();
+  void MakeCurrent();
+
+  const WorldDef& Def() const { return def_; }
+
+  // ---- vessels
+  // Creates a vessel of a class (config/vessels/<Class>.cfg; a module class is driven
+  // by its module) and runs its class capabilities. Throws sim::InputError.
+  Vessel& CreateVessel(const std::string& name, const std::string& className);
+  // Runs post-creation of a vessel created at run time.
+  void FinishCreation(Vessel& v);
+  bool DeleteVessel(OBJHANDLE h);
+  size_t VesselCount() const;
+  Vessel* VesselAt(size_t index) const;
+  Vessel* Find(OBJHANDLE h) const;  // null for a stale or foreign handle
+  Vessel* FindByName(const std::string& name) const;  // without regard to case
+
+  // ---- scenario files (throw sim::InputError with file:line)
+  void LoadScenario(const std::filesystem::path& file);
+  // Writes to a temporary file beside the target and renames it over the target.
+  void SaveScenario(const std::filesystem::path& file);
+  const ScenarioDocument& Document() const { return *document_; }
+
+  // ---- time and the frame loop
+  double SimTime() const { return simt_; }
+  double SimStep() const { return simdt_; }
+  double Mjd() const { return mjd_; }
+  // One frame: input, dynamics, attachments, post-steps of every vessel in index order.
+  void Step(double dt);
+  const StepProfile& Profile() const { return profile_; }
+
+  // ---- focus
+  Vessel* Focus() const;
+  void SetFocus(Vessel* v);
+
+  Input& GetInput() { return *input_; }
+  WindowService& Windows() { return *windows_; }
+  MeshCache& Meshes() { return *meshes_; }
+  ModuleRegistry& Modules() { return *modules_; }
+  VesselClassRegistry& Classes() { return *classes_; }
+
+  // Warnings where the simulator would carry on (unknown lines, missing meshes...).
+  Diagnostics& Warnings() { return warnings_; }
+
+ private:
+  WorldDef def_;
+  double simt_ = 0, simdt_ = 0, mjd_ = 0;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<WindowService> windows_;
+  std::unique_ptr<MeshCache> meshes_;
+  std::unique_ptr<ModuleRegistry> modules_;
+  std::unique_ptr<VesselClassRegistry> classes_;
+  std::unique_ptr<ScenarioDocument> document_;
+  struct Slot {
+    std::unique_ptr<Vessel> vessel;
+    uint32_t generation = 0;
+  };
+  std::vector<Slot> slots_;       // handle index -> vessel; a freed slot bumps its generation
+  std::vector<Vessel*> ordered_;  // index order
+  Vessel* focus_ = nullptr;
+  StepProfile profile_;
+  Diagnostics warnings_;
+};
+
+}  // namespace sim
