@@ -280,14 +280,13 @@ class MshParser {
   // x y z [nx ny nz] [u v]; five numbers (or NONORMAL) are x y z u v. Returns whether
   // the line gave a usable normal.
   bool ParseVertex(const SourceLine& l, bool noNormals, NTVERTEX& v) {
+    if (!SplitKeyword(l.text).first.empty())
+      Fail(l.number, "expected a vertex line, found " + Quoted(l.text) +
+                         " (GEOM declares more vertices than the group has?)");
     const auto tokens = Tokens(l.text);
     const size_t n = tokens.size();
-    if (n != 3 && n != 5 && n != 6 && n != 8) {
-      if (SplitKeyword(l.text).first.size() > 0)
-        Fail(l.number, "expected a vertex line, found " + Quoted(l.text) +
-                           " (GEOM declares more vertices than the group has?)");
+    if (n != 3 && n != 5 && n != 6 && n != 8)
       Fail(l.number, "a vertex line has 3, 5, 6 or 8 numbers, this one has " + std::to_string(n));
-    }
     double values[8] = {};
     for (size_t i = 0; i < n; ++i) values[i] = ParseNumber(l, tokens[i]);
     v = NTVERTEX{};
@@ -313,13 +312,12 @@ class MshParser {
   }
 
   void ParseTriangle(const SourceLine& l, long long vertexCount, WORD* out) {
+    if (!SplitKeyword(l.text).first.empty())
+      Fail(l.number, "expected a triangle line, found " + Quoted(l.text) +
+                         " (GEOM declares more lines than the group has?)");
     const auto tokens = Tokens(l.text);
-    if (tokens.size() != 3) {
-      if (SplitKeyword(l.text).first.size() > 0)
-        Fail(l.number, "expected a triangle line, found " + Quoted(l.text) +
-                           " (GEOM declares more triangles than the group has?)");
+    if (tokens.size() != 3)
       Fail(l.number, "a triangle line has 3 vertex indices, this one has " + std::to_string(tokens.size()));
-    }
     for (int k = 0; k < 3; ++k) {
       const long long idx = ParseCount(l, tokens[k], "vertex index");
       if (idx >= vertexCount)
