@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <fmt/format.h>
 
-#include "sim/world.h"
 
 namespace sim {
 namespace {
