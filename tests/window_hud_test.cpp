@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/orbiter_types.h"
 #include "sim/hud_tools.h"
 
 namespace {
