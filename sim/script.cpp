@@ -166,6 +166,16 @@ class LineParser {
   int line_;
 };
 
+// "1 key J   ; next mode": a '#' or ';' after a blank starts a comment. Print text keeps both.
+std::string_view WithoutTrailingComment(std::string_view s) {
+  for (size_t i = 1; i < s.size(); ++i) {
+    if ((s[i] == '#' || s[i] == ';') && std::isspace(static_cast<unsigned char>(s[i - 1]))) {
+      return Trim(s.substr(0, i));
+    }
+  }
+  return s;
+}
+
 bool IsBinary(std::string_view line) {
   for (char c : line) {
     const unsigned char u = static_cast<unsigned char>(c);
@@ -204,6 +214,7 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
     }
     const std::string_view verb = NextWord(line);
     if (verb.empty()) parse.Fail("missing verb after the time");
+    if (Lower(verb) != "print") line = WithoutTrailingComment(line);
     event.action = parse.Action(verb, line);
     previous = event.time;
     script.events.push_back(std::move(event));

@@ -15,12 +15,12 @@ TEST(ScriptParser, ReadsEveryVerbWithCommentsAndBlankLines) {
       "# demo\n"
       "\n"
       "; another comment\n"
-      "0.5 key g\n"
+      "0.5 key g   ; next mode\n"
       "1   hold CTRL+kp_add 1.5\r\n"
       "2.0 manual pitch -0.5 2\n"
       "2.0 MANUAL yawleft 0.25 1\n"
       "3 focus VEXA1\n"
-      "4 save out dir/a.scn\n"
+      "4 save out dir/a.scn # at the end\n"
       "5 print stow; then %s %n\n",
       "demo.vxs");
   ASSERT_EQ(s.events.size(), 7u);
