@@ -122,7 +122,7 @@ HWND WindowService::OpenDialog(HINSTANCE module, int resourceId, DLGPROC proc, D
       if (HWND control = Control(dialog, c.id)) SetText(control, c.text.c_str());
     }
   }
-  dialogEvents_.push_back({now_, dialog, resourceId, true, Get(dialog)->text});
+  dialogEvents_.push_back({now_, dialog, resourceId, true, Get(dialog)->text, context});
   Send(dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(context));
   return IsWindow(dialog) ? dialog : nullptr;
 }
@@ -133,7 +133,8 @@ bool WindowService::CloseDialog(HWND dialog) {
   window->closing = true;
   Send(dialog, WM_DESTROY, 0, 0);
   if (Window* still = Get(dialog)) {
-    dialogEvents_.push_back({now_, dialog, still->resourceId, false, still->text});
+    dialogEvents_.push_back(
+        {now_, dialog, still->resourceId, false, still->text, still->context});
     Destroy(dialog);
   }
   return true;

@@ -52,6 +52,7 @@ struct DialogEvent {
   int resourceId = 0;
   bool opened = false;  // false: closed
   std::string caption;  // window text when the event happened
+  void* context = nullptr;  // the dialog's context (the module's object)
 };
 
 struct EditorPage {
