@@ -22,6 +22,13 @@ ProgressBar::ProgressBar(std::FILE* stream, double totalSimTime, bool enabled)
 
 ProgressBar::~ProgressBar() { Clear(); }
 
+void ProgressBar::Reset(double totalSimTime, bool enabled) {
+  Clear();
+  total_ = totalSimTime;
+  enabled_ = enabled && totalSimTime > 0;
+  start_ = std::chrono::steady_clock::now();
+}
+
 bool ProgressBar::Due(double simt) const {
   const auto now = std::chrono::steady_clock::now();
   if (total_ <= kLongSimTime && now - start_ < kLongWallTime) return false;

@@ -18,6 +18,8 @@ class ProgressBar {
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
+  // Starts over for a run of totalSimTime seconds.
+  void Reset(double totalSimTime, bool enabled);
   void Update(double simt);
   // Removes the bar so that other text can be written; the next Update draws it again.
   void Clear();
