@@ -79,8 +79,8 @@ bool VEXA::AttachToCore() {
   if (!coreShip_ || !coreInterface_) return false;
   if (!coreAttachment_) FindCoreAttachment();
   if (!coreAttachment_) {
-    coreAttachment_ = coreInterface_->CreateAttachment(false, coreAttachmentPos_, kCoreDir, kCoreRot,
-                                                       IdentifierOf(GetName()).text, false);
+    coreAttachment_ = coreInterface_->CreateAttachment(
+        false, coreAttachmentPos_, kCoreDir, kCoreRot, IdentifierOf(GetName()).text, false);
   }
   if (!coreAttachment_) return false;
   // Already held there (for instance a second post-creation): nothing to redo.

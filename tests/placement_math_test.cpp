@@ -1,11 +1,12 @@
 // Placement angles to MAINPNT axes and back from the vessels' attitudes.
+#include "module/placement_math.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
 #include "arm/vecmat.h"
-#include "module/placement_math.h"
 
 namespace {
 
@@ -22,10 +23,8 @@ TEST(PlacementMath, RightAnglesGiveExactAxes) {
     VECTOR3 angles, dir, rot;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, -1, 0}, {0, 0, 1}},
-      {{kPi / 2, 0, 0}, {0, 0, -1}, {0, -1, 0}},
-      {{0, 0, kPi / 2}, {1, 0, 0}, {0, 0, 1}},
-      {{0, kPi / 2, 0}, {0, -1, 0}, {1, 0, 0}},
+      {{0, 0, 0}, {0, -1, 0}, {0, 0, 1}},      {{kPi / 2, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+      {{0, 0, kPi / 2}, {1, 0, 0}, {0, 0, 1}}, {{0, kPi / 2, 0}, {0, -1, 0}, {1, 0, 0}},
       {{kPi, 0, 0}, {0, 1, 0}, {0, 0, -1}},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 // The shared vector and matrix operations at their edges.
+#include "arm/vecmat.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "arm/vecmat.h"
 
 namespace {
 
@@ -44,10 +44,14 @@ TEST(Vecmat, SnapTables) {
     double in, unitSnapped, zeroSnapped;
   };
   const Case cases[] = {
-      {1 - 5e-7, 1.0, 1 - 5e-7},       {-(1 - 5e-7), -1.0, -(1 - 5e-7)},
-      {1 - 1e-5, 1 - 1e-5, 1 - 1e-5},  {1 + 5e-7, 1.0, 1 + 5e-7},
-      {5e-7, 5e-7, 0.0},               {-5e-7, -5e-7, 0.0},
-      {2e-6, 2e-6, 2e-6},              {0.5, 0.5, 0.5},
+      {1 - 5e-7, 1.0, 1 - 5e-7},
+      {-(1 - 5e-7), -1.0, -(1 - 5e-7)},
+      {1 - 1e-5, 1 - 1e-5, 1 - 1e-5},
+      {1 + 5e-7, 1.0, 1 + 5e-7},
+      {5e-7, 5e-7, 0.0},
+      {-5e-7, -5e-7, 0.0},
+      {2e-6, 2e-6, 2e-6},
+      {0.5, 0.5, 0.5},
   };
   for (const Case& c : cases) {
     MATRIX3 u = _M(c.in, 0, 0, 0, c.in, 0, 0, 0, c.in);
@@ -71,12 +75,8 @@ TEST(Vecmat, AnglesOfDirections) {
     double azimuth, elevation;
   };
   const Case cases[] = {
-      {{1, 0, 0}, 0.0, 0.0},
-      {{0, 0, 1}, kPi / 2, 0.0},
-      {{-1, 0, 0}, kPi, 0.0},
-      {{1, 0, -1}, 7 * kPi / 4, 0.0},
-      {{1, 1, 0}, 0.0, kPi / 4},
-      {{1, -1, 0}, 0.0, -kPi / 4},
+      {{1, 0, 0}, 0.0, 0.0},          {{0, 0, 1}, kPi / 2, 0.0}, {{-1, 0, 0}, kPi, 0.0},
+      {{1, 0, -1}, 7 * kPi / 4, 0.0}, {{1, 1, 0}, 0.0, kPi / 4}, {{1, -1, 0}, 0.0, -kPi / 4},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(vecmat::Azimuth(c.v), c.azimuth, 1e-12) << c.v.x << " " << c.v.y << " " << c.v.z;
