@@ -70,6 +70,7 @@ class OpenStreamScope {
 World::World(WorldDef def)
     : def_(std::move(def)),
       mjd_(def_.mjd),
+      mjdAtZero_(def_.mjd),
       input_(std::make_unique<Input>()),
       windows_(std::make_unique<WindowService>()),
       meshes_(std::make_unique<MeshCache>()),
@@ -353,6 +354,7 @@ void World::LoadScenario(const std::filesystem::path& file) {
     }
   }
   mjd_ = doc.Mjd().value_or(def_.mjd);
+  mjdAtZero_ = mjd_ - simt_ / 86400.0;
   if (auto mode = doc.BlockValue("CAMERA", "MODE")) cameraInternal_ = !EqualsNoCase(*mode, "Extern");
 
   std::vector<ScenarioParseContext> contexts(doc.Ships().size());
@@ -406,7 +408,7 @@ void World::Step(double dt) {
   MakeCurrent();
   simt_ += dt;
   simdt_ = dt;
-  mjd_ += dt / 86400.0;
+  mjd_ = mjdAtZero_ + simt_ / 86400.0;  // no drift from summing small steps
   {
     PhaseTimer t(profiling_, profile_.input);
     input_->DeliverFrame(*this);

@@ -115,6 +115,7 @@ class World {
  private:
   WorldDef def_;
   double simt_ = 0, simdt_ = 0, mjd_ = 0;
+  double mjdAtZero_ = 0;  // date at simulation time 0: mjd = mjdAtZero_ + simt / 86400
   std::unique_ptr<Input> input_;
   std::unique_ptr<WindowService> windows_;
   std::unique_ptr<MeshCache> meshes_;
