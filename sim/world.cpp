@@ -357,11 +357,22 @@ void World::LoadScenario(const std::filesystem::path& file) {
   mjdAtZero_ = mjd_ - simt_ / 86400.0;
   if (auto mode = doc.BlockValue("CAMERA", "MODE")) cameraInternal_ = !EqualsNoCase(*mode, "Extern");
 
+  // A bad line in a later block takes back the vessels this load made.
   std::vector<ScenarioParseContext> contexts(doc.Ships().size());
-  for (size_t i = 0; i < doc.Ships().size(); ++i) {
-    const ShipEntry& ship = doc.Ships()[i];
-    Vessel& v = CreateVessel(ship.name, ship.className);
-    LoadVesselState(v, ship, fileName, contexts[i]);
+  std::vector<OBJHANDLE> created;
+  try {
+    for (size_t i = 0; i < doc.Ships().size(); ++i) {
+      const ShipEntry& ship = doc.Ships()[i];
+      Vessel& v = CreateVessel(ship.name, ship.className);
+      created.push_back(v.Handle());
+      LoadVesselState(v, ship, fileName, contexts[i]);
+    }
+  } catch (...) {
+    activeParse_ = nullptr;
+    for (auto it = created.rbegin(); it != created.rend(); ++it) {
+      if (Vessel* v = Find(*it)) DestroyVessel(*v);
+    }
+    throw;
   }
   ResolveLinks(contexts);
 
