@@ -107,14 +107,15 @@ class SimAttachRefusal : public ::testing::Test {
     for (const char* n : {"A", "B", "C"}) {
       sim::Vessel& v = h.World().CreateVessel(n, "Cargo");
       VESSEL* i = v.Interface();
-      toChild[n[0] - 'A'] = i->CreateAttachment(false, _V(0, -2, 0), _V(0, -1, 0), _V(0, 0, 1), "C");
+      toChild[n[0] - 'A'] =
+          i->CreateAttachment(false, _V(0, -2, 0), _V(0, -1, 0), _V(0, 0, 1), "C");
       toParent[n[0] - 'A'] = i->GetAttachmentHandle(true, 0);
       vessel[n[0] - 'A'] = &v;
     }
   }
   bool Attach(int parent, int child, ATTACHMENTHANDLE pp = nullptr, ATTACHMENTHANDLE cp = nullptr) {
-    return vessel[parent]->Interface()->AttachChild(vessel[child]->Handle(), pp ? pp : toChild[parent],
-                                                    cp ? cp : toParent[child]);
+    return vessel[parent]->Interface()->AttachChild(
+        vessel[child]->Handle(), pp ? pp : toChild[parent], cp ? cp : toParent[child]);
   }
   simtest::SimHarness h;
   sim::Vessel* vessel[3];
@@ -122,7 +123,7 @@ class SimAttachRefusal : public ::testing::Test {
 };
 
 TEST_F(SimAttachRefusal, RefusesWhatBreaksTheTree) {
-  ASSERT_TRUE(Attach(0, 1));                                     // A holds B
+  ASSERT_TRUE(Attach(0, 1));  // A holds B
   EXPECT_FALSE(Attach(2, 1)) << "B already has a parent";
   EXPECT_FALSE(Attach(0, 2)) << "A's point is taken";
   EXPECT_FALSE(Attach(1, 0)) << "B holding A closes a loop";

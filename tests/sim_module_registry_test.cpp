@@ -66,7 +66,9 @@ sim::ModuleExports FakeExports() {
     g_instance = h;
     g_events.push_back("InitModule");
   };
-  e.exitModule = [](HINSTANCE h) { g_events.push_back(h == g_instance ? "ExitModule" : "ExitModule?"); };
+  e.exitModule = [](HINSTANCE h) {
+    g_events.push_back(h == g_instance ? "ExitModule" : "ExitModule?");
+  };
   e.ovcInit = [](OBJHANDLE h, int fmodel) -> VESSEL* { return new FakeVessel(h, fmodel); };
   e.ovcExit = [](VESSEL* v) { delete v; };
   e.getModuleVersion = [] { return HOST_API_VERSION; };
@@ -141,7 +143,8 @@ TEST_F(SimModuleRegistry, DrivesTheModuleInLifecycleOrder) {
   EXPECT_EQ(g_events, expected);
   // The module's own lines once; its unknown line is its own business, a generic
   // vessel's unknown line is kept.
-  EXPECT_NE(saved.find("F1:Fake\n  STATUS Orbiting Earth\n  RPOS 1.000 2.000 3.000\n"), std::string::npos)
+  EXPECT_NE(saved.find("F1:Fake\n  STATUS Orbiting Earth\n  RPOS 1.000 2.000 3.000\n"),
+            std::string::npos)
       << saved;
   EXPECT_NE(saved.find("  MODE 3\n  NOTE two words\nEND\n"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("CUSTOM_KEY 7"), std::string::npos) << saved;
@@ -193,7 +196,8 @@ TEST_F(SimModuleRegistry, MissingModuleFileNamesThePath) {
     h.World().CreateVessel("F", "Fake");
     FAIL() << "accepted";
   } catch (const sim::InputError& e) {
-    EXPECT_NE(std::string(e.what()).find((data_ / "modules" / "FakeMod.so").string()), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find((data_ / "modules" / "FakeMod.so").string()),
+              std::string::npos)
         << e.what();
   }
 }

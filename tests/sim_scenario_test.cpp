@@ -160,24 +160,29 @@ TEST_P(SimScenarioBroken, IsRefusedWithFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimScenarioBroken,
     ::testing::Values(
-        BrokenCase{"MissingEnd", "BEGIN_SHIPS\nA:Cargo\n  RPOS 0 0 0\nEND_SHIPS\n", 4, "without END"},
+        BrokenCase{"MissingEnd", "BEGIN_SHIPS\nA:Cargo\n  RPOS 0 0 0\nEND_SHIPS\n", 4,
+                   "without END"},
         BrokenCase{"MissingEndShips", "BEGIN_SHIPS\nA:Cargo\nEND\n", 3, "without END_SHIPS"},
         BrokenCase{"EmptyName", "BEGIN_SHIPS\n  :Cargo\nEND\nEND_SHIPS\n", 4, "without a name"},
         BrokenCase{"LongName", "BEGIN_SHIPS\n" + std::string(256, 'n') + ":Cargo\nEND\nEND_SHIPS\n",
                    4, "longer than 255"},
         BrokenCase{"UnknownClass", "BEGIN_SHIPS\nA:Cargo\nEND\nB:NoSuchClass\nEND\nEND_SHIPS\n", 6,
                    "unknown vessel class 'NoSuchClass'"},
-        BrokenCase{"NulByte", std::string("BEGIN_SHIPS\nA:Cargo\n  RPOS 0 0\0 0\nEND\nEND_SHIPS\n", 44),
-                   5, "binary"},
-        BrokenCase{"InvalidUtf8", "BEGIN_SHIPS\nA:Cargo\n  XPDR \xff\xfe\nEND\nEND_SHIPS\n", 5, "binary"},
-        BrokenCase{"BadNumber", "BEGIN_SHIPS\nA:Cargo\n  STATUS Orbiting Earth\n  RPOS 1 x 3\nEND\nEND_SHIPS\n",
+        BrokenCase{"NulByte",
+                   std::string("BEGIN_SHIPS\nA:Cargo\n  RPOS 0 0\0 0\nEND\nEND_SHIPS\n", 44), 5,
+                   "binary"},
+        BrokenCase{"InvalidUtf8", "BEGIN_SHIPS\nA:Cargo\n  XPDR \xff\xfe\nEND\nEND_SHIPS\n", 5,
+                   "binary"},
+        BrokenCase{"BadNumber",
+                   "BEGIN_SHIPS\nA:Cargo\n  STATUS Orbiting Earth\n  RPOS 1 x 3\nEND\nEND_SHIPS\n",
                    6, "RPOS: expected three numbers"},
         BrokenCase{"BadLevel", "BEGIN_SHIPS\nA:Cargo\n  PRPLEVEL 0:full\nEND\nEND_SHIPS\n", 5,
                    "PRPLEVEL: expected 'id:level'"},
         BrokenCase{"DuplicateName", "BEGIN_SHIPS\nA:Cargo\nEND\na:Tug\nEND\nEND_SHIPS\n", 6,
                    "second vessel named 'a'"},
-        BrokenCase{"UnclosedBlock", "BEGIN_MFD Left\n  TYPE Orbit\nBEGIN_SHIPS\nA:Cargo\nEND\nEND_SHIPS\n",
-                   3, "without END_MFD"}),
+        BrokenCase{"UnclosedBlock",
+                   "BEGIN_MFD Left\n  TYPE Orbit\nBEGIN_SHIPS\nA:Cargo\nEND\nEND_SHIPS\n", 3,
+                   "without END_MFD"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimScenario, FailedSaveLeavesTheOldFileWhole) {
@@ -189,7 +194,7 @@ TEST(SimScenario, FailedSaveLeavesTheOldFileWhole) {
   simtest::WriteFile(target, "OLD CONTENT\n");
 
   // Writes beyond 16 bytes fail (as on a full disk), for root too.
-  struct rlimit old{};
+  struct rlimit old {};
   getrlimit(RLIMIT_FSIZE, &old);
   auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   struct rlimit tiny = old;
@@ -228,7 +233,8 @@ TEST(SimScenario, FocusDefaultsToTheFirstVessel) {
   h.Load("BEGIN_SHIPS\nFirst:Cargo\nEND\nSecond:Tug\nEND\nEND_SHIPS\n");
   EXPECT_EQ(h.World().Focus(), &h.Vessel("First"));
   std::string saved = h.Save();
-  EXPECT_EQ(saved.find("BEGIN_FOCUS"), std::string::npos) << "the file named no focus and needs none";
+  EXPECT_EQ(saved.find("BEGIN_FOCUS"), std::string::npos)
+      << "the file named no focus and needs none";
   EXPECT_NE(saved.find("First:Cargo\n  STATUS Orbiting Earth\n"), std::string::npos) << saved;
 }
 

@@ -87,13 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"MaxMainThrust = -5\n", 2, "MaxMainThrust must not be negative"},
                       BadLine{"MEngineRef0 = 0 0 0\n", 2, "MEngineRef0: index must be"},
                       BadLine{"just words\n", 2, "expected 'Key = value'"},
-                      BadLine{"BEGIN_DOCKLIST\n0 0 0 0 0 1\nEND_DOCKLIST\n", 3, "dock port: expected"},
+                      BadLine{"BEGIN_DOCKLIST\n0 0 0 0 0 1\nEND_DOCKLIST\n", 3,
+                              "dock port: expected"},
                       BadLine{"BEGIN_DOCKLIST\n0 0 0  0 0 0  0 1 0\nEND_DOCKLIST\n", 3,
                               "dock port: direction and rotation must not be zero"},
                       BadLine{"BEGIN_ATTACHMENT\nQ 0 0 0 0 0 1 0 1 0 ID\nEND_ATTACHMENT\n", 3,
                               "attachment: expected P or C"},
-                      BadLine{"BEGIN_ATTACHMENT\nC 0 0 0 0 0 1 0 1 0 TOOLONGID\nEND_ATTACHMENT\n", 3,
-                              "attachment: id 'TOOLONGID' is longer than 8 characters"},
+                      BadLine{"BEGIN_ATTACHMENT\nC 0 0 0 0 0 1 0 1 0 TOOLONGID\nEND_ATTACHMENT\n",
+                              3, "attachment: id 'TOOLONGID' is longer than 8 characters"},
                       BadLine{"Mass = 5\nBEGIN_ATTACHMENT\nC 0 0 0 0 0 1 0 1 0 A\n", 3,
                               "BEGIN_ATTACHMENT without END_ATTACHMENT"}));
 
@@ -109,7 +110,8 @@ TEST(SimVesselClass, FilesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(classes.Find("NoSuchClass"), nullptr);
   EXPECT_TRUE(sim::FindFileNoCase(root / "meshes", "sub\\ARM.msh"));
   EXPECT_TRUE(sim::FindFileNoCase(root / "meshes", "Sub/Arm.msh"));
-  EXPECT_FALSE(sim::FindFileNoCase(root / "meshes", "Sub/../Sub/Arm.msh")) << "stays below the root";
+  EXPECT_FALSE(sim::FindFileNoCase(root / "meshes", "Sub/../Sub/Arm.msh"))
+      << "stays below the root";
   EXPECT_FALSE(sim::FindFileNoCase(root / "meshes", "Sub")) << "a folder is not a file";
 }
 
