@@ -22,6 +22,7 @@
 namespace sim {
 
 class World;
+class Vessel;
 
 // A dialog template's control, as the resource script describes it.
 struct ControlTemplate {
@@ -175,5 +176,10 @@ class WindowService {
   int beeps_ = 0;
   std::uint64_t openCounter_ = 0;
 };
+
+// Opens the scenario editor for a module vessel: calls its module's secInit with the
+// editor window, whose page requests are then in EditorPages(). False for a vessel whose
+// module has no editor pages.
+bool OpenEditorPages(World& world, Vessel& vessel);
 
 }  // namespace sim
