@@ -10,7 +10,7 @@
 namespace app {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 json ArmJson(const ArmState& a) {
   json joints = json::object();
