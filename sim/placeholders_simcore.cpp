@@ -1,4 +1,4 @@
-// Empty bodies for the pieces other helpers are building, so this branch links.
+// Empty bodies for the pieces still being built, so that main links meanwhile.
 #include "host/vessel.h"
 
 UINT VESSEL::AddMesh(const char*, const VECTOR3*) const { return 0; }
