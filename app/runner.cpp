@@ -1,12 +1,12 @@
 #include "app/runner.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <variant>
-
-#include <fmt/format.h>
 
 #include "app/arm_observer.h"
 #include "app/progress_bar.h"
@@ -142,9 +142,12 @@ void Run::Play(const sim::ScriptEvent& e) {
             return;
           }
           const std::string name = a.vessel;
-          input.QueueAction("focus " + name, [name](sim::World& w) {
-            if (sim::Vessel* v = w.FindByName(name)) w.SetFocus(v);
-          }, now);
+          input.QueueAction(
+              "focus " + name,
+              [name](sim::World& w) {
+                if (sim::Vessel* v = w.FindByName(name)) w.SetFocus(v);
+              },
+              now);
           timeline_.Add(now, name, "takes the input focus");
         } else if constexpr (std::is_same_v<T, sim::SaveEvent>) {
           Save(a.file, &e);
@@ -212,9 +215,9 @@ int Run::Execute() {
   if (options_.save) Save(*options_.save, nullptr);
   progress_.Clear();
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-  out_ << fmt::format("{} frames, {:.2f} s simulated in {:.2f} s, {} vessels, {} saves, {} warnings\n",
-                      plan_.frames, world_->SimTime(), wall.count(), world_->VesselCount(), saves_,
-                      warnings_);
+  out_ << fmt::format(
+      "{} frames, {:.2f} s simulated in {:.2f} s, {} vessels, {} saves, {} warnings\n",
+      plan_.frames, world_->SimTime(), wall.count(), world_->VesselCount(), saves_, warnings_);
   return kExitDone;
 }
 

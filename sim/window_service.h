@@ -38,7 +38,7 @@ struct DialogTemplate {
 using TemplateProvider = std::function<std::optional<DialogTemplate>(HINSTANCE, int resourceId)>;
 
 struct WindowMessage {
-  double simt = 0;   // s, when it was sent
+  double simt = 0;  // s, when it was sent
   HWND window = nullptr;
   int resourceId = 0;  // of the dialog, or of the control's dialog
   int controlId = 0;   // 0 for a dialog
@@ -51,8 +51,8 @@ struct DialogEvent {
   double simt = 0;
   HWND window = nullptr;
   int resourceId = 0;
-  bool opened = false;  // false: closed
-  std::string caption;  // window text when the event happened
+  bool opened = false;      // false: closed
+  std::string caption;      // window text when the event happened
   void* context = nullptr;  // the dialog's context (the module's object)
 };
 

@@ -74,9 +74,9 @@ TEST_F(VexaSim, DemoRunsAndPrintsItsTimeline) {
   if (!ArmModuleAvailable()) GTEST_SKIP() << "the VEXA vessel class is not built yet";
   const Result r = Run("run --trace trace.jsonl");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const char* line : {"VEXA1  key J", "control mode: shoulder", "manipulator on-line",
-                           "shoulder moving", "manipulator stowing", "stow complete",
-                           "saved vexa-demo-saved.scn"}) {
+  for (const char* line :
+       {"VEXA1  key J", "control mode: shoulder", "manipulator on-line", "shoulder moving",
+        "manipulator stowing", "stow complete", "saved vexa-demo-saved.scn"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << "missing '" << line << "' in\n" << r.out;
   }
   EXPECT_NE(r.out.find(" frames, "), std::string::npos);
@@ -99,7 +99,8 @@ TEST_F(VexaSim, ScriptPlaysItsEventsAndTheRunSavesAtTheEnd) {
   EXPECT_NE(r.out.find("   0.10 s  STATION  key G\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("   0.20 s  hello %s %n\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("saved mid.scn"), std::string::npos);
-  EXPECT_NE(r.out.find("   3.00 s  saved out.scn"), std::string::npos) << r.out;  // last event + 2 s
+  EXPECT_NE(r.out.find("   3.00 s  saved out.scn"), std::string::npos)
+      << r.out;  // last event + 2 s
   EXPECT_NE(r.out.find("180 frames, 3.00 s simulated"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("warning: s.vxs:4: no vessel named 'NOBODY'"), std::string::npos) << r.err;
   EXPECT_NE(ReadFile(dir_ / "mid.scn").find("Ship CARGO1"), std::string::npos);
@@ -143,8 +144,11 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
        "bad.scn:3: RPOS"},
       {"over-long name", Ships(std::string(300, 'N') + ":Station\nEND\n"), "", "run bad.scn", 3,
        "bad.scn:2: vessel name longer than"},
-      {"binary garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "", "run bad.scn", 3,
-       "bad.scn:1: binary data"},
+      {"binary garbage",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       "", "run bad.scn", 3, "bad.scn:1: binary data"},
       {"bad script line", Ships(kStation), "0.5 key G\n1.0 jump\n", "run bad.scn --script bad.vxs",
        3, "bad.vxs:2: unknown verb 'jump'"},
       {"script time going back", Ships(kStation), "2 key G\n1 key G\n",

@@ -22,25 +22,22 @@ TEST(InputWorld, ManualLevelsReachTheFocusVesselOnlyAndFollowTheFocus) {
   sim.Step(1);
   VESSEL* station = sim.Vessel("STATION").Interface();
   VESSEL* cargo = sim.Vessel("CARGO1").Interface();
-  EXPECT_DOUBLE_EQ(station->GetManualControlLevel(THGROUP_ATT_BANKRIGHT, MANCTRL_ANYMODE,
-                                                  MANCTRL_ANYDEVICE),
-                   0.6);
-  EXPECT_DOUBLE_EQ(cargo->GetManualControlLevel(THGROUP_ATT_BANKRIGHT, MANCTRL_ANYMODE,
-                                                MANCTRL_ANYDEVICE),
-                   0.0);
+  EXPECT_DOUBLE_EQ(
+      station->GetManualControlLevel(THGROUP_ATT_BANKRIGHT, MANCTRL_ANYMODE, MANCTRL_ANYDEVICE),
+      0.6);
+  EXPECT_DOUBLE_EQ(
+      cargo->GetManualControlLevel(THGROUP_ATT_BANKRIGHT, MANCTRL_ANYMODE, MANCTRL_ANYDEVICE), 0.0);
   // A focus change queued as an action takes effect at the start of the next frame.
-  w.GetInput().QueueAction("focus CARGO1",
-                           [](sim::World& world) { world.SetFocus(world.FindByName("CARGO1")); },
-                           w.SimTime());
+  w.GetInput().QueueAction(
+      "focus CARGO1", [](sim::World& world) { world.SetFocus(world.FindByName("CARGO1")); },
+      w.SimTime());
   sim.Step(1);
   EXPECT_EQ(w.Focus(), &sim.Vessel("CARGO1"));
-  EXPECT_DOUBLE_EQ(cargo->GetManualControlLevel(THGROUP_ATT_BANKRIGHT, MANCTRL_ANYMODE,
-                                                MANCTRL_ANYDEVICE),
-                   0.6);
+  EXPECT_DOUBLE_EQ(
+      cargo->GetManualControlLevel(THGROUP_ATT_BANKRIGHT, MANCTRL_ANYMODE, MANCTRL_ANYDEVICE), 0.6);
   sim.Step(60);  // past its second
-  EXPECT_DOUBLE_EQ(cargo->GetManualControlLevel(THGROUP_ATT_BANKRIGHT, MANCTRL_ANYMODE,
-                                                MANCTRL_ANYDEVICE),
-                   0.0);
+  EXPECT_DOUBLE_EQ(
+      cargo->GetManualControlLevel(THGROUP_ATT_BANKRIGHT, MANCTRL_ANYMODE, MANCTRL_ANYDEVICE), 0.0);
   EXPECT_EQ(w.GetInput().Record().size(), 2u);
 }
 

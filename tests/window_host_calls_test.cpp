@@ -7,8 +7,7 @@
 
 namespace {
 
-constexpr const char* kStation =
-    "BEGIN_SHIPS\nSTATION:Station\n  RPOS 0 0 0\nEND\nEND_SHIPS\n";
+constexpr const char* kStation = "BEGIN_SHIPS\nSTATION:Station\n  RPOS 0 0 0\nEND\nEND_SHIPS\n";
 
 // A dialog procedure for the host-call test: counts what it is sent.
 int gInits = 0, gApp6 = 0, gTimers = 0;
@@ -19,7 +18,8 @@ INT_PTR TestDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   }
   if (msg == WM_APP + 6) ++gApp6;
   if (msg == WM_TIMER) ++gTimers;
-  if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) return oapiDefDialogProc(dlg, msg, wParam, 0);
+  if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL)
+    return oapiDefDialogProc(dlg, msg, wParam, 0);
   return TRUE;
 }
 
@@ -38,7 +38,7 @@ TEST(WindowWorld, HostCallsReachTheCurrentWorldsWindowsAndTimersRunWithItsFrames
   char text[8];
   EXPECT_EQ(GetDlgItemText(dlg, 1023, text, sizeof text), 7u);
   EXPECT_STREQ(text, "a statu");  // cut and terminated
-  sim.Step(60);  // one simulated second: twenty 50 ms periods
+  sim.Step(60);                   // one simulated second: twenty 50 ms periods
   EXPECT_EQ(gTimers, 20);
   SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);  // the default procedure closes it
   EXPECT_FALSE(IsWindow(dlg));
