@@ -104,9 +104,9 @@ sim::MeshModel CustomPlatform3() {
   MeshBuilder b;
   const PlatformMaterials mt = AddMaterials(b);
   b.BeginGroup("tip plate", mt.deck);
-  b.Box({0, kTop - 0.05, 0}, {0.4, 0.05, 0.4});
+  b.Box({0, kTop - 0.1, 0}, {0.4, 0.1, 0.4});
   b.BeginGroup("cantilever", mt.metal);
-  b.BoxAlong({0, kTop - 0.1, 0}, {-2.0, kTop - 1.0, 0}, 0.15, 0.15, {0, 0, 1});
+  b.BoxAlong({0, kTop - 0.3, 0}, {-2.0, kTop - 1.0, 0}, 0.15, 0.15, {0, 0, 1});
   b.BeginGroup("foot", mt.dark);
   b.Box({-2.0, kTop - 1.1, 0}, {0.5, 0.1, 0.5});
   return b.Take();
