@@ -6,4 +6,3 @@ namespace sim {
 void Input::DeliverFrame(World&) {}
 }  // namespace sim
 
-UINT VESSEL::AddMesh(const char*, const VECTOR3*) const { return 0; }
