@@ -216,7 +216,8 @@ void VEXA::AnglesFromAttitudes() {
 void VEXA::GetPlacementAngles(VECTOR3& angles) {
   angles = _V(0.0, 0.0, 0.0);
   if (!coreInterface_) return;
-  if (placementAngles_.x == 500.0 || !placement::AnglesInRange(placementAngles_)) {
+  // Unset (500 after construction) or out of range: read them off the attitudes.
+  if (!placement::AnglesInRange(placementAngles_)) {
     AnglesFromAttitudes();
     OrientationFromAngles();
     ApplyMainPointParams();

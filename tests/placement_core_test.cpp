@@ -216,6 +216,25 @@ TEST(PlacementCore, PlacementAnglesTurnTheArmOnItsPoint) {
   }
 }
 
+TEST(PlacementCore, AnglesThatAreNoNumbersKeepTheArmWhereItIs) {
+  ArmWorld world(ArmScenario({{"Arm", kOnCore}}));
+  world.Step(1);
+  VEXA& arm = world.Arm();
+  ASSERT_TRUE(arm.SetPlacementAngles(_V(0.2, 0, 0)));
+  world.Step(1);
+  MATRIX3 before, after;
+  arm.GetRotationMatrix(before);
+  EXPECT_FALSE(arm.SetPlacementAngles(_V(std::nan(""), 0, 0)));
+  world.Step(1);
+  arm.GetRotationMatrix(after);
+  const double* b = &before.m11;
+  const double* a = &after.m11;
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << "entry " << i;
+  VECTOR3 read;
+  arm.GetPlacementAngles(read);
+  EXPECT_NEAR(read.x, 0.2, 1e-9);
+}
+
 TEST(PlacementCore, UnsetAnglesAreDerivedFromTheAttitudes) {
   ArmWorld world(ArmScenario({{"Arm", std::string(kOnCore) + "ORIENTATION 0.00000 0.00000 -1.00000 "
                                                              "0.00000 -1.00000 0.00000\n"}}));
