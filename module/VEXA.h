@@ -166,6 +166,7 @@ class VEXA : public VESSEL4 {
   void StowSequence();
   void RefreshArmPoint();
   void AutoGrappleStep();
+  void ServeDialogRequest();
   // placement
   void ApplyMainPointParams();
   void OrientationFromAngles();
