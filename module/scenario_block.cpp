@@ -139,9 +139,11 @@ void VEXA::LoadMemberLine(char* line, void* status) {
   ParseScenarioLineEx(line, status);
 }
 
+// The end of a load, shared with class capabilities (which tells no dialog): the modes
+// take effect and the target point starts on the end effector.
 void VEXA::FinishLoad(bool notifyDialog) {
   UpdateTargetSubMode();
-  NotifyDialog(MSG_CONTROL_MODE);
+  if (notifyDialog) NotifyDialog(MSG_CONTROL_MODE);
   ikController_.UpdateMarkerVisibility();
   if (joystickStatus_ == CTRL_TARGET) SetTargetToEndEffector();
   if (notifyDialog) {
