@@ -16,7 +16,7 @@ UINT kScaleGroups[] = {54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 110};
 UINT kRootGroups[] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
 UINT kShoulderGroups[] = {50, 51, 52, 64, 65, 66, 67, 68, 69, 70, 71, 72,
                           73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83};
-UINT kElbowGroups[] = {53, 84, 85, 86, 87, 88, 89, 90,  91,  92,  93,  94,  95, 96,
+UINT kElbowGroups[] = {53, 84, 85, 86,  87,  88,  89,  90,  91,  92,  93,  94,  95, 96,
                        97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 111};
 UINT kWristHGroups[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
 UINT kWristVGroups[] = {19, 20, 21, 22, 23, 24, 25, 26, 27};
@@ -59,8 +59,9 @@ void VEXA::clbkSetClassCaps(FILEHANDLE) {
 
   mainPoint_ = CreateAttachment(true, kZero, orientation_[0], orientation_[1], "MAINPNT");
   DefineTrackedPoints();
-  grapplePoint_ = CreateAttachment(false, grappleFrame_[0], unit(grappleFrame_[1] - grappleFrame_[0]),
-                                   unit(grappleFrame_[2] - grappleFrame_[0]), "GR_PNT");
+  grapplePoint_ =
+      CreateAttachment(false, grappleFrame_[0], unit(grappleFrame_[1] - grappleFrame_[0]),
+                       unit(grappleFrame_[2] - grappleFrame_[0]), "GR_PNT");
   payloadHandler_.SetGrapplePoint(grapplePoint_);
 
   // The arm must be mesh 0 whether or not its file loads: the animations address it so.
@@ -131,10 +132,9 @@ void VEXA::DefineAnimations() {
 
   // 2 to 4: the target point, moved in azimuth, elevation and reach about the base.
   const UINT azimuthAnim = CreateAnimation(0.0);
-  ANIMATIONCOMPONENT_HANDLE azimuth =
-      Own(azimuthAnim,
-          new MGROUP_ROTATE(LOCALVERTEXLIST, nullptr, 0, kOrigin, kAxisMinusY, Angle(-360.0)),
-          scale);
+  ANIMATIONCOMPONENT_HANDLE azimuth = Own(
+      azimuthAnim,
+      new MGROUP_ROTATE(LOCALVERTEXLIST, nullptr, 0, kOrigin, kAxisMinusY, Angle(-360.0)), scale);
   const UINT elevationAnim = CreateAnimation(0.0);
   ANIMATIONCOMPONENT_HANDLE elevation =
       Own(elevationAnim,
@@ -161,8 +161,8 @@ void VEXA::DefineAnimations() {
   const UINT shoulderAnim = CreateAnimation(StowState(kShoulderLimits));
   ANIMATIONCOMPONENT_HANDLE shoulder =
       Own(shoulderAnim,
-          new MGROUP_ROTATE(kArmMesh, kShoulderGroups, Count(kShoulderGroups),
-                            Mesh(kShoulderPivot), kAxisX, Angle(-kShoulderLimits.range)),
+          new MGROUP_ROTATE(kArmMesh, kShoulderGroups, Count(kShoulderGroups), Mesh(kShoulderPivot),
+                            kAxisX, Angle(-kShoulderLimits.range)),
           root);
   Own(shoulderAnim,
       new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_ELBOW]), 1, kZero),
@@ -172,8 +172,8 @@ void VEXA::DefineAnimations() {
   const UINT elbowAnim = CreateAnimation(StowState(kElbowLimits));
   ANIMATIONCOMPONENT_HANDLE elbow =
       Own(elbowAnim,
-          new MGROUP_ROTATE(kArmMesh, kElbowGroups, Count(kElbowGroups), Mesh(kElbowPivot),
-                            kAxisX, Angle(-kElbowLimits.range)),
+          new MGROUP_ROTATE(kArmMesh, kElbowGroups, Count(kElbowGroups), Mesh(kElbowPivot), kAxisX,
+                            Angle(-kElbowLimits.range)),
           shoulder);
   Own(elbowAnim,
       new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_WRIST_H]), 1, kZero),
@@ -217,8 +217,8 @@ void VEXA::DefineAnimations() {
   // 11: the grapple frame rides on the wrist roll; its own state stays 0.
   const UINT grappleAnim = CreateAnimation(0.0);
   Own(grappleAnim,
-      new MGROUP_ROTATE(LOCALVERTEXLIST, points(grappleFrame_), 3, Mesh(kEndEffectorPoint),
-                        kUnitZ, static_cast<float>(kGrappleFrameAngle)),
+      new MGROUP_ROTATE(LOCALVERTEXLIST, points(grappleFrame_), 3, Mesh(kEndEffectorPoint), kUnitZ,
+                        static_cast<float>(kGrappleFrameAngle)),
       wristR);
 
   rootJoint_.BindAnimation(rootAnim, -1);

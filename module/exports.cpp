@@ -1,10 +1,11 @@
 // The module's exports: what the simulator calls to load the module, to create and
 // destroy arm vessels and to open the scenario editor's pages for one of them.
+#include "module/exports.h"
+
 #include <new>
 
 #include "dialogs/editor_pages.h"
 #include "dialogs/resource_ids.h"
-#include "module/exports.h"
 #include "module/VEXA.h"
 
 namespace {
@@ -13,10 +14,10 @@ namespace {
 ModuleResources g_resources;
 
 // Icon ids in the order they are loaded and stored in ModuleResources::icons.
-constexpr int kIconIds[] = {IDI_CAMERA,         IDI_ARROW_UP_BLUE,        IDI_ARROW_DOWN_RED,
-                            IDI_CURVED_ANTICLOCKWISE, IDI_CURVED_CLOCKWISE, IDI_TRIANGLE_LEFT,
-                            IDI_TRIANGLE_UP,    IDI_TRIANGLE_RIGHT,       IDI_TRIANGLE_DOWN,
-                            IDI_JOYSTICK,       IDI_CROSSHAIR};
+constexpr int kIconIds[] = {
+    IDI_CAMERA,           IDI_ARROW_UP_BLUE, IDI_ARROW_DOWN_RED, IDI_CURVED_ANTICLOCKWISE,
+    IDI_CURVED_CLOCKWISE, IDI_TRIANGLE_LEFT, IDI_TRIANGLE_UP,    IDI_TRIANGLE_RIGHT,
+    IDI_TRIANGLE_DOWN,    IDI_JOYSTICK,      IDI_CROSSHAIR};
 static_assert(sizeof(kIconIds) / sizeof(kIconIds[0]) ==
               sizeof(ModuleResources::icons) / sizeof(ModuleResources::icons[0]));
 

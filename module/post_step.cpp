@@ -52,8 +52,10 @@ void VEXA::RestoreGrapplePoint() {
   UpdateCameraView();
   restoreGrapplePoint_ = false;
   // A degenerate ARM_POINT (points on top of each other) keeps the arm's own axes.
-  const VECTOR3 dir = DirectionOr(armPoint_[1] - armPoint_[0], unit(grappleFrame_[1] - grappleFrame_[0]));
-  const VECTOR3 rot = DirectionOr(armPoint_[2] - armPoint_[0], unit(grappleFrame_[2] - grappleFrame_[0]));
+  const VECTOR3 dir =
+      DirectionOr(armPoint_[1] - armPoint_[0], unit(grappleFrame_[1] - grappleFrame_[0]));
+  const VECTOR3 rot =
+      DirectionOr(armPoint_[2] - armPoint_[0], unit(grappleFrame_[2] - grappleFrame_[0]));
   SetAttachmentParams(grapplePoint_, armPoint_[0], dir, rot);
 }
 
@@ -90,7 +92,8 @@ void VEXA::AfterJointMotion() {
 // then the shoulder.
 void VEXA::StowSequence() {
   if (mainStatus_ != MAIN_STOWING) return;
-  const bool wristStowed = wristHJoint_.IsStowed() && wristVJoint_.IsStowed() && wristRJoint_.IsStowed();
+  const bool wristStowed =
+      wristHJoint_.IsStowed() && wristVJoint_.IsStowed() && wristRJoint_.IsStowed();
   if (wristStowed) {
     StartStowingIfUnstowed(rootJoint_);
     StartStowingIfUnstowed(elbowJoint_);

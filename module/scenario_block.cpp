@@ -97,7 +97,7 @@ bool VEXA::LoadTopLevelKey(const char* line) {
     return true;
   }
   if (MatchesKey(line, "CORE_PARAMS")) {
-    double* const fields[] = {&railBegin_.x, &railBegin_.y, &railBegin_.z, &railEnd_.x,
+    double* const fields[] = {&railBegin_.x, &railBegin_.y, &railBegin_.z,    &railEnd_.x,
                               &railEnd_.y,   &railEnd_.z,   &parkingFraction_};
     ScanDoubles(line + sizeof("CORE_PARAMS") - 1, fields, 7);
     ApplyRailSettings(true);

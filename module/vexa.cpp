@@ -1,5 +1,6 @@
 // Construction, destruction, post-creation and focus of the arm vessel.
 #include "module/VEXA.h"
+
 #include "module/geometry.h"
 
 using namespace geometry;
@@ -58,8 +59,8 @@ VEXA::VEXA(OBJHANDLE hVessel, int flightmodel)
       baseCamera_{},
       targetPoint_(kEndEffectorPoint),
       grappleFirstPassDone_(false),
-      joints_{&rootJoint_, &shoulderJoint_, &elbowJoint_,
-              &wristHJoint_, &wristVJoint_, &wristRJoint_} {
+      joints_{&rootJoint_,   &shoulderJoint_, &elbowJoint_,
+              &wristHJoint_, &wristVJoint_,   &wristRJoint_} {
   coreAttachmentPos_ = railBegin_ + (railEnd_ - railBegin_) * parkingFraction_;
 }
 

@@ -11,9 +11,13 @@ bool CtrlHeld(const char* kstate) {
   return KEYDOWN(kstate, OAPI_KEY_LCONTROL) || KEYDOWN(kstate, OAPI_KEY_RCONTROL);
 }
 
-int NextControlMode(int mode) { return (mode >= CTRL_TARGET && mode < CTRL_WRIST) ? mode + 1 : CTRL_TARGET; }
+int NextControlMode(int mode) {
+  return (mode >= CTRL_TARGET && mode < CTRL_WRIST) ? mode + 1 : CTRL_TARGET;
+}
 
-int NextCameraMode(int mode) { return (mode >= CAM_ROOT && mode < CAM_WRIST) ? mode + 1 : CAM_ROOT; }
+int NextCameraMode(int mode) {
+  return (mode >= CAM_ROOT && mode < CAM_WRIST) ? mode + 1 : CAM_ROOT;
+}
 
 }  // namespace
 

@@ -7,7 +7,9 @@ PayloadHandler::PayloadHandler() : vessel_(nullptr), grapplePoint_(nullptr), cor
 
 void PayloadHandler::AttachVessel(OBJHANDLE hVessel) { vessel_ = oapiGetVesselInterface(hVessel); }
 
-void PayloadHandler::SetGrapplePoint(ATTACHMENTHANDLE grapplePoint) { grapplePoint_ = grapplePoint; }
+void PayloadHandler::SetGrapplePoint(ATTACHMENTHANDLE grapplePoint) {
+  grapplePoint_ = grapplePoint;
+}
 
 void PayloadHandler::BindCoreShip(OBJHANDLE hCore) { core_ = hCore; }
 

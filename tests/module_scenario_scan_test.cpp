@@ -1,9 +1,9 @@
 // Recognising the arm's scenario keys and scanning their numbers.
-#include "module/scenario_scan.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "module/scenario_scan.h"
 
 using scenario::MatchesKey;
 using scenario::ScanDoubles;
@@ -14,7 +14,7 @@ TEST(ScenarioScan, KeysMatchWithoutCaseOverTheKeyLengthOnly) {
     const char* line;
     bool matches;
   } cases[] = {
-      {"MAIN_STATUS 2", true}, {"main_status 2", true}, {"Main_StatusX 2", true},
+      {"MAIN_STATUS 2", true}, {"main_status 2", true},   {"Main_StatusX 2", true},
       {"MAIN_STATU", false},   {" MAIN_STATUS 2", false}, {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesKey(c.line, "MAIN_STATUS"), c.matches) << c.line;
@@ -38,7 +38,7 @@ TEST(ScenarioScan, NumbersStopAtTheFirstFailureAndRefuseNonFiniteValues) {
     int stored;
     double a, b, c;
   } cases[] = {
-      {" 1 2 3", 3, 1, 2, 3},    {" 1 2", 2, 1, 2, -1},      {" 1 x 3", 1, 1, -1, -1},
+      {" 1 2 3", 3, 1, 2, 3},      {" 1 2", 2, 1, 2, -1},      {" 1 x 3", 1, 1, -1, -1},
       {" nan 2 3", 0, -1, -1, -1}, {" 1 inf 3", 1, 1, -1, -1}, {" 1 1e999 3", 1, 1, -1, -1},
       {"", 0, -1, -1, -1},
   };
