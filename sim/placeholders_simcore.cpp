@@ -1,4 +1,3 @@
 // Empty bodies for the pieces still being built, so that main links meanwhile.
 #include "host/vessel.h"
 
-UINT VESSEL::AddMesh(const char*, const VECTOR3*) const { return 0; }
