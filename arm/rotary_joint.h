@@ -35,6 +35,9 @@ class RotaryJoint {
   double GetRange() const { return range_; }
   double GetStowAngle() const { return stowAngle_; }
   double GetAnalogCommand() const { return analog_; }
+  double GetAcceleration() const { return acceleration_; }
+  double GetAnimationState() const { return animationState_; }
+  UINT GetAnimationId() const { return animationId_; }
 
   // Scenario line under `key`: "<stow state> <angle deg> <speed deg/s>".
   void LoadState(const char* line, const char* key);
@@ -47,6 +50,7 @@ class RotaryJoint {
   void ApplyTravelRule();
   double StowError() const;
   void ShowAngle();
+  void GoOnline();
 
   int stowState_;
   int direction_;
