@@ -62,6 +62,7 @@ void RotaryJoint::BindAnimation(UINT animationId, int cameraGroup) {
 }
 
 void RotaryJoint::Step(double dt, double loadFactor) {
+  const double before = angle_;
   if (stowState_ == STOWED && (direction_ != HOLD || analog_ != 0.0)) stowState_ = UNSTOWED;
   if (stowState_ == STOWING) {
     StowMotion(dt);
@@ -72,7 +73,7 @@ void RotaryJoint::Step(double dt, double loadFactor) {
     ApplyTravelRule();
   }
   analog_ = 0.0;
-  if (angle_ != previousAngle_) ShowAngle();
+  ShowIfMoved(before);
 }
 
 void RotaryJoint::SetCommand(double value) {
@@ -106,9 +107,7 @@ void RotaryJoint::SnapToStow() {
   direction_ = HOLD;
   stowState_ = STOWED;
   angle_ = stowAngle_;
-  // The shown pose is that of the angle before the snap, which may differ from the
-  // previous angle (a loaded line that was never stepped); either difference is shown.
-  if (angle_ != previousAngle_ || angle_ != before) ShowAngle();
+  ShowIfMoved(before);
 }
 
 // a = (5 - 4 f) |c|. A direction command outranks the analog command in either sense
@@ -194,6 +193,14 @@ double RotaryJoint::StowError() const {
   return e;
 }
 
+// The animation shows the angle of the last update. Besides a change against the
+// previous angle, a change within this call is shown too: a loaded angle that was never
+// stepped, or a continuous joint stowed from exactly its range to 0, would otherwise
+// leave the animation on a stale state.
+void RotaryJoint::ShowIfMoved(double angleBefore) {
+  if (angle_ != previousAngle_ || angle_ != angleBefore) ShowAngle();
+}
+
 void RotaryJoint::ShowAngle() {
   animationState_ = std::min(angle_ / range_, 1.0);
   if (!vessel_) return;
@@ -216,7 +223,7 @@ void RotaryJoint::LoadState(const char* line, const char* key) {
   if (read >= 1) stowState_ = state;
   if (read >= 2 && std::isfinite(angle)) angle_ = angle;
   if (read >= 3 && std::isfinite(speed)) speed_ = speed;
-  if (angle_ != previousAngle_ || angle_ != before) ShowAngle();
+  ShowIfMoved(before);
 }
 
 void RotaryJoint::SaveState(FILEHANDLE scn, const char* key) const {

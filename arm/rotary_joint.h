@@ -49,6 +49,7 @@ class RotaryJoint {
   void StowMotion(double dt);
   void ApplyTravelRule();
   double StowError() const;
+  void ShowIfMoved(double angleBefore);
   void ShowAngle();
   void GoOnline();
 
