@@ -132,45 +132,54 @@ TEST(LinearJointTravel, ShortenedPathBringsThePlatformToItsNewEnd) {
 }
 
 // From 5 m before the park position: accelerates at 0.5 m/s^2 to 1.5 m/s, creeps at
-// 0.1875 m/s once within 1 m, and stops exactly on the park position.
+// 0.1875 m/s once within 1 m, never overshoots, and stops exactly on the park position.
 TEST(LinearJointPark, ApproachesCreepsAndStopsExactlyOnTheParkPosition) {
-  LinearJoint platform = PlatformAt(LinearJoint::UNPARKED, 45.0, 0.0);
-  platform.StartParking();
-  ASSERT_EQ(platform.GetParkState(), LinearJoint::PARKING);
-  double topSpeed = 0.0, previous = 0.0;
-  int steps = 0;
-  for (; steps < 10000 && platform.GetParkState() == LinearJoint::PARKING; ++steps) {
-    const double distanceBefore = 50.0 - platform.GetPosition();
-    platform.Step(kDt, 0.0);
-    if (platform.GetParkState() != LinearJoint::PARKING) break;
-    const double speed = platform.GetSpeed();
-    topSpeed = std::fmax(topSpeed, speed);
-    if (distanceBefore < 1.0) {
-      ASSERT_EQ(speed, 0.1875) << "at " << platform.GetPosition();
-    } else if (speed < 1.5) {
-      ASSERT_NEAR(speed - previous, 0.5 * kDt, 1e-9);
+  for (double dt : {kDt, 0.1}) {
+    SCOPED_TRACE(dt);
+    LinearJoint platform = PlatformAt(LinearJoint::UNPARKED, 45.0, 0.0);
+    platform.StartParking();
+    ASSERT_EQ(platform.GetParkState(), LinearJoint::PARKING);
+    double topSpeed = 0.0, previous = 0.0;
+    for (int i = 0; i < 10000 && platform.GetParkState() == LinearJoint::PARKING; ++i) {
+      const double distanceBefore = 50.0 - platform.GetPosition();
+      platform.Step(dt, 0.0);
+      ASSERT_LE(platform.GetPosition(), 50.0);
+      if (platform.GetParkState() != LinearJoint::PARKING) break;
+      const double speed = platform.GetSpeed();
+      topSpeed = std::fmax(topSpeed, speed);
+      if (distanceBefore < 1.0) {
+        ASSERT_EQ(speed, 0.1875) << "at " << platform.GetPosition();
+      } else if (speed < 1.5) {
+        ASSERT_NEAR(speed - previous, 0.5 * dt, 1e-9);
+      }
+      previous = speed;
     }
-    previous = speed;
+    EXPECT_EQ(topSpeed, 1.5);
+    EXPECT_EQ(platform.GetParkState(), LinearJoint::PARKED);
+    EXPECT_EQ(platform.GetPosition(), 50.0);
+    EXPECT_EQ(platform.GetSpeed(), 0.0);
+    EXPECT_EQ(platform.GetDirection(), LinearJoint::HOLD);
   }
-  EXPECT_EQ(topSpeed, 1.5);
-  EXPECT_EQ(platform.GetParkState(), LinearJoint::PARKED);
-  EXPECT_EQ(platform.GetPosition(), 50.0);
-  EXPECT_EQ(platform.GetSpeed(), 0.0);
-  EXPECT_EQ(platform.GetDirection(), LinearJoint::HOLD);
 }
 
 // Moving away when told to park: it slows at the acceleration limit (not at the double
 // braking rate), turns round and comes back.
 TEST(LinearJointPark, TurnsRoundWhenMovingAway) {
-  LinearJoint platform = PlatformAt(LinearJoint::UNPARKED, 45.0, -1.0);
-  platform.StartParking();
-  platform.Step(kDt, 0.0);
-  EXPECT_DOUBLE_EQ(platform.GetSpeed(), -1.0 + 0.5 * kDt);
-  for (int i = 0; i < 10000 && platform.GetParkState() == LinearJoint::PARKING; ++i) {
+  struct Case {
+    double position, speed;
+  } cases[] = {{45.0, -1.0}, {55.0, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    LinearJoint platform = PlatformAt(LinearJoint::UNPARKED, c.position, c.speed);
+    platform.StartParking();
     platform.Step(kDt, 0.0);
+    EXPECT_DOUBLE_EQ(platform.GetSpeed(), c.speed * (1.0 - 0.5 * kDt));
+    for (int i = 0; i < 10000 && platform.GetParkState() == LinearJoint::PARKING; ++i) {
+      platform.Step(kDt, 0.0);
+    }
+    EXPECT_EQ(platform.GetParkState(), LinearJoint::PARKED);
+    EXPECT_EQ(platform.GetPosition(), 50.0);
   }
-  EXPECT_EQ(platform.GetParkState(), LinearJoint::PARKED);
-  EXPECT_EQ(platform.GetPosition(), 50.0);
 }
 
 TEST(LinearJointPark, ParkingIgnoresCommandsAndParkNowIsImmediate) {
