@@ -222,12 +222,13 @@ bool IkController::SetTarget(const VECTOR3& posVessel) {
   command_[REACH] = speed_[REACH] = 0.0;
   SetAxisState(REACH, std::fabs(reach));
 
-  // Straight above or below the base the azimuth is undefined; the present one is kept.
+  // Straight above or below the base the azimuth is undefined (not a number); the
+  // present one is kept rather than handing the animation a state that is not a number.
   const double phi = vecmat::Azimuth(posVessel);
+  command_[AZIMUTH] = speed_[AZIMUTH] = 0.0;
   if (std::isfinite(phi)) {
     double a = phi - kPi / 2.0;
     if (a < 0.0) a += kTwoPi;
-    command_[AZIMUTH] = speed_[AZIMUTH] = 0.0;
     SetAxisState(AZIMUTH, (kTwoPi - a) / kTwoPi);
   }
 
