@@ -1,5 +1,16 @@
-// Global meshes, loaded once per file from <dataRoot>/meshes.
+// Global meshes, loaded once per file from <dataRoot>/meshes and shared by every vessel
+// that shows them (each vessel's visual keeps its own copy, see VesselVisual).
 #pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "sim/diagnostics.h"
+#include "sim/mesh_model.h"
 
 namespace sim {
 
@@ -7,6 +18,28 @@ class MeshCache {
  public:
   MeshCache();
   ~MeshCache();
+  MeshCache(const MeshCache&) = delete;
+  MeshCache& operator=(const MeshCache&) = delete;
+
+  // The global copy of mesh `name`: a path relative to meshDir with '\' or '/' between
+  // folders, ".msh" appended unless given, each part looked up without regard to case
+  // ("vexa\VEXA" finds VEXA/VEXA.msh). Null for a missing, broken or unsafe name (absolute,
+  // or climbing out with ".."); the first failure for a name goes to warnings with its
+  // "file:line: what" text, and later calls return null quietly.
+  MeshModel* Load(std::string_view name, const std::filesystem::path& meshDir, Diagnostics& warnings);
+
+  // Whether h is one of the global meshes (without dereferencing it).
+  bool Owns(MESHHANDLE h) const;
+  size_t LoadedCount() const;
+
+ private:
+  // Key: mesh folder and normalised lower-case name. A null entry remembers a failure.
+  std::unordered_map<std::string, std::unique_ptr<MeshModel>> meshes_;
 };
+
+// The file a mesh name refers to, found without regard to case; nullopt when there is none
+// or the name is unsafe. Exposed for the vessel-class reader and the tests.
+std::optional<std::filesystem::path> ResolveMeshFile(std::string_view name,
+                                                     const std::filesystem::path& meshDir);
 
 }  // namespace sim

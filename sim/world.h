@@ -3,6 +3,7 @@
 // resettable (tests build many worlds, one after the other).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,11 @@ class MeshCache;
 class ModuleRegistry;
 class VesselClassRegistry;
 class ScenarioDocument;
+class AttachmentGraph;
+class ScenarioStream;
+struct ScenarioParseContext;
+struct VesselClassDef;
+struct ShipEntry;
 
 struct WorldDef {
   std::filesystem::path dataRoot;   // holds config/ and meshes/
@@ -85,6 +91,27 @@ class World {
   // Warnings where the simulator would carry on (unknown lines, missing meshes...).
   Diagnostics& Warnings() { return warnings_; }
 
+  // ---- attachment points and links of every vessel
+  AttachmentGraph& Attachments() { return *attachments_; }
+  // Docks two vessels' ports to each other (both sides' status); false if either is stale
+  // or a port is out of range or taken.
+  bool Dock(OBJHANDLE a, int portA, OBJHANDLE b, int portB);
+
+  // ---- file handles: the streams open while a vessel reads or writes its block
+  void OpenStream(ScenarioStream& s);
+  void CloseStream(ScenarioStream& s);
+  ScenarioStream* ResolveStream(FILEHANDLE h) const;  // null unless open
+  // The status pointer of the block being read, or null for anything else.
+  ScenarioParseContext* ResolveParseContext(void* status) const;
+
+  // ---- camera: internal (cockpit) unless the scenario's camera block says "MODE Extern"
+  bool CameraInternal() const { return cameraInternal_; }
+  void SetCameraInternal(bool internal) { cameraInternal_ = internal; }
+
+  // Wall time per phase of the last frame into Profile(); off by default.
+  void EnableProfile(bool on) { profiling_ = on; }
+  uint16_t Tag() const { return tag_; }
+
  private:
   WorldDef def_;
   double simt_ = 0, simdt_ = 0, mjd_ = 0;
@@ -99,10 +126,24 @@ class World {
     uint32_t generation = 0;
   };
   std::vector<Slot> slots_;       // handle index -> vessel; a freed slot bumps its generation
+  std::vector<uint32_t> freeSlots_;
+  uint16_t tag_ = 0;              // in every handle this world issues
+  std::unique_ptr<AttachmentGraph> attachments_;
+  std::vector<ScenarioStream*> openStreams_;
+  ScenarioParseContext* activeParse_ = nullptr;
+  bool cameraInternal_ = true;
+  bool profiling_ = false;
   std::vector<Vessel*> ordered_;  // index order
   Vessel* focus_ = nullptr;
   StepProfile profile_;
   Diagnostics warnings_;
+
+  void ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesystem::path& cfg);
+  void DestroyVessel(Vessel& v);
+  void LoadVesselState(Vessel& v, const ShipEntry& ship, const std::string& file,
+                       ScenarioParseContext& ctx);
+  void ResolveLinks(const std::vector<ScenarioParseContext>& contexts);
+  std::vector<OBJHANDLE> Snapshot() const;
 };
 
 }  // namespace sim

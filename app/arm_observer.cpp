@@ -1,0 +1,130 @@
+#include "app/arm_observer.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace app {
+namespace {
+
+// Saved numbers carry four decimals: smaller changes are rounding, not motion.
+constexpr double kAngleEpsilon = 1e-4;     // deg
+constexpr double kPositionEpsilon = 1e-4;  // m
+constexpr double kTargetEpsilon = 1e-6;    // animation state
+
+// One step of a debounced start/stop detector; returns +1 on a start, -1 on a stop.
+int Track(double simt, bool movingNow, double settle, bool& moving, double& restSince) {
+  if (movingNow) {
+    restSince = simt;
+    if (!moving) {
+      moving = true;
+      return +1;
+    }
+    return 0;
+  }
+  if (moving && simt - restSince >= settle) {
+    moving = false;
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ArmObserver::Observe(double simt, const std::string& vessel, const ArmState& state,
+                          std::optional<bool> markerGreen, Timeline& timeline) {
+  auto found = arms_.find(vessel);
+  const bool first = found == arms_.end();
+  Memory& m = first ? arms_[vessel] : found->second;
+  if (first) {
+    m.state = state;
+    for (size_t j = 0; j < m.joints.size(); ++j) m.joints[j].last = state.joints[j].angle;
+    if (state.platform) m.platform.last = state.platform->position;
+    m.markerGreen = markerGreen;
+    m.targetMovedAt = simt;
+  }
+  ObserveModes(simt, vessel, state, first ? nullptr : &m.state, timeline);
+  ObserveJoints(simt, vessel, state, m, timeline);
+  ObservePlatform(simt, vessel, state, m, timeline);
+  ObserveTarget(simt, vessel, state, markerGreen, m, timeline);
+  m.state = state;
+}
+
+void ArmObserver::ObserveModes(double simt, const std::string& vessel, const ArmState& now,
+                               const ArmState* before, Timeline& timeline) {
+  if (!before || now.mainStatus != before->mainStatus) {
+    const bool stowDone = before && before->mainStatus == 1 && now.mainStatus == 0;
+    timeline.Add(simt, vessel,
+                 stowDone ? "stow complete"
+                          : fmt::format("manipulator {}", MainStatusName(now.mainStatus)));
+  }
+  if (!before || now.controlMode != before->controlMode) {
+    timeline.Add(simt, vessel, fmt::format("control mode: {}", ControlModeName(now.controlMode)));
+  }
+  if (!before || now.cameraMode != before->cameraMode) {
+    timeline.Add(simt, vessel, fmt::format("camera: {}", CameraModeName(now.cameraMode)));
+  }
+}
+
+void ArmObserver::ObserveJoints(double simt, const std::string& vessel, const ArmState& now,
+                                Memory& m, Timeline& timeline) {
+  for (size_t j = 0; j < kArmJoints.size(); ++j) {
+    const JointState& joint = now.joints[j];
+    Motion& motion = m.joints[j];
+    const bool movingNow =
+        joint.speed != 0.0 || std::fabs(joint.angle - motion.last) > kAngleEpsilon;
+    motion.last = joint.angle;
+    switch (Track(simt, movingNow, kStopSettleTime, motion.moving, motion.restSince)) {
+      case +1: timeline.Add(simt, vessel, fmt::format("{} moving", kArmJoints[j].name)); break;
+      case -1:
+        timeline.Add(simt, vessel,
+                     fmt::format("{} stopped at {:.1f} deg", kArmJoints[j].name, joint.angle));
+        break;
+      default: break;
+    }
+  }
+}
+
+void ArmObserver::ObservePlatform(double simt, const std::string& vessel, const ArmState& now,
+                                  Memory& m, Timeline& timeline) {
+  if (!now.platform) return;
+  const PlatformState& p = *now.platform;
+  const bool wasParked = m.state.platform && m.state.platform->park == 0;
+  if (p.park == 0 && !wasParked && m.state.platform) timeline.Add(simt, vessel, "platform parked");
+  const bool movingNow = p.speed != 0.0 || std::fabs(p.position - m.platform.last) > kPositionEpsilon;
+  m.platform.last = p.position;
+  switch (Track(simt, movingNow, kStopSettleTime, m.platform.moving,
+                m.platform.restSince)) {
+    case +1: timeline.Add(simt, vessel, "platform moving"); break;
+    case -1:
+      if (p.park != 0) {
+        timeline.Add(simt, vessel, fmt::format("platform stopped at {:.2f} m", p.position));
+      }
+      break;
+    default: break;
+  }
+}
+
+void ArmObserver::ObserveTarget(double simt, const std::string& vessel, const ArmState& now,
+                                std::optional<bool> markerGreen, Memory& m, Timeline& timeline) {
+  if (now.target && m.state.target) {
+    const TargetState& a = *now.target;
+    const TargetState& b = *m.state.target;
+    if (std::fabs(a.azimuth - b.azimuth) > kTargetEpsilon ||
+        std::fabs(a.elevation - b.elevation) > kTargetEpsilon ||
+        std::fabs(a.reach - b.reach) > kTargetEpsilon) {
+      m.targetMovedAt = simt;
+    }
+  }
+  const bool turnedGreen = markerGreen && *markerGreen && m.markerGreen && !*m.markerGreen;
+  if (markerGreen && !*markerGreen && !(m.markerGreen && !*m.markerGreen)) {
+    // Turned red: the end effector is away from a target that may not have moved.
+    m.targetMovedAt = std::max(m.targetMovedAt, simt);
+  }
+  if (turnedGreen && now.mainStatus == 2 && now.controlMode == 0) {
+    timeline.Add(simt, vessel, fmt::format("target reached after {:.1f} s", simt - m.targetMovedAt));
+  }
+  m.markerGreen = markerGreen;
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+// The trace: one JSON object per frame (JSON Lines), for plots and for tests.
+//
+//   {"t":1.0167,"vessels":[{"name":"VEXA1","class":"VEXA","pos":[x,y,z],
+//     "rot":[[..],[..],[..]],"parent":"ISS","animations":[..],"beacons":[..],
+//     "camera":{..},"arm":{..}}],"dialog":[{"vessel":"VEXA1","msg":"WM_APP+6",..}]}
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/arm_state.h"
+
+namespace app {
+
+struct TraceBeacon {
+  std::array<double, 3> pos{};  // vessel frame, m
+  std::array<double, 3> col{};  // r, g, b in 0..1
+  bool active = false;
+};
+
+struct TraceCamera {
+  std::array<double, 3> offset{};  // vessel frame, m
+  std::array<double, 3> dir{};     // vessel frame, unit
+  double tilt = 0;                 // rad
+};
+
+struct TraceVessel {
+  std::string name, className;
+  std::array<double, 3> pos{};  // global frame, m
+  std::array<double, 9> rot{};  // vessel -> global, rows
+  std::string parent;           // empty: not attached
+  std::vector<double> animations;
+  std::vector<TraceBeacon> beacons;
+  std::optional<TraceCamera> camera;
+  std::optional<ArmState> arm;
+};
+
+struct TraceMessage {
+  std::string vessel;  // whose dialog; empty if it is not known
+  int resourceId = 0;
+  int controlId = 0;
+  unsigned msg = 0;
+  unsigned long long wParam = 0;
+};
+
+struct TraceFrame {
+  double t = 0;  // s, simulation time after the frame
+  std::vector<TraceVessel> vessels;
+  std::vector<TraceMessage> dialog;
+};
+
+class TraceWriter {
+ public:
+  // Throws std::runtime_error when the file cannot be opened.
+  explicit TraceWriter(const std::filesystem::path& file);
+  void Write(const TraceFrame& frame);
+  // The JSON text of one frame, without the newline.
+  static std::string Format(const TraceFrame& frame);
+
+ private:
+  std::filesystem::path file_;
+  std::ofstream out_;
+};
+
+// "WM_APP+6", "WM_TIMER", or "0x1234".
+std::string MessageName(unsigned msg);
+
+}  // namespace app

@@ -1,0 +1,169 @@
+#include "sim/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace sim {
+namespace {
+
+// Frame starts are sums of steps; a hold "until 3.0" must not catch the frame that
+// starts at 2.9999999.
+constexpr double kTimeSlack = 1e-6;  // s
+
+bool IsModifier(DWORD code) {
+  return code == OAPI_KEY_LCONTROL || code == OAPI_KEY_RCONTROL || code == OAPI_KEY_LSHIFT ||
+         code == OAPI_KEY_RSHIFT || code == OAPI_KEY_LALT || code == OAPI_KEY_RALT;
+}
+
+bool IsDown(const KeyState& s, DWORD code) { return (s[code & 0xFF] & 0x80) != 0; }
+
+struct DefaultAttitudeKey {
+  DWORD key;
+  THGROUP_TYPE group;
+};
+constexpr DefaultAttitudeKey kAttitudeKeys[] = {
+    {OAPI_KEY_NUMPAD2, THGROUP_ATT_PITCHUP},  {OAPI_KEY_NUMPAD8, THGROUP_ATT_PITCHDOWN},
+    {OAPI_KEY_NUMPAD1, THGROUP_ATT_YAWLEFT},  {OAPI_KEY_NUMPAD3, THGROUP_ATT_YAWRIGHT},
+    {OAPI_KEY_NUMPAD4, THGROUP_ATT_BANKLEFT}, {OAPI_KEY_NUMPAD6, THGROUP_ATT_BANKRIGHT},
+};
+
+bool IsRotationGroup(THGROUP_TYPE g) {
+  return g >= THGROUP_ATT_PITCHUP && g <= THGROUP_ATT_BANKRIGHT;
+}
+bool IsLinearGroup(THGROUP_TYPE g) { return g >= THGROUP_ATT_RIGHT && g <= THGROUP_ATT_BACK; }
+
+// The stand-in's attitude mode is always rotation, so MANCTRL_ATTMODE means rotation.
+bool ModeCovers(DWORD mode, THGROUP_TYPE g) {
+  if (mode == MANCTRL_ANYMODE) return true;
+  if (IsRotationGroup(g)) return mode == MANCTRL_ATTMODE || mode == MANCTRL_ROTMODE;
+  if (IsLinearGroup(g)) return mode == MANCTRL_LINMODE;
+  return true;  // main, retro, hover: no attitude mode applies
+}
+
+std::string Seconds(double s) { return fmt::format("{:g}", s); }
+
+}  // namespace
+
+Input::Input() = default;
+Input::~Input() = default;
+
+void Input::PressKey(const KeyChord& chord, double now) {
+  holds_.push_back({chord, now, false});
+  record_.push_back({now, "key " + KeyChordName(chord)});
+}
+
+void Input::HoldKey(const KeyChord& chord, double seconds, double now) {
+  holds_.push_back({chord, now + seconds, false});
+  record_.push_back({now, fmt::format("hold {} {}", KeyChordName(chord), Seconds(seconds))});
+}
+
+void Input::SetManualLevel(THGROUP_TYPE group, double level, double seconds, double now) {
+  if (group < 0 || group >= static_cast<int>(manual_.size())) return;
+  manual_[group] = {level, now + seconds};
+  const char* name = ManualGroupName(group);
+  record_.push_back({now, fmt::format("manual {} {} {}", name ? name : "?", Seconds(level),
+                                      Seconds(seconds))});
+}
+
+void Input::QueueAction(std::string script, std::function<void(World&)> action, double now) {
+  actions_.push_back({std::move(action)});
+  record_.push_back({now, std::move(script)});
+}
+
+void Input::DeliverFrame(double frameStart, KeyReceiver* focus) {
+  UpdateHolds(frameStart);
+  UpdateManualLevels(frameStart);
+  DeliverKeys(focus);
+}
+
+void Input::UpdateHolds(double frameStart) {
+  KeyState next{};
+  std::vector<DWORD> repressed;  // held last frame and pressed again by a new hold
+  for (Hold& h : holds_) {
+    const bool active = !h.started || frameStart < h.until - kTimeSlack;
+    if (!active) continue;
+    if (!h.started && IsDown(held_, h.chord.key)) repressed.push_back(h.chord.key);
+    h.started = true;
+    for (DWORD m : h.chord.modifiers) next[m & 0xFF] = static_cast<char>(0x80);
+    next[h.chord.key & 0xFF] = static_cast<char>(0x80);
+  }
+  std::erase_if(holds_, [&](const Hold& h) { return h.started && frameStart >= h.until - kTimeSlack; });
+
+  // Releases before presses; a chord's main key goes up before its modifiers and down after.
+  auto changed = [&](bool down, bool modifier) {
+    for (int code = 1; code < 256; ++code) {
+      const DWORD c = static_cast<DWORD>(code);
+      if (IsModifier(c) != modifier) continue;
+      const bool was = IsDown(held_, c), is = IsDown(next, c);
+      const bool again = std::find(repressed.begin(), repressed.end(), c) != repressed.end();
+      if (down ? (is && (!was || again)) : (was && (!is || again))) buffered_.push_back({c, down});
+    }
+  };
+  changed(false, false);
+  changed(false, true);
+  changed(true, true);
+  changed(true, false);
+  pendingState_ = next;
+}
+
+void Input::UpdateManualLevels(double frameStart) {
+  for (size_t g = 0; g < manual_.size(); ++g) {
+    const Manual& m = manual_[g];
+    joystickLevels_[g] = frameStart < m.until - kTimeSlack ? m.level : 0.0;
+  }
+}
+
+void Input::DeliverKeys(KeyReceiver* focus) {
+  // Each buffered event sees the keyboard as it is right after that event.
+  while (!buffered_.empty()) {
+    const BufferedKey e = buffered_.front();
+    buffered_.pop_front();
+    held_[e.key & 0xFF] = e.down ? static_cast<char>(0x80) : 0;
+    if (focus) {
+      KeyState copy = held_;
+      focus->ConsumeBufferedKey(e.key, e.down, copy.data());
+    }
+  }
+  held_ = pendingState_;
+  if (focus) {
+    KeyState copy = held_;  // the vessel may clear the bytes of the keys it used
+    focus->ConsumeDirectKey(copy.data());
+  }
+}
+
+double Input::ManualLevel(THGROUP_TYPE group, DWORD mode, DWORD device) const {
+  if (group < 0 || group >= static_cast<int>(manual_.size())) return 0.0;
+  if (!ModeCovers(mode, group)) return 0.0;
+  double keyboard = 0.0;
+  for (const DefaultAttitudeKey& k : kAttitudeKeys) {
+    if (k.group == group && IsDown(held_, k.key)) keyboard = 1.0;
+  }
+  const double joystick = joystickLevels_[group];
+  switch (device) {
+    case MANCTRL_KEYBOARD: return keyboard;
+    case MANCTRL_JOYSTICK: return joystick;
+    default: return std::max(keyboard, joystick);
+  }
+}
+
+std::string Input::RecordAsScript() const {
+  std::string out;
+  for (const RecordedInput& r : record_) out += fmt::format("{:.3f} {}\n", r.simt, r.script);
+  return out;
+}
+
+const char* ManualGroupName(THGROUP_TYPE group) {
+  switch (group) {
+    case THGROUP_ATT_PITCHUP: return "pitchup";
+    case THGROUP_ATT_PITCHDOWN: return "pitchdown";
+    case THGROUP_ATT_YAWLEFT: return "yawleft";
+    case THGROUP_ATT_YAWRIGHT: return "yawright";
+    case THGROUP_ATT_BANKLEFT: return "bankleft";
+    case THGROUP_ATT_BANKRIGHT: return "bankright";
+    default: return nullptr;
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,105 @@
+#include "sim/msh_writer.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace sim {
+
+namespace {
+
+// Shortest text that reads back as the same float; -0 is written as 0.
+std::string Num(float v) {
+  if (v == 0.0f) return "0";
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, result.ptr);
+}
+
+void WriteColour(std::ostream& out, const COLOUR4& c) {
+  out << Num(c.r) << ' ' << Num(c.g) << ' ' << Num(c.b) << ' ' << Num(c.a);
+}
+
+const char* TexWrapText(int wrap) {
+  switch (wrap) {
+    case kTexWrapU: return "U";
+    case kTexWrapV: return "V";
+    default: return "UV";
+  }
+}
+
+void WriteGroup(std::ostream& out, const MeshGroup& g) {
+  if (!g.label.empty()) out << "LABEL " << g.label << '\n';
+  out << "MATERIAL " << g.materialIndex << '\n';
+  out << "TEXTURE " << g.textureIndex << '\n';
+  if (g.texWrap != 0) out << "TEXWRAP " << TexWrapText(g.texWrap) << '\n';
+  if (g.flags != 0) {
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, g.flags, 16);
+    out << "FLAG 0x" << std::string(buf, r.ptr) << '\n';
+  }
+  if (g.zBias != 0) out << "ZBIAS " << g.zBias << '\n';
+  out << "GEOM " << g.vertices.size() << ' ' << g.TriangleCount() << '\n';
+  for (const NTVERTEX& v : g.vertices) {
+    out << Num(v.x) << ' ' << Num(v.y) << ' ' << Num(v.z) << ' ' << Num(v.nx) << ' ' << Num(v.ny)
+        << ' ' << Num(v.nz) << ' ' << Num(v.tu) << ' ' << Num(v.tv) << '\n';
+  }
+  for (size_t t = 0; t + 2 < g.indices.size(); t += 3)
+    out << g.indices[t] << ' ' << g.indices[t + 1] << ' ' << g.indices[t + 2] << '\n';
+}
+
+}  // namespace
+
+void WriteMesh(std::ostream& out, const MeshModel& mesh) {
+  out << "MSHX1\n";
+  out << "GROUPS " << mesh.groups.size() << '\n';
+  for (const MeshGroup& g : mesh.groups) WriteGroup(out, g);
+  out << "MATERIALS " << mesh.materials.size() << '\n';
+  for (const MeshMaterial& m : mesh.materials) out << m.name << '\n';
+  for (const MeshMaterial& m : mesh.materials) {
+    out << "MATERIAL " << m.name << '\n';
+    WriteColour(out, m.colours.diffuse);
+    out << '\n';
+    WriteColour(out, m.colours.ambient);
+    out << '\n';
+    WriteColour(out, m.colours.specular);
+    out << ' ' << Num(m.colours.power) << '\n';
+    WriteColour(out, m.colours.emissive);
+    out << '\n';
+  }
+  out << "TEXTURES " << mesh.textures.size() << '\n';
+  for (const std::string& t : mesh.textures) out << t << '\n';
+}
+
+std::string MeshText(const MeshModel& mesh) {
+  std::ostringstream out;
+  WriteMesh(out, mesh);
+  return out.str();
+}
+
+bool WriteMeshFile(const std::filesystem::path& path, const MeshModel& mesh) {
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    WriteMesh(out, mesh);
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,254 @@
+#include "sim/scenario_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "sim/dynamics_math.h"
+#include "sim/scenario_stream.h"
+#include "sim/text_util.h"
+#include "sim/vessel.h"
+#include "sim/world.h"
+
+namespace sim {
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+// Fixed-point text without a sign on zero ("-0.000" reads back as 0 and would otherwise
+// flip between saves).
+std::string Fixed(double value, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  std::string s = buf;
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+std::string FixedVec(const VECTOR3& v, int decimals) {
+  return Fixed(v.x, decimals) + " " + Fixed(v.y, decimals) + " " + Fixed(v.z, decimals);
+}
+
+class LineReader {
+ public:
+  LineReader(World& world, Vessel& v, ScenarioParseContext* ctx) : world_(world), v_(v), ctx_(ctx) {}
+
+  void Read(std::string_view line) {
+    line = Trim(line);
+    auto words = SplitWords(line);
+    if (words.empty()) return;
+    key_ = words[0];
+    std::string_view value = Trim(line.substr(key_.size()));
+    if (Is("STATUS")) {
+      v_.Generic().status = std::string(value);
+    } else if (Is("RPOS")) {
+      if (auto p = Vector(value)) v_.SetGlobalPos(*p);
+    } else if (Is("RVEL")) {
+      if (auto p = Vector(value)) v_.SetGlobalVel(*p);
+    } else if (Is("AROT")) {
+      if (auto a = Vector(value)) v_.SetRotation(EulerToMatrix(*a * kDeg));
+    } else if (Is("VROT")) {
+      if (auto w = Vector(value)) v_.SetAngularVel(*w * kDeg);
+    } else if (Is("RCSMODE")) {
+      if (auto m = Integer(value)) v_.Generic().rcsMode = *m;
+    } else if (Is("AFCMODE")) {
+      if (auto m = Integer(value)) v_.Generic().afcMode = *m;
+    } else if (Is("PRPLEVEL")) {
+      Levels(value, /*propellant=*/true);
+    } else if (Is("THLEVEL")) {
+      Levels(value, /*propellant=*/false);
+    } else if (Is("ATTACHED")) {
+      Links(value, ctx_ ? &ctx_->attached : nullptr);
+    } else if (Is("DOCKINFO")) {
+      Links(value, ctx_ ? &ctx_->docked : nullptr);
+    } else if (!v_.IsModuleVessel()) {
+      // A module writes its own lines; only a generic vessel keeps what it does not know.
+      v_.Generic().keptLines.emplace_back(line);
+    }
+  }
+
+ private:
+  bool Is(const char* key) const { return EqualsNoCase(key_, key); }
+
+  int Line() const { return ctx_ ? ctx_->Line() : 0; }
+
+  void Problem(const std::string& what) {
+    Diagnostic d{ctx_ ? ctx_->file : "vessel " + v_.Name(), Line(), std::string(key_) + ": " + what};
+    if (ctx_ != nullptr) {
+      if (!ctx_->error) ctx_->error = d;
+    } else {
+      world_.Warnings().Add(d);
+    }
+  }
+
+  std::optional<VECTOR3> Vector(std::string_view value) {
+    auto v = ParseVec3(value);
+    if (!v) {
+      Problem("expected three numbers, got '" + std::string(value) + "'");
+      return std::nullopt;
+    }
+    return VECTOR3{v->x, v->y, v->z};
+  }
+
+  std::optional<int> Integer(std::string_view value) {
+    auto i = ParseInt(value);
+    if (!i) Problem("expected an integer, got '" + std::string(value) + "'");
+    return i;
+  }
+
+  // "id:level id:level ..."
+  void Levels(std::string_view value, bool propellant) {
+    for (std::string_view item : SplitWords(value)) {
+      size_t colon = item.find(':');
+      auto id = colon == std::string_view::npos ? std::nullopt : ParseInt(item.substr(0, colon));
+      auto level = colon == std::string_view::npos ? std::nullopt : ParseDouble(item.substr(colon + 1));
+      if (!id || !level || *id < 0) {
+        Problem("expected 'id:level', got '" + std::string(item) + "'");
+        return;
+      }
+      size_t count = propellant ? v_.Propellant().size() : v_.ThrusterCount();
+      if (static_cast<size_t>(*id) >= count) {
+        world_.Warnings().Add({ctx_ ? ctx_->file : v_.Name(), Line(),
+                               std::string(key_) + ": vessel '" + v_.Name() + "' has no " +
+                                   (propellant ? "propellant resource " : "thruster ") +
+                                   std::to_string(*id)});
+        continue;
+      }
+      if (propellant) {
+        v_.Propellant()[*id].level = std::clamp(*level, 0.0, 1.0);
+      } else {
+        v_.ThrusterAt(*id)->level = std::clamp(*level, -1.0, 1.0);
+      }
+    }
+  }
+
+  // "a:b,name a:b,name ..."
+  void Links(std::string_view value, std::vector<PendingLink>* into) {
+    for (std::string_view item : SplitWords(value)) {
+      size_t colon = item.find(':'), comma = item.find(',');
+      if (colon == std::string_view::npos || comma == std::string_view::npos || comma < colon) {
+        Problem("expected 'index:index,name', got '" + std::string(item) + "'");
+        return;
+      }
+      auto own = ParseInt(item.substr(0, colon));
+      auto other = ParseInt(item.substr(colon + 1, comma - colon - 1));
+      std::string name(Trim(item.substr(comma + 1)));
+      if (!own || !other || *own < 0 || *other < 0 || name.empty()) {
+        Problem("expected 'index:index,name', got '" + std::string(item) + "'");
+        return;
+      }
+      if (into == nullptr) {
+        world_.Warnings().Add({v_.Name(), 0, std::string(key_) + " is read only from a scenario"});
+        return;
+      }
+      into->push_back({Line(), *own, *other, name});
+    }
+  }
+
+  World& world_;
+  Vessel& v_;
+  ScenarioParseContext* ctx_;
+  std::string_view key_;
+};
+
+template <class List, class T>
+int IndexIn(const List& list, const T* item) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].get() == item) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int ScenarioParseContext::Line() const { return stream ? stream->CurrentLine() : 0; }
+
+void ParseGenericLine(World& world, Vessel& v, std::string_view line, ScenarioParseContext* ctx) {
+  LineReader(world, v, ctx).Read(line);
+}
+
+void WriteGenericLines(const World& world, const Vessel& v, ScenarioStream& out) {
+  out.WriteItem("STATUS", v.Generic().status);
+  out.WriteItem("RPOS", FixedVec(v.GlobalPos(), 3));
+  out.WriteItem("RVEL", FixedVec(v.GlobalVel(), 4));
+  out.WriteItem("AROT", FixedVec(MatrixToEuler(v.Rotation()) / kDeg, 3));
+  VECTOR3 w = v.AngularVel();
+  if (w.x != 0 || w.y != 0 || w.z != 0) out.WriteItem("VROT", FixedVec(w / kDeg, 4));
+  if (Attachment* link = v.ParentLink()) {
+    const Vessel& parent = *link->peer->owner;
+    out.WriteItem("ATTACHED", std::to_string(IndexIn(v.Points(true), link)) + ":" +
+                                  std::to_string(IndexIn(parent.Points(false), link->peer)) +
+                                  "," + parent.Name());
+  }
+  if (v.Generic().rcsMode) out.WriteItem("RCSMODE", std::to_string(*v.Generic().rcsMode));
+  if (v.Generic().afcMode) out.WriteItem("AFCMODE", std::to_string(*v.Generic().afcMode));
+  std::string levels;
+  for (size_t i = 0; i < v.Propellant().size(); ++i) {
+    levels += (levels.empty() ? "" : " ") + std::to_string(i) + ":" + Fixed(v.Propellant()[i].level, 6);
+  }
+  if (!levels.empty()) out.WriteItem("PRPLEVEL", levels);
+  levels.clear();
+  for (size_t i = 0; i < v.ThrusterCount(); ++i) {
+    double level = v.ThrusterAt(i)->level;
+    if (level != 0) levels += (levels.empty() ? "" : " ") + std::to_string(i) + ":" + Fixed(level, 6);
+  }
+  if (!levels.empty()) out.WriteItem("THLEVEL", levels);
+  std::string docks;
+  for (size_t i = 0; i < v.Docks().size(); ++i) {
+    const DockPort& port = v.Docks()[i];
+    if (const Vessel* other = world.Find(port.docked)) {
+      docks += (docks.empty() ? "" : " ") + std::to_string(i) + ":" +
+               std::to_string(port.remotePort) + "," + other->Name();
+    }
+  }
+  if (!docks.empty()) out.WriteItem("DOCKINFO", docks);
+  for (const std::string& kept : v.Generic().keptLines) out.WriteRaw("  " + kept);
+}
+
+void WriteFileAtomically(const std::filesystem::path& target, const std::string& text) {
+  auto fail = [&](const std::string& what) {
+    throw InputError({target.string(), 0, "cannot save: " + what});
+  };
+  std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
+  std::string pattern = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) fail(std::strerror(errno));
+
+  auto discard = [&](const std::string& what) {
+    ::close(fd);
+    ::unlink(name.data());
+    fail(what);
+  };
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      discard(std::strerror(errno));
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) discard(std::strerror(errno));
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0) {
+    ::unlink(name.data());
+    fail(std::strerror(errno));
+  }
+  if (std::rename(name.data(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(name.data());
+    fail(std::strerror(err));
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,49 @@
+// The generic vessel keys of a scenario block (STATUS, RPOS, RVEL, AROT, VROT, ATTACHED,
+// RCSMODE, AFCMODE, PRPLEVEL, THLEVEL, DOCKINFO), read through ParseScenarioLineEx and
+// written by the default clbkSaveState, and the atomic file write of a save.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/diagnostics.h"
+
+namespace sim {
+
+class Vessel;
+class ScenarioStream;
+class World;
+
+// A link named by ATTACHED or DOCKINFO, resolved once every vessel exists.
+struct PendingLink {
+  int line = 0;
+  int ownIndex = 0;     // ATTACHED: the child's to-parent point; DOCKINFO: own port
+  int otherIndex = 0;   // ATTACHED: the parent's to-child point; DOCKINFO: the other's port
+  std::string other;    // the other vessel's name
+};
+
+// The status pointer handed to clbkLoadStateEx: one per vessel block being read.
+struct ScenarioParseContext {
+  std::string file;
+  Vessel* vessel = nullptr;
+  const ScenarioStream* stream = nullptr;  // for the line number of the present line
+  std::optional<Diagnostic> error;         // the first bad generic line; thrown afterwards
+  std::vector<PendingLink> attached, docked;
+  int Line() const;
+};
+
+// Reads one generic key line into v. Without a context (a call outside a scenario load)
+// errors become warnings and links are not resolved.
+void ParseGenericLine(World& world, Vessel& v, std::string_view line, ScenarioParseContext* ctx);
+
+// The generic lines of v in the simulator's order, then the lines it kept.
+void WriteGenericLines(const World& world, const Vessel& v, ScenarioStream& out);
+
+// Writes text to a temporary file beside the target and renames it over the target.
+// On failure the target is untouched and InputError(target, what) is thrown.
+void WriteFileAtomically(const std::filesystem::path& target, const std::string& text);
+
+}  // namespace sim

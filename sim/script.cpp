@@ -1,0 +1,233 @@
+#include "sim/script.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "sim/diagnostics.h"
+#include "sim/input.h"
+
+namespace sim {
+namespace {
+
+constexpr size_t kMaxLineLength = 4096;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// Splits off the first blank-separated word of s.
+std::string_view NextWord(std::string_view& s) {
+  s = Trim(s);
+  size_t end = 0;
+  while (end < s.size() && !std::isspace(static_cast<unsigned char>(s[end]))) ++end;
+  std::string_view word = s.substr(0, end);
+  s = Trim(s.substr(end));
+  return word;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Text shown back in a message: cut, and without control characters.
+std::string Shown(std::string_view s) {
+  std::string out;
+  for (char c : s.substr(0, 40)) {
+    out += std::iscntrl(static_cast<unsigned char>(c)) ? '?' : c;
+  }
+  if (s.size() > 40) out += "...";
+  return out;
+}
+
+class LineParser {
+ public:
+  LineParser(const std::string& file, int line) : file_(file), line_(line) {}
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw InputError(Diagnostic{file_, line_, what});
+  }
+
+  double Number(std::string_view word, const char* what) const {
+    if (word.empty()) Fail(fmt::format("missing {}", what));
+    double value = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+      Fail(fmt::format("bad number '{}' for {}", Shown(word), what));
+    }
+    return value;
+  }
+
+  double Duration(std::string_view word) const {
+    const double s = Number(word, "duration (s)");
+    if (s < 0) Fail(fmt::format("negative duration {:g} s", s));
+    if (s == 0) Fail("duration must be above 0 s");
+    return s;
+  }
+
+  KeyChord Chord(std::string_view word) const {
+    if (word.empty()) Fail("missing key name");
+    std::optional<KeyChord> chord = ParseKeyChord(word);
+    if (!chord) Fail(fmt::format("unknown key '{}'", Shown(word)));
+    return *chord;
+  }
+
+  void NoMore(std::string_view rest) const {
+    if (!rest.empty()) Fail(fmt::format("unexpected '{}' at the end of the line", Shown(rest)));
+  }
+
+  ManualEvent Manual(std::string_view& rest) const {
+    const std::string_view groupWord = NextWord(rest);
+    if (groupWord.empty()) Fail("missing manual control group");
+    const std::string group = Lower(groupWord);
+    ManualEvent e;
+    e.level = Number(NextWord(rest), "level");
+    e.seconds = Duration(NextWord(rest));
+    struct Signed {
+      const char* name;
+      THGROUP_TYPE positive, negative;
+    };
+    // Positive levels pitch up, yaw right and bank right.
+    static constexpr Signed kSigned[] = {
+        {"pitch", THGROUP_ATT_PITCHUP, THGROUP_ATT_PITCHDOWN},
+        {"yaw", THGROUP_ATT_YAWRIGHT, THGROUP_ATT_YAWLEFT},
+        {"bank", THGROUP_ATT_BANKRIGHT, THGROUP_ATT_BANKLEFT},
+    };
+    for (const Signed& s : kSigned) {
+      if (group != s.name) continue;
+      e.group = e.level >= 0 ? s.positive : s.negative;
+      e.cleared = e.level >= 0 ? s.negative : s.positive;
+      e.level = std::fabs(e.level);
+      return e;
+    }
+    for (int g = THGROUP_ATT_PITCHUP; g <= THGROUP_ATT_BANKRIGHT; ++g) {
+      const THGROUP_TYPE type = static_cast<THGROUP_TYPE>(g);
+      if (group != ManualGroupNameOf(type)) continue;
+      if (e.level < 0) {
+        Fail(fmt::format("negative level {:g} for {} (a signed level needs pitch, yaw or bank)",
+                         e.level, group));
+      }
+      e.group = type;
+      return e;
+    }
+    Fail(fmt::format("unknown manual control group '{}' (pitchup, pitchdown, yawleft, yawright, "
+                     "bankleft, bankright, pitch, yaw, bank)",
+                     Shown(groupWord)));
+  }
+
+  ScriptAction Action(std::string_view verbWord, std::string_view rest) const {
+    const std::string verb = Lower(verbWord);
+    if (verb == "key") {
+      KeyPressEvent e{Chord(NextWord(rest))};
+      NoMore(rest);
+      return e;
+    }
+    if (verb == "hold") {
+      KeyHoldEvent e;
+      e.chord = Chord(NextWord(rest));
+      e.seconds = Duration(NextWord(rest));
+      NoMore(rest);
+      return e;
+    }
+    if (verb == "manual") {
+      ManualEvent e = Manual(rest);
+      NoMore(rest);
+      return e;
+    }
+    if (verb == "focus") {
+      if (rest.empty()) Fail("missing vessel name");
+      return FocusEvent{std::string(rest)};
+    }
+    if (verb == "save") {
+      if (rest.empty()) Fail("missing file name");
+      return SaveEvent{std::filesystem::path(std::string(rest))};
+    }
+    if (verb == "print") return PrintEvent{std::string(rest)};
+    Fail(fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print)", Shown(verbWord)));
+  }
+
+  static const char* ManualGroupNameOf(THGROUP_TYPE g) {
+    const char* name = ManualGroupName(g);
+    return name ? name : "";
+  }
+
+ private:
+  const std::string& file_;
+  int line_;
+};
+
+// "1 key J   ; next mode": a '#' or ';' after a blank starts a comment. Print text keeps both.
+std::string_view WithoutTrailingComment(std::string_view s) {
+  for (size_t i = 1; i < s.size(); ++i) {
+    if ((s[i] == '#' || s[i] == ';') && std::isspace(static_cast<unsigned char>(s[i - 1]))) {
+      return Trim(s.substr(0, i));
+    }
+  }
+  return s;
+}
+
+bool IsBinary(std::string_view line) {
+  for (char c : line) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t' && c != '\r') || u == 0x7F) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Script ParseScript(std::string_view text, const std::string& fileName) {
+  Script script;
+  script.file = fileName;
+  int lineNumber = 0;
+  double previous = 0;
+  while (!text.empty()) {
+    const size_t newline = text.find('\n');
+    std::string_view raw = text.substr(0, newline);
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    ++lineNumber;
+    const LineParser parse(script.file, lineNumber);
+    if (IsBinary(raw)) parse.Fail("binary data: not a text script");
+    if (raw.size() > kMaxLineLength) {
+      parse.Fail(fmt::format("line longer than {} characters", kMaxLineLength));
+    }
+    std::string_view line = Trim(raw);
+    if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+
+    ScriptEvent event;
+    event.line = lineNumber;
+    event.time = parse.Number(NextWord(line), "time (s)");
+    if (event.time < 0) parse.Fail(fmt::format("negative time {:g} s", event.time));
+    if (event.time < previous) {
+      parse.Fail(fmt::format("time {:g} s goes back (the previous event is at {:g} s)",
+                             event.time, previous));
+    }
+    const std::string_view verb = NextWord(line);
+    if (verb.empty()) parse.Fail("missing verb after the time");
+    if (Lower(verb) != "print") line = WithoutTrailingComment(line);
+    event.action = parse.Action(verb, line);
+    previous = event.time;
+    script.events.push_back(std::move(event));
+  }
+  return script;
+}
+
+Script LoadScript(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw InputError(Diagnostic{file.string(), 0, "cannot open the script"});
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), file.string());
+}
+
+}  // namespace sim

@@ -1,0 +1,41 @@
+// Small text helpers for reading users' files: trimming, comparison without regard to
+// case, strict number parsing, UTF-8 checks and file lookup without regard to case.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// Without leading and trailing blanks (space, tab, CR, LF, FF, VT).
+std::string_view Trim(std::string_view s);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view s, std::string_view prefix);
+std::string ToLower(std::string_view s);
+
+// Words separated by blanks.
+std::vector<std::string_view> SplitWords(std::string_view s);
+
+// The whole text must be one number (after trimming); otherwise nullopt.
+std::optional<double> ParseDouble(std::string_view s);
+std::optional<int> ParseInt(std::string_view s);
+// Three numbers separated by blanks, and nothing else.
+struct Vec3Parse {
+  double x, y, z;
+};
+std::optional<Vec3Parse> ParseVec3(std::string_view s);
+
+// True for well-formed UTF-8 (no overlong forms, no surrogates, no code point past U+10FFFF).
+bool IsValidUtf8(std::string_view s);
+// A line is text when it holds no NUL, no control character but tab, and is valid UTF-8.
+bool IsTextLine(std::string_view s);
+
+// Looks up root/relative where relative may use '\' or '/' as separators and every
+// component is matched without regard to case (an exact match wins). The file must exist.
+std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path& root,
+                                                    std::string_view relative);
+
+}  // namespace sim

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+struct Parsed {
+  app::CommandLine cli;
+  std::string out, err;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "vexa-sim");
+  std::ostringstream out, err;
+  Parsed p{app::ParseCommandLine(static_cast<int>(args.size()), args.data(), out, err), "", ""};
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+TEST(CommandLine, RunWithEveryOption) {
+  const Parsed p = Parse({"run", "a.scn", "--script", "s.vxs", "--duration", "12.5", "--dt",
+                          "0.02", "--save", "out.scn", "--trace", "t.jsonl", "--quiet"});
+  ASSERT_TRUE(p.cli.run) << p.err;
+  const app::RunOptions& o = *p.cli.run;
+  EXPECT_EQ(o.scenario, "a.scn");
+  EXPECT_EQ(o.script, "s.vxs");
+  EXPECT_EQ(o.duration, 12.5);
+  EXPECT_DOUBLE_EQ(o.dt, 0.02);
+  EXPECT_EQ(o.save, "out.scn");
+  EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_TRUE(o.quiet);
+}
+
+TEST(CommandLine, DefaultsRunTheDemo) {
+  const Parsed p = Parse({"run"});
+  ASSERT_TRUE(p.cli.run);
+  EXPECT_FALSE(p.cli.run->scenario);
+  EXPECT_FALSE(p.cli.run->duration);
+  EXPECT_DOUBLE_EQ(p.cli.run->dt, 1.0 / 60.0);
+}
+
+TEST(CommandLine, HelpAndVersionExitZero) {
+  const Parsed help = Parse({"--help"});
+  EXPECT_FALSE(help.cli.run);
+  EXPECT_EQ(help.cli.exitCode, 0);
+  EXPECT_NE(help.out.find("free space without gravity"), std::string::npos);
+  const Parsed version = Parse({"--version"});
+  EXPECT_EQ(version.cli.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("vexa-sim ", 0), 0u);
+}
+
+TEST(CommandLine, BadUsageExitsTwoWithAMessage) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* message;
+  } cases[] = {
+      {{"run", "--dt", "0"}, "--dt 0 is out of range"},
+      {{"run", "--dt", "1.5"}, "--dt 1.5 is out of range"},
+      {{"run", "--dt", "-0.1"}, "--dt -0.1 is out of range"},
+      {{"run", "--dt", "abc"}, "error: "},
+      {{"run", "--duration", "0"}, "--duration 0 is out of range"},
+      {{"run", "--duration", "86401"}, "--duration 86401 is out of range"},
+      {{"run", "--bogus"}, "error: "},
+      {{"fly"}, "error: "},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = Parse(c.args);
+    EXPECT_FALSE(p.cli.run);
+    EXPECT_EQ(p.cli.exitCode, 2) << (c.args.empty() ? "" : c.args.back());
+    EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+  }
+}
+
+}  // namespace

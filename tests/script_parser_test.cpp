@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "sim/diagnostics.h"
+#include "sim/script.h"
+
+namespace {
+
+using sim::ParseScript;
+
+TEST(ScriptParser, ReadsEveryVerbWithCommentsAndBlankLines) {
+  const sim::Script s = ParseScript(
+      "# demo\n"
+      "\n"
+      "; another comment\n"
+      "0.5 key g   ; next mode\n"
+      "1   hold CTRL+kp_add 1.5\r\n"
+      "2.0 manual pitch -0.5 2\n"
+      "2.0 MANUAL yawleft 0.25 1\n"
+      "3 focus VEXA1\n"
+      "4 save out dir/a.scn # at the end\n"
+      "5 print stow; then %s %n\n",
+      "demo.vxs");
+  ASSERT_EQ(s.events.size(), 7u);
+  EXPECT_EQ(s.events[0].line, 4);
+  EXPECT_EQ(std::get<sim::KeyPressEvent>(s.events[0].action).chord.key, 0x22u);
+  const auto& hold = std::get<sim::KeyHoldEvent>(s.events[1].action);
+  EXPECT_EQ(hold.chord.key, 0x4Eu);
+  EXPECT_EQ(hold.chord.modifiers, std::vector<DWORD>{0x1D});
+  EXPECT_DOUBLE_EQ(hold.seconds, 1.5);
+  const auto& pitch = std::get<sim::ManualEvent>(s.events[2].action);
+  EXPECT_EQ(pitch.group, THGROUP_ATT_PITCHDOWN);  // a negative pitch is pitch down
+  EXPECT_EQ(pitch.cleared, THGROUP_ATT_PITCHUP);
+  EXPECT_DOUBLE_EQ(pitch.level, 0.5);
+  EXPECT_EQ(std::get<sim::ManualEvent>(s.events[3].action).group, THGROUP_ATT_YAWLEFT);
+  EXPECT_EQ(std::get<sim::FocusEvent>(s.events[4].action).vessel, "VEXA1");
+  EXPECT_EQ(std::get<sim::SaveEvent>(s.events[5].action).file, "out dir/a.scn");
+  // Text is kept as it stands: never a format string.
+  EXPECT_EQ(std::get<sim::PrintEvent>(s.events[6].action).text, "stow; then %s %n");
+  EXPECT_DOUBLE_EQ(s.LastTime(), 5.0);
+}
+
+TEST(ScriptParser, SignedPairsPickTheirSide) {
+  struct Case {
+    const char* line;
+    THGROUP_TYPE group;
+  } cases[] = {
+      {"0 manual pitch 0.5 1", THGROUP_ATT_PITCHUP},   {"0 manual pitch -0.5 1", THGROUP_ATT_PITCHDOWN},
+      {"0 manual yaw 0.5 1", THGROUP_ATT_YAWRIGHT},    {"0 manual yaw -0.5 1", THGROUP_ATT_YAWLEFT},
+      {"0 manual bank 0.5 1", THGROUP_ATT_BANKRIGHT},  {"0 manual bank -0.5 1", THGROUP_ATT_BANKLEFT},
+  };
+  for (const Case& c : cases) {
+    const auto s = ParseScript(c.line, "t.vxs");
+    EXPECT_EQ(std::get<sim::ManualEvent>(s.events.at(0).action).group, c.group) << c.line;
+  }
+}
+
+TEST(ScriptParser, ErrorsNameFileLineAndWhatIsWrong) {
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"1 jump G", "s.vxs:1: unknown verb 'jump'"},
+      {"# ok\nabc key G", "s.vxs:2: bad number 'abc' for time (s)"},
+      {"1 key", "s.vxs:1: missing key name"},
+      {"1 key FOO", "s.vxs:1: unknown key 'FOO'"},
+      {"1 key CTRL+", "s.vxs:1: unknown key 'CTRL+'"},
+      {"1 hold G", "s.vxs:1: missing duration (s)"},
+      {"1 hold G -2", "s.vxs:1: negative duration -2 s"},
+      {"1 hold G 0", "s.vxs:1: duration must be above 0 s"},
+      {"1 manual pitchup 0.5 -1", "s.vxs:1: negative duration -1 s"},
+      {"1 manual pitchup -0.5 1", "s.vxs:1: negative level -0.5 for pitchup"},
+      {"1 manual roll 0.5 1", "s.vxs:1: unknown manual control group 'roll'"},
+      {"1 manual pitch x 1", "s.vxs:1: bad number 'x' for level"},
+      {"1 manual pitch nan 1", "s.vxs:1: bad number 'nan' for level"},
+      {"2 key G\n\n1 key G", "s.vxs:3: time 1 s goes back (the previous event is at 2 s)"},
+      {"-1 key G", "s.vxs:1: negative time -1 s"},
+      {"1", "s.vxs:1: missing verb after the time"},
+      {"1 focus", "s.vxs:1: missing vessel name"},
+      {"1 save", "s.vxs:1: missing file name"},
+      {"1 key G H", "s.vxs:1: unexpected 'H' at the end of the line"},
+      {std::string("1 key G\n\x7f" "ELF\x01\x02", 12), "s.vxs:2: binary data: not a text script"},
+      {std::string("1 print a\0b", 11), "s.vxs:1: binary data: not a text script"},
+      {"1 print " + std::string(5000, 'x'), "s.vxs:1: line longer than 4096 characters"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseScript(c.text, "s.vxs");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const sim::InputError& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << e.what();
+    }
+  }
+}
+
+TEST(ScriptParser, MissingFileIsAnInputError) {
+  EXPECT_THROW(sim::LoadScript("/nonexistent/x.vxs"), sim::InputError);
+}
+
+}  // namespace
