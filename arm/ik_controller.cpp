@@ -34,9 +34,9 @@ struct AxisDynamics {
   double accel, topSpeed, brake;
 };
 constexpr AxisDynamics kAxisDynamics[3] = {
-    {0.02, 0.06, 0.06},     // azimuth, turns
-    {0.02, 0.06, 0.06},     // elevation, turns
-    {0.015, 0.05, 0.045},   // reach, spans
+    {0.02, 0.06, 0.06},    // azimuth, turns
+    {0.02, 0.06, 0.06},    // elevation, turns
+    {0.015, 0.05, 0.045},  // reach, spans
 };
 
 constexpr double kMinReach = 0.274;   // m at scale 1: the end effector on the base
@@ -190,8 +190,8 @@ void IkController::SolveRates() {
 
   // A folded elbow or a held payload leaves the wrist straight: it returns to its stow
   // angle (104 deg) instead of being solved.
-  const bool solveWrist = arm->Joint(J_ELBOW).GetFraction() >= kWristSolveFraction &&
-                          !arm->Payload().HasPayload();
+  const bool solveWrist =
+      arm->Joint(J_ELBOW).GetFraction() >= kWristSolveFraction && !arm->Payload().HasPayload();
   if (!solveWrist) {
     for (int j : {J_WRIST_H, J_WRIST_V}) {
       if (!arm->Joint(j).IsStowed()) arm->Joint(j).StartStowing();
@@ -297,8 +297,7 @@ void IkController::SetShowTarget(int flag) {
 }
 
 void IkController::UpdateMarkerVisibility() {
-  marker_.active =
-      showTarget_ != 0 && vessel_ && ArmOf(vessel_)->GetControlMode() == CTRL_TARGET;
+  marker_.active = showTarget_ != 0 && vessel_ && ArmOf(vessel_)->GetControlMode() == CTRL_TARGET;
 }
 
 void IkController::SetAxisState(int axis, double state) {

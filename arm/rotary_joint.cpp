@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr double kUnloadedAccel = 5.0;   // deg/s^2 with no payload
-constexpr double kLoadAccelDrop = 4.0;   // deg/s^2 lost at the maximum payload
-constexpr double kTopSpeed = 5.0;        // deg/s under a full command
-constexpr double kBrakeFactor = 3.0;     // braking and reversal, times the acceleration limit
+constexpr double kUnloadedAccel = 5.0;    // deg/s^2 with no payload
+constexpr double kLoadAccelDrop = 4.0;    // deg/s^2 lost at the maximum payload
+constexpr double kTopSpeed = 5.0;         // deg/s under a full command
+constexpr double kBrakeFactor = 3.0;      // braking and reversal, times the acceleration limit
 constexpr double kStowSpeedLimit = 20.0;  // deg/s
 constexpr double kStowCreepZone = 5.0;    // deg: inside it the stow motion creeps...
 constexpr double kStowCreepSpeed = 4.0;   // ...at this speed, deg/s

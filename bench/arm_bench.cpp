@@ -83,7 +83,8 @@ void BM_IkStepAndJointSteps(benchmark::State& state) {
                                                     J_WRIST_H};
   for (auto _ : state) {
     const double* rates = ik.Step(kDt);
-    for (int i = 0; i < IkController::OUT_COUNT; ++i) arm.Joint(outputJoint[i]).SetCommand(rates[i]);
+    for (int i = 0; i < IkController::OUT_COUNT; ++i)
+      arm.Joint(outputJoint[i]).SetCommand(rates[i]);
     for (int j = 0; j < J_COUNT; ++j) arm.Joint(j).Step(kDt, 0.0);
     benchmark::DoNotOptimize(rates);
     if (ik.CheckReached()) ik.SetTarget(goal + _V(0.0, 0.0, -1.6) * (state.iterations() % 2));

@@ -45,27 +45,30 @@ class IkControllerTest : public ArmFixture {
   }
 
   // Sets the target where the end effector would be, seen from `pivot`, turned by `angle`
-  // (rad) within the arm's plane (about x) or across it; whichever sense is within reach.
+  // (rad) within the arm's plane (about x) or across it, whichever sense is within reach,
+  // and half as far again from the pivot: the miss angle is the same, but the target lies
+  // well outside the reach tolerance even for the short levers of the wrist.
   void TargetTurnedAbout(const VECTOR3& pivot, bool acrossPlane, double angle) {
     const VECTOR3 lever = arm().EndEffector() - pivot;
     const VECTOR3 x = _V(1.0, 0.0, 0.0);
     const VECTOR3 axis = acrossPlane ? unit(crossp(lever, x))
                                      : unit(x - lever * (dotp(x, lever) / dotp(lever, lever)));
-    ASSERT_TRUE(Ik().SetTarget(pivot + Rotate(lever, axis, angle)) ||
-                Ik().SetTarget(pivot + Rotate(lever, axis, -angle)));
+    ASSERT_TRUE(Ik().SetTarget(pivot + Rotate(lever, axis, angle) * 1.5) ||
+                Ik().SetTarget(pivot + Rotate(lever, axis, -angle) * 1.5));
   }
 };
 
-// Root: the angle between the horizontal parts of the heading and the target.
+// Root: the angle between the horizontal parts of the heading and the target. The law
+// jumps from 0.5 to 0.8 at 10 deg, so the table keeps clear of rounding there.
 TEST_F(IkControllerTest, RootRateGrowsWithTheHeadingErrorAndSaturates) {
   struct Case {
     double alphaDeg, expected;
-  } cases[] = {{0.2, 0.0}, {5.0, 0.275}, {-5.0, -0.275}, {10.0, 0.8}, {40.0, 0.8}, {-120.0, -0.8},
-               {179.0, 0.8}};
+  } cases[] = {{0.2, 0.0},  {5.0, 0.275}, {-5.0, -0.275}, {9.9, 0.05 + 0.45 * 0.99},
+               {10.1, 0.8}, {40.0, 0.8},  {-120.0, -0.8}, {179.0, 0.8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alphaDeg);
-    ASSERT_TRUE(Ik().SetTarget(5.0 * _V(std::sin(c.alphaDeg * kDeg), 0.0,
-                                        std::cos(c.alphaDeg * kDeg))));
+    ASSERT_TRUE(
+        Ik().SetTarget(5.0 * _V(std::sin(c.alphaDeg * kDeg), 0.0, std::cos(c.alphaDeg * kDeg))));
     const double* out = Ik().Step(0.0);
     EXPECT_NEAR(out[IkController::OUT_ROOT], c.expected, 1e-5);
   }
@@ -151,7 +154,7 @@ TEST_F(IkControllerTest, SetTargetRefusesPointsOutOfReach) {
 
 // The target point goes where it is set, in every octant and straight above the base.
 TEST_F(IkControllerTest, TargetPointLandsWhereItIsSet) {
-  const VECTOR3 points[] = {{3, 2, 4}, {-3, 2, 4}, {3, -2, -4}, {-3, -2, -4},
+  const VECTOR3 points[] = {{3, 2, 4},  {-3, 2, 4}, {3, -2, -4}, {-3, -2, -4},
                             {0, 0, -6}, {6, 0, 0},  {0, 5, 0},   {0, -5, 0}};
   for (const VECTOR3& p : points) {
     SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);

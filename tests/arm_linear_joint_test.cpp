@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;  // s
+constexpr double kDt = 1.0 / 60.0;     // s
 constexpr double kPathLength = 100.0;  // m
 constexpr double kParkFraction = 0.5;
 

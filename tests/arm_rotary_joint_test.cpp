@@ -32,11 +32,11 @@ enum class Command { Increase, Decrease, None };
 struct ProfileCase {
   const char* name;
   Command direction;
-  double analog;       // given every step
+  double analog;  // given every step
   double loadFactor;
-  double accel;        // deg/s^2 expected while speeding up
-  double topSpeed;     // deg/s
-  double brake;        // deg/s^2 expected after release
+  double accel;     // deg/s^2 expected while speeding up
+  double topSpeed;  // deg/s
+  double brake;     // deg/s^2 expected after release
 };
 
 const ProfileCase kProfiles[] = {
