@@ -141,8 +141,9 @@ double LinearJoint::LoadedAcceleration(double loadFactor) const {
   return accelLimit_ * (1.0 - kLoadAccelDrop * std::clamp(loadFactor, 0.0, 1.0));
 }
 
-// As for the rotary joints, a direction command outranks the analog command in either
-// sense; a command against the present motion doubles the acceleration.
+// As for the rotary joints, the sense is tested in the order forward held, analog
+// positive, backward held, analog negative; a command against the present motion
+// doubles the acceleration.
 void LinearJoint::RateControl(double dt, double loadFactor) {
   const double c = analog_;
   double limit = LoadedAcceleration(loadFactor);
@@ -150,12 +151,10 @@ void LinearJoint::RateControl(double dt, double loadFactor) {
 
   const bool braking = direction_ == HOLD && c == 0.0;
   double accel;
-  if (direction_ == FORWARD) {
+  if (direction_ == FORWARD || c > 0.0) {
     accel = limit;
-  } else if (direction_ == BACKWARD) {
+  } else if (direction_ == BACKWARD || c < 0.0) {
     accel = -limit;
-  } else if (c != 0.0) {
-    accel = std::copysign(limit, c);
   } else {
     accel = -kBrakeFactor * limit * Sign(speed_);
   }

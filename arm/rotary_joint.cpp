@@ -110,9 +110,10 @@ void RotaryJoint::SnapToStow() {
   ShowIfMoved(before);
 }
 
-// a = (5 - 4 f) |c|. A direction command outranks the analog command in either sense
-// (a held button is not overridden by a stray joystick deflection), and while both are
-// given against the present motion the acceleration is tripled.
+// a = (5 - 4 f) |c|. The sense is decided by testing, in this order: increase held,
+// analog positive, decrease held, analog negative; so a held increase outranks the
+// joystick, while the joystick outranks a held decrease. While a direction and an analog
+// command are both given against the present motion, the acceleration is tripled.
 void RotaryJoint::RateControl(double dt, double loadFactor) {
   const double c = analog_;
   const double f = std::clamp(loadFactor, 0.0, 1.0);
@@ -121,12 +122,10 @@ void RotaryJoint::RateControl(double dt, double loadFactor) {
 
   const bool braking = direction_ == HOLD && c == 0.0;
   double accel;
-  if (direction_ == INCREASE) {
+  if (direction_ == INCREASE || c > 0.0) {
     accel = limit;
-  } else if (direction_ == DECREASE) {
+  } else if (direction_ == DECREASE || c < 0.0) {
     accel = -limit;
-  } else if (c != 0.0) {
-    accel = std::copysign(limit, c);
   } else {
     accel = -kBrakeFactor * limit * Sign(speed_);
   }

@@ -89,16 +89,18 @@ TEST(RotaryJointRateControl, AcceleratesToTopSpeedAndBrakesToExactlyZero) {
   }
 }
 
-// A held button against an analog command of the other sign: the button decides the
-// sense, the analog command still scales the acceleration, and while the joint turns
-// against both the acceleration is tripled.
-TEST(RotaryJointRateControl, DirectionOutranksOpposingAnalogAndReversalIsTripled) {
+// A held button against an analog command of the other sign: increase is tested before
+// a positive analog command, which is tested before decrease; the analog command still
+// scales the acceleration, and while the joint turns against both it is tripled.
+TEST(RotaryJointRateControl, CommandOrderDecidesTheSenseAndReversalIsTripled) {
   struct Case {
+    const char* name;
     Command direction;
     double analog, startSpeed, sign;
-  } cases[] = {{Command::Increase, -0.5, -2.0, +1.0}, {Command::Decrease, +0.5, +2.0, -1.0}};
+  } cases[] = {{"increase outranks -0.5", Command::Increase, -0.5, -2.0, +1.0},
+               {"+0.5 outranks decrease", Command::Decrease, +0.5, -2.0, +1.0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.sign > 0 ? "increase against -0.5" : "decrease against +0.5");
+    SCOPED_TRACE(c.name);
     RotaryJoint joint = JointAt(kShoulder, RotaryJoint::UNSTOWED, 100.0, c.startSpeed);
     c.direction == Command::Increase ? joint.Increase() : joint.Decrease();
     joint.SetCommand(c.analog);
