@@ -14,6 +14,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using namespace std::string_view_literals;
 
 // Two groups: a quad with vertex lines of 3, 5, 6 and 8 numbers, then a triangle that
 // inherits material and texture and has no normals at all.
@@ -116,7 +117,7 @@ TEST(MshReader, MaterialPastTheListFallsBackToTheDefault) {
 
 struct BrokenCase {
   const char* what;
-  const char* text;
+  std::string_view text;  // may hold NUL bytes
   int line;
   const char* message;
 };
@@ -126,9 +127,7 @@ class MshReaderBroken : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(MshReaderBroken, SaysFileLineAndWhatIsWrong) {
   const BrokenCase& c = GetParam();
   try {
-    sim::ReadMesh(std::string_view(c.text, std::char_traits<char>::length(c.text) +
-                                               (std::string_view(c.what) == "binary garbage" ? 4 : 0)),
-                  "bad.msh");
+    sim::ReadMesh(c.text, "bad.msh");
     FAIL() << c.what << ": no error";
   } catch (const sim::InputError& e) {
     EXPECT_EQ(e.Where().file, "bad.msh") << c.what;
@@ -182,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "a colour line has 3 to 4 numbers"},
         BrokenCase{"truncated texture list", "MSHX1\nGROUPS 0\nMATERIALS 0\nTEXTURES 3\na.dds\n", 4,
                    "only 1 lines follow"},
-        BrokenCase{"binary garbage", "MSHX1\nGROUPS 1\n\x7f" "ELF", 3, "binary data"}),
+        BrokenCase{"binary garbage", "MSHX1\nGROUPS 1\n\x7f" "ELF\x02\x01\0\0\x03"sv, 3, "binary data"}),
     [](const auto& info) {
       std::string name;
       for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
