@@ -23,9 +23,12 @@ void WriteColour(std::ostream& out, const COLOUR4& c) {
 
 const char* TexWrapText(int wrap) {
   switch (wrap) {
-    case kTexWrapU: return "U";
-    case kTexWrapV: return "V";
-    default: return "UV";
+    case kTexWrapU:
+      return "U";
+    case kTexWrapV:
+      return "V";
+    default:
+      return "UV";
   }
 }
 
