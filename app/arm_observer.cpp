@@ -1,8 +1,8 @@
 #include "app/arm_observer.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace app {
 namespace {
@@ -54,9 +54,9 @@ void ArmObserver::ObserveModes(double simt, const std::string& vessel, const Arm
                                const ArmState* before, Timeline& timeline) {
   if (!before || now.mainStatus != before->mainStatus) {
     const bool stowDone = before && before->mainStatus == 1 && now.mainStatus == 0;
-    timeline.Add(simt, vessel,
-                 stowDone ? "stow complete"
-                          : fmt::format("manipulator {}", MainStatusName(now.mainStatus)));
+    timeline.Add(
+        simt, vessel,
+        stowDone ? "stow complete" : fmt::format("manipulator {}", MainStatusName(now.mainStatus)));
   }
   if (!before || now.controlMode != before->controlMode) {
     timeline.Add(simt, vessel, fmt::format("control mode: {}", ControlModeName(now.controlMode)));
@@ -75,12 +75,15 @@ void ArmObserver::ObserveJoints(double simt, const std::string& vessel, const Ar
         joint.speed != 0.0 || std::fabs(joint.angle - motion.last) > kAngleEpsilon;
     motion.last = joint.angle;
     switch (Track(simt, movingNow, kStopSettleTime, motion.moving, motion.restSince)) {
-      case +1: timeline.Add(simt, vessel, fmt::format("{} moving", kArmJoints[j].name)); break;
+      case +1:
+        timeline.Add(simt, vessel, fmt::format("{} moving", kArmJoints[j].name));
+        break;
       case -1:
         timeline.Add(simt, vessel,
                      fmt::format("{} stopped at {:.1f} deg", kArmJoints[j].name, joint.angle));
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }
@@ -91,17 +94,20 @@ void ArmObserver::ObservePlatform(double simt, const std::string& vessel, const 
   const PlatformState& p = *now.platform;
   const bool wasParked = m.state.platform && m.state.platform->park == 0;
   if (p.park == 0 && !wasParked && m.state.platform) timeline.Add(simt, vessel, "platform parked");
-  const bool movingNow = p.speed != 0.0 || std::fabs(p.position - m.platform.last) > kPositionEpsilon;
+  const bool movingNow =
+      p.speed != 0.0 || std::fabs(p.position - m.platform.last) > kPositionEpsilon;
   m.platform.last = p.position;
-  switch (Track(simt, movingNow, kStopSettleTime, m.platform.moving,
-                m.platform.restSince)) {
-    case +1: timeline.Add(simt, vessel, "platform moving"); break;
+  switch (Track(simt, movingNow, kStopSettleTime, m.platform.moving, m.platform.restSince)) {
+    case +1:
+      timeline.Add(simt, vessel, "platform moving");
+      break;
     case -1:
       if (p.park != 0) {
         timeline.Add(simt, vessel, fmt::format("platform stopped at {:.2f} m", p.position));
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -122,7 +128,8 @@ void ArmObserver::ObserveTarget(double simt, const std::string& vessel, const Ar
     m.targetMovedAt = std::max(m.targetMovedAt, simt);
   }
   if (turnedGreen && now.mainStatus == 2 && now.controlMode == 0) {
-    timeline.Add(simt, vessel, fmt::format("target reached after {:.1f} s", simt - m.targetMovedAt));
+    timeline.Add(simt, vessel,
+                 fmt::format("target reached after {:.1f} s", simt - m.targetMovedAt));
   }
   m.markerGreen = markerGreen;
 }

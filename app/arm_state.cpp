@@ -83,29 +83,42 @@ ArmState ParseArmState(const std::vector<std::string>& lines) {
 
 const char* MainStatusName(int status) {
   switch (status) {
-    case 0: return "stowed";
-    case 1: return "stowing";
-    case 2: return "on-line";
-    default: return "in an unknown state";
+    case 0:
+      return "stowed";
+    case 1:
+      return "stowing";
+    case 2:
+      return "on-line";
+    default:
+      return "in an unknown state";
   }
 }
 
 const char* ControlModeName(int mode) {
   switch (mode) {
-    case 0: return "target point";
-    case 1: return "shoulder";
-    case 2: return "elbow";
-    case 3: return "wrist";
-    default: return "unknown";
+    case 0:
+      return "target point";
+    case 1:
+      return "shoulder";
+    case 2:
+      return "elbow";
+    case 3:
+      return "wrist";
+    default:
+      return "unknown";
   }
 }
 
 const char* CameraModeName(int mode) {
   switch (mode) {
-    case 0: return "root";
-    case 1: return "elbow";
-    case 2: return "wrist";
-    default: return "unknown";
+    case 0:
+      return "root";
+    case 1:
+      return "elbow";
+    case 2:
+      return "wrist";
+    default:
+      return "unknown";
   }
 }
 

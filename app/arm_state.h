@@ -27,9 +27,9 @@ constexpr std::array<ArmJointName, kArmJointCount> kArmJoints{{
 }};
 
 struct JointState {
-  int stow = 0;        // 0 stowed, 1 stowing, 2 unstowed
-  double angle = 0;    // deg
-  double speed = 0;    // deg/s
+  int stow = 0;      // 0 stowed, 1 stowing, 2 unstowed
+  double angle = 0;  // deg
+  double speed = 0;  // deg/s
 };
 
 struct PlatformState {
@@ -44,7 +44,7 @@ struct TargetState {
 };
 
 struct ArmState {
-  int mainStatus = 0;  // 0 stowed, 1 stowing, 2 on-line
+  int mainStatus = 0;   // 0 stowed, 1 stowing, 2 on-line
   int controlMode = 0;  // 0 target point, 1 shoulder, 2 elbow, 3 wrist
   int cameraMode = 0;   // 0 root, 1 elbow, 2 wrist
   std::string coreName;
@@ -58,8 +58,8 @@ struct ArmState {
 // ignored, missing numbers keep their defaults.
 ArmState ParseArmState(const std::vector<std::string>& lines);
 
-const char* MainStatusName(int status);   // "on-line", "stowing", "stowed"
-const char* ControlModeName(int mode);    // "target point", "shoulder", "elbow", "wrist"
-const char* CameraModeName(int mode);     // "root", "elbow", "wrist"
+const char* MainStatusName(int status);  // "on-line", "stowing", "stowed"
+const char* ControlModeName(int mode);   // "target point", "shoulder", "elbow", "wrist"
+const char* CameraModeName(int mode);    // "root", "elbow", "wrist"
 
 }  // namespace app

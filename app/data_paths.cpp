@@ -28,8 +28,9 @@ DataPaths FindDataPaths() {
   if (paths.moduleDir.empty()) {
     const std::filesystem::path beside = ExecutableDir() / "Modules";
     std::error_code ec;
-    paths.moduleDir =
-        std::filesystem::is_directory(beside, ec) ? beside : std::filesystem::path(VEXA_DEFAULT_MODULE_DIR);
+    paths.moduleDir = std::filesystem::is_directory(beside, ec)
+                          ? beside
+                          : std::filesystem::path(VEXA_DEFAULT_MODULE_DIR);
   }
   return paths;
 }

@@ -1,8 +1,12 @@
-#include <cstdio>
+// vexa-sim: runs the VEXA arm module in the headless stand-in simulator.
+#include <iostream>
 
-#include "app/version.h"
+#include "app/command_line.h"
+#include "app/data_paths.h"
+#include "app/runner.h"
 
-int main() {
-  std::printf("vexa-sim %s\n", app::Version());
-  return 0;
+int main(int argc, char** argv) {
+  const app::CommandLine cli = app::ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (!cli.run) return cli.exitCode;
+  return app::RunSimulation(*cli.run, app::FindDataPaths(), std::cout, std::cerr);
 }

@@ -1,9 +1,9 @@
 #include "app/progress_bar.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
-
-#include <unistd.h>
 
 namespace app {
 namespace {

@@ -1,33 +1,30 @@
 #include "app/trace_writer.h"
 
-#include <stdexcept>
-
 #include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "host/win32.h"
 
 namespace app {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 json ArmJson(const ArmState& a) {
   json joints = json::object();
   for (size_t j = 0; j < kArmJoints.size(); ++j) {
-    joints[kArmJoints[j].key] = {{"stow", a.joints[j].stow},
-                                 {"angle", a.joints[j].angle},
-                                 {"speed", a.joints[j].speed}};
+    joints[kArmJoints[j].key] = {
+        {"stow", a.joints[j].stow}, {"angle", a.joints[j].angle}, {"speed", a.joints[j].speed}};
   }
-  json out = {{"main_status", a.mainStatus},
-              {"control_mode", a.controlMode},
-              {"camera_mode", a.cameraMode},
-              {"core", a.coreName},
-              {"arm_point", a.armPoint},
-              {"joints", joints}};
+  json out = {{"main_status", a.mainStatus}, {"control_mode", a.controlMode},
+              {"camera_mode", a.cameraMode}, {"core", a.coreName},
+              {"arm_point", a.armPoint},     {"joints", joints}};
   if (a.platform) {
-    out["platform"] = {
-        {"park", a.platform->park}, {"position", a.platform->position}, {"speed", a.platform->speed}};
+    out["platform"] = {{"park", a.platform->park},
+                       {"position", a.platform->position},
+                       {"speed", a.platform->speed}};
   }
   if (a.target) {
     out["target"] = {{"shown", a.target->shown},
@@ -54,7 +51,8 @@ json VesselJson(const TraceVessel& v) {
   }
   out["beacons"] = beacons;
   if (v.camera) {
-    out["camera"] = {{"offset", v.camera->offset}, {"dir", v.camera->dir}, {"tilt", v.camera->tilt}};
+    out["camera"] = {
+        {"offset", v.camera->offset}, {"dir", v.camera->dir}, {"tilt", v.camera->tilt}};
   }
   if (v.arm) out["arm"] = ArmJson(*v.arm);
   return out;
@@ -65,12 +63,18 @@ json VesselJson(const TraceVessel& v) {
 std::string MessageName(unsigned msg) {
   if (msg > WM_APP && msg <= WM_APP + 0xFF) return fmt::format("WM_APP+{}", msg - WM_APP);
   switch (msg) {
-    case WM_INITDIALOG: return "WM_INITDIALOG";
-    case WM_DESTROY: return "WM_DESTROY";
-    case WM_COMMAND: return "WM_COMMAND";
-    case WM_TIMER: return "WM_TIMER";
-    case WM_CLOSE: return "WM_CLOSE";
-    default: return fmt::format("0x{:04X}", msg);
+    case WM_INITDIALOG:
+      return "WM_INITDIALOG";
+    case WM_DESTROY:
+      return "WM_DESTROY";
+    case WM_COMMAND:
+      return "WM_COMMAND";
+    case WM_TIMER:
+      return "WM_TIMER";
+    case WM_CLOSE:
+      return "WM_CLOSE";
+    default:
+      return fmt::format("0x{:04X}", msg);
   }
 }
 

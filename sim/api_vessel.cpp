@@ -22,7 +22,9 @@ sim::Vessel* Resolve(OBJHANDLE h) {
   return w ? w->Find(h) : nullptr;
 }
 
-bool Finite(const VECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const VECTOR3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -132,7 +134,8 @@ bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment,
                          ATTACHMENTHANDLE child_attachment) const {
   sim::Vessel* parent = Resolve(hVessel_);
   sim::Vessel* c = Resolve(child);
-  return parent && c && CurrentWorld()->Attachments().Attach(*parent, *c, attachment, child_attachment);
+  return parent && c &&
+         CurrentWorld()->Attachments().Attach(*parent, *c, attachment, child_attachment);
 }
 
 bool VESSEL::DetachChild(ATTACHMENTHANDLE attachment, double vel) const {
@@ -332,7 +335,9 @@ void VESSEL::SetCameraOffset(const VECTOR3& co) const {
   }
 }
 
-void VESSEL::SetCameraDefaultDirection(const VECTOR3& cd) const { SetCameraDefaultDirection(cd, 0.0); }
+void VESSEL::SetCameraDefaultDirection(const VECTOR3& cd) const {
+  SetCameraDefaultDirection(cd, 0.0);
+}
 
 void VESSEL::SetCameraDefaultDirection(const VECTOR3& cd, double tilt) const {
   sim::Vessel* v = Resolve(hVessel_);

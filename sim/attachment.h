@@ -34,8 +34,7 @@ struct Pose {
 
 // Where a child hangs: parentPoint belongs to the parent at parentPose, childPoint to the
 // child. A loose link uses childPoint.looseRelative for the attitude.
-Pose ChildPose(const Pose& parentPose, const Attachment& parentPoint,
-               const Attachment& childPoint);
+Pose ChildPose(const Pose& parentPose, const Attachment& parentPoint, const Attachment& childPoint);
 
 // Orthonormal frame of a point, columns (dir, rot made normal to dir, dir x rot), in its
 // vessel's frame. A rotation vector parallel to dir is replaced by some normal vector.

@@ -8,15 +8,12 @@ namespace sim {
 MATRIX3 Identity() { return _M(1, 0, 0, 0, 1, 0, 0, 0, 1); }
 
 MATRIX3 Multiply(const MATRIX3& a, const MATRIX3& b) {
-  return _M(a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31,
-            a.m11 * b.m12 + a.m12 * b.m22 + a.m13 * b.m32,
-            a.m11 * b.m13 + a.m12 * b.m23 + a.m13 * b.m33,
-            a.m21 * b.m11 + a.m22 * b.m21 + a.m23 * b.m31,
-            a.m21 * b.m12 + a.m22 * b.m22 + a.m23 * b.m32,
-            a.m21 * b.m13 + a.m22 * b.m23 + a.m23 * b.m33,
-            a.m31 * b.m11 + a.m32 * b.m21 + a.m33 * b.m31,
-            a.m31 * b.m12 + a.m32 * b.m22 + a.m33 * b.m32,
-            a.m31 * b.m13 + a.m32 * b.m23 + a.m33 * b.m33);
+  return _M(
+      a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31, a.m11 * b.m12 + a.m12 * b.m22 + a.m13 * b.m32,
+      a.m11 * b.m13 + a.m12 * b.m23 + a.m13 * b.m33, a.m21 * b.m11 + a.m22 * b.m21 + a.m23 * b.m31,
+      a.m21 * b.m12 + a.m22 * b.m22 + a.m23 * b.m32, a.m21 * b.m13 + a.m22 * b.m23 + a.m23 * b.m33,
+      a.m31 * b.m11 + a.m32 * b.m21 + a.m33 * b.m31, a.m31 * b.m12 + a.m32 * b.m22 + a.m33 * b.m32,
+      a.m31 * b.m13 + a.m32 * b.m23 + a.m33 * b.m33);
 }
 
 MATRIX3 Transpose(const MATRIX3& m) {

@@ -25,7 +25,9 @@ bool ReleaseFrom(std::vector<T*>& live, Base* tool) {
 
 oapi::Font* RecordingSketchpad::SetFont(oapi::Font* font) { return std::exchange(font_, font); }
 oapi::Pen* RecordingSketchpad::SetPen(oapi::Pen* pen) { return std::exchange(pen_, pen); }
-oapi::Brush* RecordingSketchpad::SetBrush(oapi::Brush* brush) { return std::exchange(brush_, brush); }
+oapi::Brush* RecordingSketchpad::SetBrush(oapi::Brush* brush) {
+  return std::exchange(brush_, brush);
+}
 
 void RecordingSketchpad::SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) {
   alignH_ = tah;
@@ -74,8 +76,9 @@ bool RecordingSketchpad::Text(int x, int y, const char* str, int len) {
   if (!str) return false;
   DrawCommand c = WithTools(DrawCommand::TEXT);
   // len counts the characters to draw; the text need not be terminated within them.
-  const size_t n = len > 0 ? strnlen(str, std::min<size_t>(static_cast<size_t>(len), kMaxTextLength))
-                           : strnlen(str, kMaxTextLength);
+  const size_t n = len > 0
+                       ? strnlen(str, std::min<size_t>(static_cast<size_t>(len), kMaxTextLength))
+                       : strnlen(str, kMaxTextLength);
   c.text.assign(str, n);
   c.x0 = x;
   c.y0 = y;

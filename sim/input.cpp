@@ -1,9 +1,9 @@
 #include "sim/input.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 namespace sim {
 namespace {
@@ -63,8 +63,8 @@ void Input::SetManualLevel(THGROUP_TYPE group, double level, double seconds, dou
   if (group < 0 || group >= static_cast<int>(manual_.size())) return;
   manual_[group] = {level, now + seconds};
   const char* name = ManualGroupName(group);
-  record_.push_back({now, fmt::format("manual {} {} {}", name ? name : "?", Seconds(level),
-                                      Seconds(seconds))});
+  record_.push_back(
+      {now, fmt::format("manual {} {} {}", name ? name : "?", Seconds(level), Seconds(seconds))});
 }
 
 void Input::QueueAction(std::string script, std::function<void(World&)> action, double now) {
@@ -89,7 +89,8 @@ void Input::UpdateHolds(double frameStart) {
     for (DWORD m : h.chord.modifiers) next[m & 0xFF] = static_cast<char>(0x80);
     next[h.chord.key & 0xFF] = static_cast<char>(0x80);
   }
-  std::erase_if(holds_, [&](const Hold& h) { return h.started && frameStart >= h.until - kTimeSlack; });
+  std::erase_if(holds_,
+                [&](const Hold& h) { return h.started && frameStart >= h.until - kTimeSlack; });
 
   // Releases before presses; a chord's main key goes up before its modifiers and down after.
   auto changed = [&](bool down, bool modifier) {
@@ -142,9 +143,12 @@ double Input::ManualLevel(THGROUP_TYPE group, DWORD mode, DWORD device) const {
   }
   const double joystick = joystickLevels_[group];
   switch (device) {
-    case MANCTRL_KEYBOARD: return keyboard;
-    case MANCTRL_JOYSTICK: return joystick;
-    default: return std::max(keyboard, joystick);
+    case MANCTRL_KEYBOARD:
+      return keyboard;
+    case MANCTRL_JOYSTICK:
+      return joystick;
+    default:
+      return std::max(keyboard, joystick);
   }
 }
 
@@ -156,13 +160,20 @@ std::string Input::RecordAsScript() const {
 
 const char* ManualGroupName(THGROUP_TYPE group) {
   switch (group) {
-    case THGROUP_ATT_PITCHUP: return "pitchup";
-    case THGROUP_ATT_PITCHDOWN: return "pitchdown";
-    case THGROUP_ATT_YAWLEFT: return "yawleft";
-    case THGROUP_ATT_YAWRIGHT: return "yawright";
-    case THGROUP_ATT_BANKLEFT: return "bankleft";
-    case THGROUP_ATT_BANKRIGHT: return "bankright";
-    default: return nullptr;
+    case THGROUP_ATT_PITCHUP:
+      return "pitchup";
+    case THGROUP_ATT_PITCHDOWN:
+      return "pitchdown";
+    case THGROUP_ATT_YAWLEFT:
+      return "yawleft";
+    case THGROUP_ATT_YAWRIGHT:
+      return "yawright";
+    case THGROUP_ATT_BANKLEFT:
+      return "bankleft";
+    case THGROUP_ATT_BANKRIGHT:
+      return "bankright";
+    default:
+      return nullptr;
   }
 }
 

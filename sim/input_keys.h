@@ -13,7 +13,7 @@ namespace sim {
 
 // One key together with the modifier keys held while it is pressed.
 struct KeyChord {
-  DWORD key = 0;                // scan code of the key that is pressed last
+  DWORD key = 0;                 // scan code of the key that is pressed last
   std::vector<DWORD> modifiers;  // scan codes held around it, in the order written
 
   bool operator==(const KeyChord&) const = default;

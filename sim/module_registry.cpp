@@ -57,7 +57,8 @@ std::unique_ptr<LoadedModule> ModuleRegistry::LoadFile(const std::string& name) 
     void* address = dlsym(library, symbol);
     if (address == nullptr && required) {
       dlclose(library);
-      throw InputError({shown.string(), 0, std::string("module lacks the export '") + symbol + "'"});
+      throw InputError(
+          {shown.string(), 0, std::string("module lacks the export '") + symbol + "'"});
     }
     return address;
   };

@@ -17,21 +17,21 @@ class VESSEL;
 namespace sim {
 
 struct ModuleExports {
-  void (*initModule)(HINSTANCE) = nullptr;          // optional
-  void (*exitModule)(HINSTANCE) = nullptr;          // optional
-  VESSEL* (*ovcInit)(OBJHANDLE, int) = nullptr;     // required
-  void (*ovcExit)(VESSEL*) = nullptr;               // required
-  void (*secInit)(HWND, OBJHANDLE) = nullptr;       // optional
-  const char* (*moduleDate)() = nullptr;            // optional
-  int (*getModuleVersion)() = nullptr;              // optional; warned about when absent
+  void (*initModule)(HINSTANCE) = nullptr;       // optional
+  void (*exitModule)(HINSTANCE) = nullptr;       // optional
+  VESSEL* (*ovcInit)(OBJHANDLE, int) = nullptr;  // required
+  void (*ovcExit)(VESSEL*) = nullptr;            // required
+  void (*secInit)(HWND, OBJHANDLE) = nullptr;    // optional
+  const char* (*moduleDate)() = nullptr;         // optional
+  int (*getModuleVersion)() = nullptr;           // optional; warned about when absent
 };
 
 struct LoadedModule {
   std::string name;
-  std::filesystem::path file;           // the shared object; empty for a built-in module
-  std::filesystem::path resourcesDir;   // <dataRoot>/resources: dialog templates, icons
+  std::filesystem::path file;          // the shared object; empty for a built-in module
+  std::filesystem::path resourcesDir;  // <dataRoot>/resources: dialog templates, icons
   ModuleExports exports;
-  void* library = nullptr;              // dlopen handle; null for a built-in module
+  void* library = nullptr;  // dlopen handle; null for a built-in module
   bool initialised = false;
   // The instance handle handed to InitModule: identifies this record.
   HINSTANCE Instance() const {

@@ -1,8 +1,3 @@
 // Empty bodies for the pieces still being built, so that main links meanwhile.
 #include "host/vessel.h"
-#include "sim/input.h"
-
-namespace sim {
-void Input::DeliverFrame(World&) {}
-}  // namespace sim
 

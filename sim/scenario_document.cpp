@@ -22,9 +22,7 @@ std::string FormatDate(double mjd) {
   return buf;
 }
 
-std::string LeadingBlanks(const std::string& s) {
-  return s.substr(0, s.find_first_not_of(" \t"));
-}
+std::string LeadingBlanks(const std::string& s) { return s.substr(0, s.find_first_not_of(" \t")); }
 
 }  // namespace
 
@@ -179,8 +177,8 @@ class ScenarioParser {
     ship.line = LineNo();
     size_t colon = header.find(':');
     ship.name = std::string(Trim(header.substr(0, colon)));
-    ship.className = colon == std::string_view::npos ? ship.name
-                                                     : std::string(Trim(header.substr(colon + 1)));
+    ship.className =
+        colon == std::string_view::npos ? ship.name : std::string(Trim(header.substr(colon + 1)));
     if (ship.name.empty()) Fail(ship.line, "vessel without a name");
     if (ship.name.size() > kMaxVesselName) {
       Fail(ship.line, "vessel name longer than 255 characters");
@@ -227,7 +225,9 @@ ScenarioDocument ScenarioDocument::Read(const std::filesystem::path& file) {
 ScenarioDocument ScenarioDocument::Blank(double mjd) {
   ScenarioDocument doc;
   doc.sections_ = {
-      {Kind::Environment, "ENVIRONMENT", 0,
+      {Kind::Environment,
+       "ENVIRONMENT",
+       0,
        {"BEGIN_ENVIRONMENT", "  System Sol", "  " + FormatDate(mjd), "END_ENVIRONMENT"}},
       {Kind::Text, "", 0, {""}},
       {Kind::Focus, "FOCUS", 0, {"BEGIN_FOCUS", "END_FOCUS"}},
@@ -269,8 +269,8 @@ std::string ScenarioDocument::Write(const ScenarioUpdate& update) const {
   for (const ScenarioSection& s : sections_) {
     if (s.kind == Kind::Ships) {
       if (!haveEnvironment && dateChanged) {
-        out.insert(out.end(), {"BEGIN_ENVIRONMENT", "  " + FormatDate(update.mjd),
-                               "END_ENVIRONMENT", ""});
+        out.insert(out.end(),
+                   {"BEGIN_ENVIRONMENT", "  " + FormatDate(update.mjd), "END_ENVIRONMENT", ""});
       }
       if (!haveFocus && focusChanged) {
         out.insert(out.end(), {"BEGIN_FOCUS", "  Ship " + update.focus, "END_FOCUS", ""});

@@ -16,7 +16,7 @@ namespace sim {
 struct ShipEntry {
   std::string name;
   std::string className;
-  int line = 0;                    // of the "name:Class" header
+  int line = 0;                     // of the "name:Class" header
   std::vector<ScenarioLine> lines;  // key lines up to END, trimmed, blank lines left out
 };
 
@@ -31,9 +31,9 @@ struct ScenarioSection {
 // What a save changes in the document.
 struct ScenarioUpdate {
   double mjd = 0;
-  std::string focus;                     // name of the focus vessel; empty: none
-  std::string firstVessel;               // focus when the file names none
-  std::vector<std::string> shipLines;    // every vessel's header, key lines and END
+  std::string focus;                   // name of the focus vessel; empty: none
+  std::string firstVessel;             // focus when the file names none
+  std::vector<std::string> shipLines;  // every vessel's header, key lines and END
 };
 
 class ScenarioDocument {

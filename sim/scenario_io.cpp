@@ -39,7 +39,8 @@ std::string FixedVec(const VECTOR3& v, int decimals) {
 
 class LineReader {
  public:
-  LineReader(World& world, Vessel& v, ScenarioParseContext* ctx) : world_(world), v_(v), ctx_(ctx) {}
+  LineReader(World& world, Vessel& v, ScenarioParseContext* ctx)
+      : world_(world), v_(v), ctx_(ctx) {}
 
   void Read(std::string_view line) {
     line = Trim(line);
@@ -81,7 +82,8 @@ class LineReader {
   int Line() const { return ctx_ ? ctx_->Line() : 0; }
 
   void Problem(const std::string& what) {
-    Diagnostic d{ctx_ ? ctx_->file : "vessel " + v_.Name(), Line(), std::string(key_) + ": " + what};
+    Diagnostic d{ctx_ ? ctx_->file : "vessel " + v_.Name(), Line(),
+                 std::string(key_) + ": " + what};
     if (ctx_ != nullptr) {
       if (!ctx_->error) ctx_->error = d;
     } else {
@@ -109,7 +111,8 @@ class LineReader {
     for (std::string_view item : SplitWords(value)) {
       size_t colon = item.find(':');
       auto id = colon == std::string_view::npos ? std::nullopt : ParseInt(item.substr(0, colon));
-      auto level = colon == std::string_view::npos ? std::nullopt : ParseDouble(item.substr(colon + 1));
+      auto level =
+          colon == std::string_view::npos ? std::nullopt : ParseDouble(item.substr(colon + 1));
       if (!id || !level || *id < 0) {
         Problem("expected 'id:level', got '" + std::string(item) + "'");
         return;
@@ -185,20 +188,22 @@ void WriteGenericLines(const World& world, const Vessel& v, ScenarioStream& out)
   if (Attachment* link = v.ParentLink()) {
     const Vessel& parent = *link->peer->owner;
     out.WriteItem("ATTACHED", std::to_string(IndexIn(v.Points(true), link)) + ":" +
-                                  std::to_string(IndexIn(parent.Points(false), link->peer)) +
-                                  "," + parent.Name());
+                                  std::to_string(IndexIn(parent.Points(false), link->peer)) + "," +
+                                  parent.Name());
   }
   if (v.Generic().rcsMode) out.WriteItem("RCSMODE", std::to_string(*v.Generic().rcsMode));
   if (v.Generic().afcMode) out.WriteItem("AFCMODE", std::to_string(*v.Generic().afcMode));
   std::string levels;
   for (size_t i = 0; i < v.Propellant().size(); ++i) {
-    levels += (levels.empty() ? "" : " ") + std::to_string(i) + ":" + Fixed(v.Propellant()[i].level, 6);
+    levels +=
+        (levels.empty() ? "" : " ") + std::to_string(i) + ":" + Fixed(v.Propellant()[i].level, 6);
   }
   if (!levels.empty()) out.WriteItem("PRPLEVEL", levels);
   levels.clear();
   for (size_t i = 0; i < v.ThrusterCount(); ++i) {
     double level = v.ThrusterAt(i)->level;
-    if (level != 0) levels += (levels.empty() ? "" : " ") + std::to_string(i) + ":" + Fixed(level, 6);
+    if (level != 0)
+      levels += (levels.empty() ? "" : " ") + std::to_string(i) + ":" + Fixed(level, 6);
   }
   if (!levels.empty()) out.WriteItem("THLEVEL", levels);
   std::string docks;

@@ -1,13 +1,13 @@
 #include "sim/script.h"
 
+#include <fmt/format.h>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <optional>
 #include <sstream>
-
-#include <fmt/format.h>
 
 #include "sim/diagnostics.h"
 #include "sim/input.h"
@@ -120,9 +120,10 @@ class LineParser {
       e.group = type;
       return e;
     }
-    Fail(fmt::format("unknown manual control group '{}' (pitchup, pitchdown, yawleft, yawright, "
-                     "bankleft, bankright, pitch, yaw, bank)",
-                     Shown(groupWord)));
+    Fail(
+        fmt::format("unknown manual control group '{}' (pitchup, pitchdown, yawleft, yawright, "
+                    "bankleft, bankright, pitch, yaw, bank)",
+                    Shown(groupWord)));
   }
 
   ScriptAction Action(std::string_view verbWord, std::string_view rest) const {
@@ -209,8 +210,8 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
     event.time = parse.Number(NextWord(line), "time (s)");
     if (event.time < 0) parse.Fail(fmt::format("negative time {:g} s", event.time));
     if (event.time < previous) {
-      parse.Fail(fmt::format("time {:g} s goes back (the previous event is at {:g} s)",
-                             event.time, previous));
+      parse.Fail(fmt::format("time {:g} s goes back (the previous event is at {:g} s)", event.time,
+                             previous));
     }
     const std::string_view verb = NextWord(line);
     if (verb.empty()) parse.Fail("missing verb after the time");

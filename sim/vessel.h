@@ -92,7 +92,7 @@ class Vessel {
   // ---- state in space (global frame; angular velocity in the vessel frame)
   VECTOR3 GlobalPos() const { return pos_; }
   VECTOR3 GlobalVel() const { return vel_; }
-  MATRIX3 Rotation() const { return rot_; }  // vessel frame -> global frame
+  MATRIX3 Rotation() const { return rot_; }     // vessel frame -> global frame
   VECTOR3 AngularVel() const { return avel_; }  // rad/s
   void SetGlobalPos(const VECTOR3& p) { pos_ = p; }
   void SetGlobalVel(const VECTOR3& v) { vel_ = v; }

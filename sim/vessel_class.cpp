@@ -48,8 +48,8 @@ class ClassParser {
   enum class List { None, Docks, Attachments };
 
   struct GroupSpec {
-    double thrust = 0;                          // N for the whole group
-    std::map<int, VECTOR3> refs;                // 1-based engine positions, vessel frame
+    double thrust = 0;            // N for the whole group
+    std::map<int, VECTOR3> refs;  // 1-based engine positions, vessel frame
   };
 
   static std::string_view StripComment(std::string_view s) {
@@ -191,7 +191,8 @@ class ClassParser {
     NineNumbers(words, 0, dock.pos, dock.dir, dock.rot, "dock port");
     if (words.size() == 10) {
       auto channel = ParseInt(words[9]);
-      if (!channel) Fail("dock port: channel must be an integer, got '" + std::string(words[9]) + "'");
+      if (!channel)
+        Fail("dock port: channel must be an integer, got '" + std::string(words[9]) + "'");
       dock.idsChannel = *channel;
     }
     def_.docks.push_back(dock);
@@ -228,9 +229,8 @@ class ClassParser {
       for (auto& [index, pos] : it->second.refs) refs.push_back(pos);
       if (refs.empty()) refs.push_back({0, 0, 0});
       for (const VECTOR3& pos : refs) {
-        def_.thrusters.push_back(
-            {pos, dir, it->second.thrust / static_cast<double>(refs.size()),
-             static_cast<THGROUP_TYPE>(group)});
+        def_.thrusters.push_back({pos, dir, it->second.thrust / static_cast<double>(refs.size()),
+                                  static_cast<THGROUP_TYPE>(group)});
       }
     }
     auto att = groups_.find(kAttitude);

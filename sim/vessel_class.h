@@ -13,16 +13,16 @@
 namespace sim {
 
 struct ThrusterDef {
-  VECTOR3 pos{0, 0, 0};      // thrust reference point, vessel frame, m
-  VECTOR3 dir{0, 0, 1};      // unit thrust direction, vessel frame (force on the vessel)
-  double maxThrust = 0;      // N, vacuum
+  VECTOR3 pos{0, 0, 0};  // thrust reference point, vessel frame, m
+  VECTOR3 dir{0, 0, 1};  // unit thrust direction, vessel frame (force on the vessel)
+  double maxThrust = 0;  // N, vacuum
   THGROUP_TYPE group = THGROUP_MAIN;
 };
 
 struct DockDef {
-  VECTOR3 pos{0, 0, 0};  // vessel frame, m
-  VECTOR3 dir{0, 0, 1};  // approach direction, vessel frame, unit
-  VECTOR3 rot{0, 1, 0};  // longitudinal alignment, vessel frame, unit
+  VECTOR3 pos{0, 0, 0};           // vessel frame, m
+  VECTOR3 dir{0, 0, 1};           // approach direction, vessel frame, unit
+  VECTOR3 rot{0, 1, 0};           // longitudinal alignment, vessel frame, unit
   std::optional<int> idsChannel;  // docking-approach transmitter channel, if given
 };
 
@@ -35,16 +35,16 @@ struct AttachmentDef {
 };
 
 struct VesselClassDef {
-  std::filesystem::path file;   // where it was read from
-  std::string className;        // ClassName key (informative; the scenario names the class)
-  std::string module;           // Module key; empty for a generic vessel
-  std::string meshName;         // MeshName, relative to meshes/, without ".msh"; may be empty
-  double mass = 1000;           // empty mass, kg (> 0)
-  double size = 10;             // mean radius, m (> 0)
-  VECTOR3 pmi{10, 10, 10};      // principal moments of inertia / mass, m^2 (>= 0)
-  std::vector<double> propellant;       // tank capacities, kg, in PropellantResource order
-  std::vector<ThrusterDef> thrusters;   // creation order: main, retro, hover, attitude groups
-  std::vector<DockDef> docks;           // 0-based dock ports
+  std::filesystem::path file;      // where it was read from
+  std::string className;           // ClassName key (informative; the scenario names the class)
+  std::string module;              // Module key; empty for a generic vessel
+  std::string meshName;            // MeshName, relative to meshes/, without ".msh"; may be empty
+  double mass = 1000;              // empty mass, kg (> 0)
+  double size = 10;                // mean radius, m (> 0)
+  VECTOR3 pmi{10, 10, 10};         // principal moments of inertia / mass, m^2 (>= 0)
+  std::vector<double> propellant;  // tank capacities, kg, in PropellantResource order
+  std::vector<ThrusterDef> thrusters;      // creation order: main, retro, hover, attitude groups
+  std::vector<DockDef> docks;              // 0-based dock ports
   std::vector<AttachmentDef> attachments;  // P and C points in file order
 
   bool IsModuleClass() const { return !module.empty(); }

@@ -1,17 +1,16 @@
 #include "sim/window_service.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
-
-#include <fmt/format.h>
-
 
 namespace sim {
 namespace {
 
 // Timers fire in the frame whose time reaches them; sums of steps are not exact.
-constexpr double kTimeSlack = 1e-9;      // s
+constexpr double kTimeSlack = 1e-9;         // s
 constexpr double kMinTimerInterval = 0.01;  // s, as the platform's shortest timer
 
 }  // namespace
@@ -133,8 +132,7 @@ bool WindowService::CloseDialog(HWND dialog) {
   window->closing = true;
   Send(dialog, WM_DESTROY, 0, 0);
   if (Window* still = Get(dialog)) {
-    dialogEvents_.push_back(
-        {now_, dialog, still->resourceId, false, still->text, still->context});
+    dialogEvents_.push_back({now_, dialog, still->resourceId, false, still->text, still->context});
     Destroy(dialog);
   }
   return true;
@@ -150,7 +148,8 @@ std::vector<HWND> WindowService::OpenDialogs() const {
   for (size_t i = 0; i < slots_.size(); ++i) {
     const Window* w = slots_[i].window.get();
     if (!w || w->kind != Window::Kind::Dialog || w->closing) continue;
-    const std::uintptr_t value = (static_cast<std::uintptr_t>(slots_[i].generation) << 32) | (i + 1);
+    const std::uintptr_t value =
+        (static_cast<std::uintptr_t>(slots_[i].generation) << 32) | (i + 1);
     open.push_back({w->openOrder, reinterpret_cast<HWND>(value)});
   }
   std::sort(open.begin(), open.end());
@@ -230,7 +229,8 @@ void WindowService::Record(HWND w, const Window& window, UINT msg, WPARAM wParam
   m.simt = now_;
   m.window = w;
   m.controlId = window.controlId;
-  m.resourceId = window.kind == Window::Kind::Control ? ResourceId(window.parent) : window.resourceId;
+  m.resourceId =
+      window.kind == Window::Kind::Control ? ResourceId(window.parent) : window.resourceId;
   m.msg = msg;
   m.wParam = wParam;
   m.lParam = lParam;
@@ -242,9 +242,12 @@ LRESULT WindowService::Send(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!window) return 0;
   Record(w, *window, msg, wParam, lParam);
   switch (window->kind) {
-    case Window::Kind::Control: return ControlMessage(*window, msg, wParam, lParam);
-    case Window::Kind::Editor: return EditorMessage(msg, wParam, lParam);
-    case Window::Kind::Dialog: break;
+    case Window::Kind::Control:
+      return ControlMessage(*window, msg, wParam, lParam);
+    case Window::Kind::Editor:
+      return EditorMessage(msg, wParam, lParam);
+    case Window::Kind::Dialog:
+      break;
   }
   // The procedure may close its own dialog: nothing of the window is used after the call.
   const DLGPROC proc = window->proc;
@@ -253,18 +256,29 @@ LRESULT WindowService::Send(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT WindowService::ControlMessage(Window& c, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case BM_GETCHECK: return c.check;
-    case BM_SETCHECK: c.check = static_cast<int>(wParam); return 0;
-    case BM_GETSTATE: return c.check | (c.pushed ? BST_PUSHED : 0);
-    case BM_SETSTATE: c.pushed = wParam != 0; return 0;
-    case BM_SETIMAGE: return std::exchange(c.image, lParam);
+    case BM_GETCHECK:
+      return c.check;
+    case BM_SETCHECK:
+      c.check = static_cast<int>(wParam);
+      return 0;
+    case BM_GETSTATE:
+      return c.check | (c.pushed ? BST_PUSHED : 0);
+    case BM_SETSTATE:
+      c.pushed = wParam != 0;
+      return 0;
+    case BM_SETIMAGE:
+      return std::exchange(c.image, lParam);
     case CB_ADDSTRING: {
       const char* s = reinterpret_cast<const char*>(lParam);
       c.items.emplace_back(s ? s : "");
       return static_cast<LRESULT>(c.items.size() - 1);
     }
-    case CB_RESETCONTENT: c.items.clear(); c.selection = CB_ERR; return 0;
-    case CB_GETCURSEL: return c.selection;
+    case CB_RESETCONTENT:
+      c.items.clear();
+      c.selection = CB_ERR;
+      return 0;
+    case CB_GETCURSEL:
+      return c.selection;
     case CB_SETCURSEL:
       if (wParam < c.items.size()) {
         c.selection = static_cast<int>(wParam);
@@ -272,20 +286,26 @@ LRESULT WindowService::ControlMessage(Window& c, UINT msg, WPARAM wParam, LPARAM
       }
       c.selection = CB_ERR;
       return CB_ERR;
-    case EM_SETSEL: return 0;
-    case EM_LIMITTEXT: c.textLimit = static_cast<int>(wParam); return 0;
+    case EM_SETSEL:
+      return 0;
+    case EM_LIMITTEXT:
+      c.textLimit = static_cast<int>(wParam);
+      return 0;
     // Up-down range: maximum in the low word, minimum in the high word.
     case UDM_SETRANGE:
       c.spinMax = static_cast<short>(LOWORD(lParam));
       c.spinMin = static_cast<short>(HIWORD(lParam));
       return 0;
-    case UDM_GETRANGE: return MAKELPARAM(c.spinMax, c.spinMin);
+    case UDM_GETRANGE:
+      return MAKELPARAM(c.spinMax, c.spinMin);
     case UDM_SETPOS:
       return std::exchange(c.spinPos, std::clamp<int>(static_cast<short>(LOWORD(lParam)),
                                                       std::min(c.spinMin, c.spinMax),
                                                       std::max(c.spinMin, c.spinMax)));
-    case UDM_GETPOS: return c.spinPos;
-    default: return 0;
+    case UDM_GETPOS:
+      return c.spinPos;
+    default:
+      return 0;
   }
 }
 

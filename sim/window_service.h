@@ -22,6 +22,7 @@
 namespace sim {
 
 class World;
+class Vessel;
 
 // A dialog template's control, as the resource script describes it.
 struct ControlTemplate {
@@ -37,7 +38,7 @@ struct DialogTemplate {
 using TemplateProvider = std::function<std::optional<DialogTemplate>(HINSTANCE, int resourceId)>;
 
 struct WindowMessage {
-  double simt = 0;   // s, when it was sent
+  double simt = 0;  // s, when it was sent
   HWND window = nullptr;
   int resourceId = 0;  // of the dialog, or of the control's dialog
   int controlId = 0;   // 0 for a dialog
@@ -50,8 +51,8 @@ struct DialogEvent {
   double simt = 0;
   HWND window = nullptr;
   int resourceId = 0;
-  bool opened = false;  // false: closed
-  std::string caption;  // window text when the event happened
+  bool opened = false;      // false: closed
+  std::string caption;      // window text when the event happened
   void* context = nullptr;  // the dialog's context (the module's object)
 };
 
@@ -175,5 +176,10 @@ class WindowService {
   int beeps_ = 0;
   std::uint64_t openCounter_ = 0;
 };
+
+// Opens the scenario editor for a module vessel: calls its module's secInit with the
+// editor window, whose page requests are then in EditorPages(). False for a vessel whose
+// module has no editor pages.
+bool OpenEditorPages(World& world, Vessel& vessel);
 
 }  // namespace sim

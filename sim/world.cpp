@@ -70,6 +70,7 @@ class OpenStreamScope {
 World::World(WorldDef def)
     : def_(std::move(def)),
       mjd_(def_.mjd),
+      mjdAtZero_(def_.mjd),
       input_(std::make_unique<Input>()),
       windows_(std::make_unique<WindowService>()),
       meshes_(std::make_unique<MeshCache>()),
@@ -130,7 +131,8 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
   try {
     if (module != nullptr) {
       VESSEL* object = module->exports.ovcInit(handle, 1);
-      if (object == nullptr) throw InputError({module->name, 0, "ovcInit made no vessel for '" + name + "'"});
+      if (object == nullptr)
+        throw InputError({module->name, 0, "ovcInit made no vessel for '" + name + "'"});
       v.SetModuleInterface(object, module);
     } else {
       v.SetOwnInterface(std::make_unique<VESSEL4>(handle, 1));
@@ -267,7 +269,8 @@ void World::SetFocus(Vessel* v) {
   focus_ = v;
   OBJHANDLE newHandle = v ? v->Handle() : nullptr;
   OBJHANDLE oldHandle = old ? old->Handle() : nullptr;
-  if (old != nullptr && old->Callbacks()) old->Callbacks()->clbkFocusChanged(false, newHandle, oldHandle);
+  if (old != nullptr && old->Callbacks())
+    old->Callbacks()->clbkFocusChanged(false, newHandle, oldHandle);
   if (v != nullptr && Find(newHandle) == v && v->Callbacks()) {
     v->Callbacks()->clbkFocusChanged(true, newHandle, oldHandle);
   }
@@ -353,13 +356,26 @@ void World::LoadScenario(const std::filesystem::path& file) {
     }
   }
   mjd_ = doc.Mjd().value_or(def_.mjd);
-  if (auto mode = doc.BlockValue("CAMERA", "MODE")) cameraInternal_ = !EqualsNoCase(*mode, "Extern");
+  mjdAtZero_ = mjd_ - simt_ / 86400.0;
+  if (auto mode = doc.BlockValue("CAMERA", "MODE"))
+    cameraInternal_ = !EqualsNoCase(*mode, "Extern");
 
+  // A bad line in a later block takes back the vessels this load made.
   std::vector<ScenarioParseContext> contexts(doc.Ships().size());
-  for (size_t i = 0; i < doc.Ships().size(); ++i) {
-    const ShipEntry& ship = doc.Ships()[i];
-    Vessel& v = CreateVessel(ship.name, ship.className);
-    LoadVesselState(v, ship, fileName, contexts[i]);
+  std::vector<OBJHANDLE> created;
+  try {
+    for (size_t i = 0; i < doc.Ships().size(); ++i) {
+      const ShipEntry& ship = doc.Ships()[i];
+      Vessel& v = CreateVessel(ship.name, ship.className);
+      created.push_back(v.Handle());
+      LoadVesselState(v, ship, fileName, contexts[i]);
+    }
+  } catch (...) {
+    activeParse_ = nullptr;
+    for (auto it = created.rbegin(); it != created.rend(); ++it) {
+      if (Vessel* v = Find(*it)) DestroyVessel(*v);
+    }
+    throw;
   }
   ResolveLinks(contexts);
 
@@ -393,7 +409,8 @@ void World::SaveScenario(const std::filesystem::path& file) {
       if (VESSEL2* callbacks = v->Callbacks()) callbacks->clbkSaveState(writer.Handle());
     }
     update.shipLines.push_back(v->Name() + ":" + v->ClassName());
-    update.shipLines.insert(update.shipLines.end(), writer.Written().begin(), writer.Written().end());
+    update.shipLines.insert(update.shipLines.end(), writer.Written().begin(),
+                            writer.Written().end());
     update.shipLines.push_back("END");
   }
   WriteFileAtomically(file, document_->Write(update));
@@ -402,11 +419,12 @@ void World::SaveScenario(const std::filesystem::path& file) {
 // ---- the frame loop ----------------------------------------------------------------
 
 void World::Step(double dt) {
-  if (!(dt >= 0) || !std::isfinite(dt)) throw std::invalid_argument("step must be a finite dt >= 0");
+  if (!(dt >= 0) || !std::isfinite(dt))
+    throw std::invalid_argument("step must be a finite dt >= 0");
   MakeCurrent();
   simt_ += dt;
   simdt_ = dt;
-  mjd_ += dt / 86400.0;
+  mjd_ = mjdAtZero_ + simt_ / 86400.0;  // no drift from summing small steps
   {
     PhaseTimer t(profiling_, profile_.input);
     input_->DeliverFrame(*this);

@@ -115,6 +115,7 @@ class World {
  private:
   WorldDef def_;
   double simt_ = 0, simdt_ = 0, mjd_ = 0;
+  double mjdAtZero_ = 0;  // date at simulation time 0: mjd = mjdAtZero_ + simt / 86400
   std::unique_ptr<Input> input_;
   std::unique_ptr<WindowService> windows_;
   std::unique_ptr<MeshCache> meshes_;
@@ -127,7 +128,7 @@ class World {
   };
   std::vector<Slot> slots_;       // handle index -> vessel; a freed slot bumps its generation
   std::vector<uint32_t> freeSlots_;
-  uint16_t tag_ = 0;              // in every handle this world issues
+  uint16_t tag_ = 0;  // in every handle this world issues
   std::unique_ptr<AttachmentGraph> attachments_;
   std::vector<ScenarioStream*> openStreams_;
   ScenarioParseContext* activeParse_ = nullptr;

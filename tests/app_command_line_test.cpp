@@ -23,8 +23,8 @@ Parsed Parse(std::vector<const char*> args) {
 }
 
 TEST(CommandLine, RunWithEveryOption) {
-  const Parsed p = Parse({"run", "a.scn", "--script", "s.vxs", "--duration", "12.5", "--dt",
-                          "0.02", "--save", "out.scn", "--trace", "t.jsonl", "--quiet"});
+  const Parsed p = Parse({"run", "a.scn", "--script", "s.vxs", "--duration", "12.5", "--dt", "0.02",
+                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet"});
   ASSERT_TRUE(p.cli.run) << p.err;
   const app::RunOptions& o = *p.cli.run;
   EXPECT_EQ(o.scenario, "a.scn");

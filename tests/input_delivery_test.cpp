@@ -81,7 +81,7 @@ TEST_F(InputFrames, HeldKeyStaysInTheDirectStateForItsDuration) {
   Frames(8);
   int held = 0;
   for (const auto& f : vessel.directFrames) held += f == std::vector<int>{OAPI_KEY_ADD};
-  EXPECT_EQ(held, 5);  // frames starting at 0.0 .. 0.4
+  EXPECT_EQ(held, 5);                     // frames starting at 0.0 .. 0.4
   ASSERT_EQ(vessel.buffered.size(), 2u);  // one press, one release
 }
 

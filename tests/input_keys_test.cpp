@@ -1,7 +1,8 @@
+#include "sim/input_keys.h"
+
 #include <gtest/gtest.h>
 
 #include "host/orbiter_types.h"
-#include "sim/input_keys.h"
 
 namespace {
 
@@ -10,12 +11,26 @@ TEST(KeyNames, NamesAliasesAndCase) {
     const char* name;
     DWORD code;
   } cases[] = {
-      {"G", OAPI_KEY_G},          {"g", OAPI_KEY_G},           {"Q", OAPI_KEY_Q},
-      {"M", OAPI_KEY_M},          {"0", OAPI_KEY_0},           {"9", OAPI_KEY_9},
-      {"space", OAPI_KEY_SPACE},  {"NUMPAD0", OAPI_KEY_NUMPAD0}, {"numpad8", OAPI_KEY_NUMPAD8},
-      {"NUMPAD_ADD", OAPI_KEY_ADD}, {"KP_ADD", OAPI_KEY_ADD},  {"kp_subtract", OAPI_KEY_SUBTRACT},
-      {"NUMPAD_SUBTRACT", OAPI_KEY_SUBTRACT}, {"LCONTROL", 0x1D}, {"CTRL", 0x1D},
-      {"RCONTROL", 0x9D}, {"LSHIFT", 0x2A}, {"RSHIFT", 0x36}, {"LALT", 0x38}, {"RALT", 0xB8},
+      {"G", OAPI_KEY_G},
+      {"g", OAPI_KEY_G},
+      {"Q", OAPI_KEY_Q},
+      {"M", OAPI_KEY_M},
+      {"0", OAPI_KEY_0},
+      {"9", OAPI_KEY_9},
+      {"space", OAPI_KEY_SPACE},
+      {"NUMPAD0", OAPI_KEY_NUMPAD0},
+      {"numpad8", OAPI_KEY_NUMPAD8},
+      {"NUMPAD_ADD", OAPI_KEY_ADD},
+      {"KP_ADD", OAPI_KEY_ADD},
+      {"kp_subtract", OAPI_KEY_SUBTRACT},
+      {"NUMPAD_SUBTRACT", OAPI_KEY_SUBTRACT},
+      {"LCONTROL", 0x1D},
+      {"CTRL", 0x1D},
+      {"RCONTROL", 0x9D},
+      {"LSHIFT", 0x2A},
+      {"RSHIFT", 0x36},
+      {"LALT", 0x38},
+      {"RALT", 0xB8},
   };
   for (const Case& c : cases) EXPECT_EQ(sim::KeyCodeFromName(c.name), c.code) << c.name;
   EXPECT_FALSE(sim::KeyCodeFromName("NUMPAD10"));

@@ -47,9 +47,12 @@ TEST(ScriptParser, SignedPairsPickTheirSide) {
     const char* line;
     THGROUP_TYPE group;
   } cases[] = {
-      {"0 manual pitch 0.5 1", THGROUP_ATT_PITCHUP},   {"0 manual pitch -0.5 1", THGROUP_ATT_PITCHDOWN},
-      {"0 manual yaw 0.5 1", THGROUP_ATT_YAWRIGHT},    {"0 manual yaw -0.5 1", THGROUP_ATT_YAWLEFT},
-      {"0 manual bank 0.5 1", THGROUP_ATT_BANKRIGHT},  {"0 manual bank -0.5 1", THGROUP_ATT_BANKLEFT},
+      {"0 manual pitch 0.5 1", THGROUP_ATT_PITCHUP},
+      {"0 manual pitch -0.5 1", THGROUP_ATT_PITCHDOWN},
+      {"0 manual yaw 0.5 1", THGROUP_ATT_YAWRIGHT},
+      {"0 manual yaw -0.5 1", THGROUP_ATT_YAWLEFT},
+      {"0 manual bank 0.5 1", THGROUP_ATT_BANKRIGHT},
+      {"0 manual bank -0.5 1", THGROUP_ATT_BANKLEFT},
   };
   for (const Case& c : cases) {
     const auto s = ParseScript(c.line, "t.vxs");
@@ -81,7 +84,10 @@ TEST(ScriptParser, ErrorsNameFileLineAndWhatIsWrong) {
       {"1 focus", "s.vxs:1: missing vessel name"},
       {"1 save", "s.vxs:1: missing file name"},
       {"1 key G H", "s.vxs:1: unexpected 'H' at the end of the line"},
-      {std::string("1 key G\n\x7f" "ELF\x01\x02", 12), "s.vxs:2: binary data: not a text script"},
+      {std::string("1 key G\n\x7f"
+                   "ELF\x01\x02",
+                   12),
+       "s.vxs:2: binary data: not a text script"},
       {std::string("1 print a\0b", 11), "s.vxs:1: binary data: not a text script"},
       {"1 print " + std::string(5000, 'x'), "s.vxs:1: line longer than 4096 characters"},
   };

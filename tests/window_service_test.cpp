@@ -1,8 +1,8 @@
+#include "sim/window_service.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "sim/window_service.h"
 
 namespace {
 

@@ -1,0 +1,70 @@
+#include "app/world_view.h"
+
+#include <strings.h>
+
+#include "host/vessel.h"
+#include "sim/scenario_stream.h"
+#include "sim/vessel.h"
+#include "sim/world.h"
+
+namespace app {
+namespace {
+
+std::array<double, 3> Array(const VECTOR3& v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+bool IsArm(const sim::Vessel& v) {
+  return v.IsModuleVessel() && v.Callbacks() && strcasecmp(v.ClassName().c_str(), "VEXA") == 0;
+}
+
+std::vector<std::string> ArmBlockOf(sim::World& world, sim::Vessel& v) {
+  if (!v.Callbacks()) return {};
+  sim::ScenarioStream writer = sim::ScenarioStream::Writer("");
+  world.OpenStream(writer);
+  v.Callbacks()->clbkSaveState(writer.Handle());
+  world.CloseStream(writer);
+  return writer.Written();
+}
+
+std::optional<bool> TargetMarkerGreen(const sim::Vessel& v) {
+  // The arm shows one beacon, its target marker: green on the target, red away from it.
+  for (const BEACONLIGHTSPEC* b : v.Beacons()) {
+    if (!b || !b->col || !b->active) continue;
+    return b->col->y > b->col->x;
+  }
+  return std::nullopt;
+}
+
+TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
+  TraceVessel t;
+  t.name = v.Name();
+  t.className = v.ClassName();
+  t.pos = Array(v.GlobalPos());
+  const MATRIX3 r = v.Rotation();
+  t.rot = {r.m11, r.m12, r.m13, r.m21, r.m22, r.m23, r.m31, r.m32, r.m33};
+  if (const sim::Vessel* parent = v.Parent()) t.parent = parent->Name();
+  for (const BEACONLIGHTSPEC* b : v.Beacons()) {
+    if (!b) continue;
+    TraceBeacon beacon;
+    if (b->pos) beacon.pos = Array(*b->pos);
+    if (b->col) beacon.col = Array(*b->col);
+    beacon.active = b->active;
+    t.beacons.push_back(beacon);
+  }
+  const sim::CameraRecord& c = v.Camera();
+  t.camera = TraceCamera{Array(c.offset), Array(c.direction), c.tilt};
+  t.arm = std::move(arm);
+  return t;
+}
+
+const sim::Vessel* VesselOfContext(sim::World& world, const void* context) {
+  if (!context) return nullptr;
+  for (size_t i = 0; i < world.VesselCount(); ++i) {
+    const sim::Vessel* v = world.VesselAt(i);
+    if (v && static_cast<const void*>(v->Interface()) == context) return v;
+  }
+  return nullptr;
+}
+
+}  // namespace app

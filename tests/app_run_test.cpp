@@ -1,0 +1,172 @@
+// End-to-end runs of the built vexa-sim: the bundled demo, and broken inputs that must
+// end with the right exit code and a "file:line: what is wrong" message.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class VexaSim : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() /
+           ("vexa-app-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    const fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+
+  // Runs vexa-sim with arguments (paths under the test's directory; no shell text from
+  // outside) in the test's directory.
+  Result Run(const std::string& args) {
+    const std::string cmd = "cd '" + dir_.string() + "' && '" VEXA_SIM_EXE "' " + args + " >'" +
+                            (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() +
+                            "'";
+    const int status = std::system(cmd.c_str());
+    Result r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadFile(dir_ / "out.txt");
+    r.err = ReadFile(dir_ / "err.txt");
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+// Scenario text with the ship list only, so that line numbers are easy to count.
+std::string Ships(const std::string& ships) { return "BEGIN_SHIPS\n" + ships + "END_SHIPS\n"; }
+const std::string kStation = "STATION:Station\n  RPOS 0 0 0\nEND\n";
+const std::string kCargo = "CARGO1:Cargo\n  RPOS 0 6 3\nEND\n";
+
+// The bundled demo drives the arm module; it can run once the module's vessel class exists.
+bool ArmModuleAvailable() {
+  return std::filesystem::exists(std::filesystem::path(VEXA_DEFAULT_DATA_ROOT) / "config" /
+                                 "vessels" / "VEXA.cfg");
+}
+
+TEST_F(VexaSim, DemoRunsAndPrintsItsTimeline) {
+  if (!ArmModuleAvailable()) GTEST_SKIP() << "the VEXA vessel class is not built yet";
+  const Result r = Run("run --trace trace.jsonl");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* line :
+       {"VEXA1  key J", "control mode: shoulder", "manipulator on-line", "shoulder moving",
+        "manipulator stowing", "stow complete", "saved vexa-demo-saved.scn"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << "missing '" << line << "' in\n" << r.out;
+  }
+  EXPECT_NE(r.out.find(" frames, "), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ / "vexa-demo-saved.scn"));
+  const std::string trace = ReadFile(dir_ / "trace.jsonl");
+  EXPECT_NE(trace.find("\"arm\":"), std::string::npos);
+  EXPECT_NE(trace.find("\"WM_APP+"), std::string::npos);
+}
+
+TEST_F(VexaSim, ScriptPlaysItsEventsAndTheRunSavesAtTheEnd) {
+  Write("a.scn", Ships(kStation + kCargo));
+  Write("s.vxs",
+        "0.1 key G\n"
+        "0.2 print hello %s %n\n"
+        "0.5 focus CARGO1\n"
+        "0.6 focus NOBODY\n"
+        "1.0 save mid.scn\n");
+  const Result r = Run("run a.scn --script s.vxs --save out.scn --trace t.jsonl");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("   0.10 s  STATION  key G\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("   0.20 s  hello %s %n\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("saved mid.scn"), std::string::npos);
+  EXPECT_NE(r.out.find("   3.00 s  saved out.scn"), std::string::npos)
+      << r.out;  // last event + 2 s
+  EXPECT_NE(r.out.find("180 frames, 3.00 s simulated"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("warning: s.vxs:4: no vessel named 'NOBODY'"), std::string::npos) << r.err;
+  EXPECT_NE(ReadFile(dir_ / "mid.scn").find("Ship CARGO1"), std::string::npos);
+  std::istringstream trace(ReadFile(dir_ / "t.jsonl"));
+  std::string first;
+  std::getline(trace, first);
+  EXPECT_EQ(first.rfind("{\"t\":0.01666", 0), 0u) << first;
+  int frames = 1;
+  for (std::string line; std::getline(trace, line);) ++frames;
+  EXPECT_EQ(frames, 180);
+}
+
+TEST_F(VexaSim, QuietPrintsTheSummaryOnly) {
+  Write("a.scn", Ships(kStation));
+  Write("s.vxs", "0.1 key G\n");
+  const Result r = Run("run a.scn --script s.vxs --duration 0.5 --dt 0.1 --quiet");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("5 frames, 0.50 s simulated", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("key G"), std::string::npos);
+}
+
+TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
+  struct Case {
+    const char* name;
+    std::string scenario;  // written as bad.scn when not empty
+    std::string script;    // written as bad.vxs when not empty
+    std::string args;
+    int exitCode;
+    std::string message;  // expected in stderr
+  } cases[] = {
+      {"missing file", "", "", "run nothing.scn", 3, "nothing.scn: cannot open"},
+      {"missing script", Ships(kStation), "", "run bad.scn --script none.vxs", 3,
+       "none.vxs: cannot open the script"},
+      {"malformed line", Ships("STATION:Station\n  RPOS 0 0\nEND\n"), "", "run bad.scn", 3,
+       "bad.scn:3: RPOS"},
+      {"missing END", Ships("STATION:Station\n  RPOS 0 0 0\n"), "", "run bad.scn", 3,
+       "bad.scn:2: vessel 'STATION' without END"},
+      {"unknown class", Ships("X1:NoSuchClass\nEND\n"), "", "run bad.scn", 3,
+       "bad.scn:2: unknown vessel class 'NoSuchClass'"},
+      {"bad number", Ships("STATION:Station\n  RPOS 0 zero 0\nEND\n"), "", "run bad.scn", 3,
+       "bad.scn:3: RPOS"},
+      {"over-long name", Ships(std::string(300, 'N') + ":Station\nEND\n"), "", "run bad.scn", 3,
+       "bad.scn:2: vessel name longer than"},
+      {"binary garbage",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       "", "run bad.scn", 3, "bad.scn:1: binary data"},
+      {"bad script line", Ships(kStation), "0.5 key G\n1.0 jump\n", "run bad.scn --script bad.vxs",
+       3, "bad.vxs:2: unknown verb 'jump'"},
+      {"script time going back", Ships(kStation), "2 key G\n1 key G\n",
+       "run bad.scn --script bad.vxs", 3, "bad.vxs:2: time 1 s goes back"},
+      {"bad --dt", Ships(kStation), "", "run bad.scn --dt 2", 2, "--dt 2 is out of range"},
+      {"bad --duration", "", "", "run --duration -1", 2, "--duration -1 is out of range"},
+      {"unknown option", "", "", "run --fast", 2, "error: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "bad.scn");
+    fs::remove(dir_ / "bad.vxs");
+    if (!c.scenario.empty()) Write("bad.scn", c.scenario);
+    if (!c.script.empty()) Write("bad.vxs", c.script);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace

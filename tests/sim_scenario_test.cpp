@@ -1,0 +1,241 @@
+// Scenario files: a load and a save give back the user's text; broken files are refused
+// with their file and line; a failed save leaves the old file whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "host/host.h"
+#include "sim/diagnostics.h"
+#include "sim/scenario_document.h"
+#include "tests/support/sim_fixture.h"
+
+namespace {
+
+using simtest::SimHarness;
+
+// Canonical text, as the stand-in writes it: a save of its load must give it back.
+constexpr const char* kScenario =
+    "BEGIN_DESC\n"
+    "Berthing practice; the tug holds the box at its nose.\n"
+    "  Ünïcödé ☂ text; and semicolons ; stay.\n"
+    "END_DESC\n"
+    "\n"
+    "BEGIN_ENVIRONMENT\n"
+    "  System Sol\n"
+    "  Date MJD 51983.5000000000\n"
+    "END_ENVIRONMENT\n"
+    "\n"
+    "BEGIN_FOCUS\n"
+    "  Ship Tug1\n"
+    "END_FOCUS\n"
+    "\n"
+    "BEGIN_CAMERA\n"
+    "  TARGET Tug1\n"
+    "  MODE Cockpit\n"
+    "  FOV 50.00\n"
+    "  BEGIN_PRESET\n"
+    "    Cockpit:Tug1 50.00\n"
+    "  END_PRESET\n"
+    "END_CAMERA\n"
+    "\n"
+    "BEGIN_MFD Left\n"
+    "  TYPE Orbit\n"
+    "  REF Earth\n"
+    "END_MFD\n"
+    "\n"
+    "BEGIN_SHIPS\n"
+    "ISS:Station\n"
+    "  STATUS Orbiting Earth\n"
+    "  RPOS 100.000 -20.500 3000.250\n"
+    "  RVEL 0.0000 0.0000 1.5000\n"
+    "  AROT 10.000 -20.000 30.000\n"
+    "  VROT 0.0000 0.5000 0.0000\n"
+    "  AFCMODE 7\n"
+    "  DOCKINFO 1:0,Tug1\n"
+    "  IDS 0:588 100\n"
+    "  NAVFREQ 0 0\n"
+    "END\n"
+    "Tug1:Tug\n"
+    "  STATUS Orbiting Earth\n"
+    "  RPOS 0.000 0.000 0.000\n"
+    "  RVEL 0.0000 0.0000 0.0000\n"
+    "  AROT 0.000 0.000 0.000\n"
+    "  RCSMODE 2\n"
+    "  PRPLEVEL 0:0.750000\n"
+    "  THLEVEL 1:0.250000 3:-0.500000\n"
+    "  DOCKINFO 0:1,ISS\n"
+    "  XPDR 12\n"
+    "END\n"
+    "Box:Cargo\n"
+    "  STATUS Orbiting Earth\n"
+    "  RPOS 0.000 0.000 4.300\n"
+    "  RVEL 0.0000 0.0000 0.0000\n"
+    "  AROT 90.000 0.000 0.000\n"
+    "  ATTACHED 0:0,Tug1\n"
+    "  PRPLEVEL 0:1.000000\n"
+    "END\n"
+    "END_SHIPS\n"
+    "\n"
+    "BEGIN_ExtMFD\n"
+    "  Some plug-in state; kept\n"
+    "END\n";
+
+TEST(SimScenario, SaveOfALoadGivesBackTheText) {
+  SimHarness h;
+  h.Load(kScenario);
+  std::string saved = h.Save();
+  EXPECT_EQ(saved, kScenario);
+
+  SimHarness again;
+  again.Load(saved);
+  EXPECT_EQ(again.Save(), saved);
+}
+
+TEST(SimScenario, LoadSetsStateLinksAndFocus) {
+  SimHarness h;
+  h.Load(kScenario);
+  sim::World& w = h.World();
+  ASSERT_EQ(w.VesselCount(), 3u);
+  EXPECT_EQ(w.Focus(), &h.Vessel("Tug1"));
+  EXPECT_EQ(h.Vessel("Box").Parent(), &h.Vessel("Tug1"));
+  EXPECT_EQ(h.Vessel("ISS").Interface()->DockingStatus(1), h.Vessel("Tug1").Handle());
+  EXPECT_EQ(h.Vessel("Tug1").Interface()->DockingStatus(0), h.Vessel("ISS").Handle());
+  EXPECT_DOUBLE_EQ(h.Vessel("Tug1").Propellant()[0].level, 0.75);
+  EXPECT_DOUBLE_EQ(h.Vessel("Tug1").ThrusterAt(3)->level, -0.5);
+  VECTOR3 pos = h.Vessel("ISS").GlobalPos();
+  EXPECT_DOUBLE_EQ(pos.z, 3000.25);
+  EXPECT_NEAR(h.Vessel("ISS").AngularVel().y, 0.5 * M_PI / 180, 1e-12);
+  EXPECT_TRUE(w.CameraInternal());
+}
+
+TEST(SimScenario, SaveAfterStepsUpdatesDateFocusAndMotionOnly) {
+  SimHarness h;
+  h.Load(kScenario);
+  h.World().SetFocus(&h.Vessel("Box"));
+  h.Step(60, 1.0);
+  std::string saved = h.Save();
+  EXPECT_NE(saved.find("  Date MJD 51983.5006944444\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("  Ship Box\n"), std::string::npos);
+  EXPECT_NE(saved.find("  RPOS 100.000 -20.500 3090.250\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Ünïcödé ☂ text; and semicolons ; stay."), std::string::npos);
+  EXPECT_NE(saved.find("BEGIN_ExtMFD\n  Some plug-in state; kept\nEND\n"), std::string::npos);
+}
+
+TEST(SimScenario, CrlfFilesKeepTheirLineEnds) {
+  std::string text = kScenario;
+  std::string crlf;
+  for (char c : text) crlf += (c == '\n') ? std::string("\r\n") : std::string(1, c);
+  SimHarness h;
+  h.Load(crlf);
+  EXPECT_EQ(h.Save(), crlf);
+}
+
+struct BrokenCase {
+  const char* name;
+  std::string ships;  // the BEGIN_SHIPS block and what follows
+  int line;           // in the whole file; the two lines of kHead come first
+  const char* message;
+};
+
+constexpr const char* kHead = "BEGIN_ENVIRONMENT\nEND_ENVIRONMENT\n";
+
+class SimScenarioBroken : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(SimScenarioBroken, IsRefusedWithFileAndLine) {
+  const BrokenCase& c = GetParam();
+  SimHarness h;
+  try {
+    h.Load(std::string(kHead) + c.ships, "broken.scn");
+    FAIL() << "accepted";
+  } catch (const sim::InputError& e) {
+    EXPECT_EQ(e.Where().line, c.line) << e.what();
+    EXPECT_NE(std::string(e.what()).find("broken.scn:" + std::to_string(c.line) + ": "),
+              std::string::npos)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(h.World().VesselCount(), 0u) << "a refused file creates no vessel";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimScenarioBroken,
+    ::testing::Values(
+        BrokenCase{"MissingEnd", "BEGIN_SHIPS\nA:Cargo\n  RPOS 0 0 0\nEND_SHIPS\n", 4,
+                   "without END"},
+        BrokenCase{"MissingEndShips", "BEGIN_SHIPS\nA:Cargo\nEND\n", 3, "without END_SHIPS"},
+        BrokenCase{"EmptyName", "BEGIN_SHIPS\n  :Cargo\nEND\nEND_SHIPS\n", 4, "without a name"},
+        BrokenCase{"LongName", "BEGIN_SHIPS\n" + std::string(256, 'n') + ":Cargo\nEND\nEND_SHIPS\n",
+                   4, "longer than 255"},
+        BrokenCase{"UnknownClass", "BEGIN_SHIPS\nA:Cargo\nEND\nB:NoSuchClass\nEND\nEND_SHIPS\n", 6,
+                   "unknown vessel class 'NoSuchClass'"},
+        BrokenCase{"NulByte",
+                   std::string("BEGIN_SHIPS\nA:Cargo\n  RPOS 0 0\0 0\nEND\nEND_SHIPS\n", 44), 5,
+                   "binary"},
+        BrokenCase{"InvalidUtf8", "BEGIN_SHIPS\nA:Cargo\n  XPDR \xff\xfe\nEND\nEND_SHIPS\n", 5,
+                   "binary"},
+        BrokenCase{"BadNumber",
+                   "BEGIN_SHIPS\nA:Cargo\n  STATUS Orbiting Earth\n  RPOS 1 x 3\nEND\nEND_SHIPS\n",
+                   6, "RPOS: expected three numbers"},
+        BrokenCase{"BadLevel", "BEGIN_SHIPS\nA:Cargo\n  PRPLEVEL 0:full\nEND\nEND_SHIPS\n", 5,
+                   "PRPLEVEL: expected 'id:level'"},
+        BrokenCase{"DuplicateName", "BEGIN_SHIPS\nA:Cargo\nEND\na:Tug\nEND\nEND_SHIPS\n", 6,
+                   "second vessel named 'a'"},
+        BrokenCase{"UnclosedBlock",
+                   "BEGIN_MFD Left\n  TYPE Orbit\nBEGIN_SHIPS\nA:Cargo\nEND\nEND_SHIPS\n", 3,
+                   "without END_MFD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimScenario, FailedSaveLeavesTheOldFileWhole) {
+  SimHarness h;
+  h.Load(kScenario);
+  const std::filesystem::path dir = h.Temp() / "out";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path target = dir / "keep.scn";
+  simtest::WriteFile(target, "OLD CONTENT\n");
+
+  // Writes beyond 16 bytes fail (as on a full disk), for root too.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = old;
+  tiny.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &tiny);
+  bool failed = false;
+  try {
+    h.World().SaveScenario(target);
+  } catch (const sim::InputError& e) {
+    failed = true;
+    EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(simtest::ReadFile(target), "OLD CONTENT\n");
+  size_t files = 0;
+  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 1u) << "no temporary file is left behind";
+}
+
+TEST(SimScenario, SaveIntoAMissingOrBogusFolderIsAnError) {
+  SimHarness h;
+  h.Load(kScenario);
+  simtest::WriteFile(h.Temp() / "plain-file", "x");
+  for (const std::filesystem::path& target :
+       {h.Temp() / "no-such-folder" / "a.scn", h.Temp() / "plain-file" / "a.scn"}) {
+    EXPECT_THROW(h.World().SaveScenario(target), sim::InputError) << target;
+    EXPECT_FALSE(std::filesystem::exists(target));
+  }
+}
+
+TEST(SimScenario, FocusDefaultsToTheFirstVessel) {
+  SimHarness h;
+  h.Load("BEGIN_SHIPS\nFirst:Cargo\nEND\nSecond:Tug\nEND\nEND_SHIPS\n");
+  EXPECT_EQ(h.World().Focus(), &h.Vessel("First"));
+  std::string saved = h.Save();
+  EXPECT_EQ(saved.find("BEGIN_FOCUS"), std::string::npos)
+      << "the file named no focus and needs none";
+  EXPECT_NE(saved.find("First:Cargo\n  STATUS Orbiting Earth\n"), std::string::npos) << saved;
+}
+
+}  // namespace
