@@ -1,0 +1,97 @@
+// Placement angles to MAINPNT axes and back from the vessels' attitudes.
+#include "module/placement_math.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "arm/vecmat.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void ExpectVectorNear(const VECTOR3& a, const VECTOR3& b, double tol, const char* what) {
+  EXPECT_NEAR(a.x, b.x, tol) << what;
+  EXPECT_NEAR(a.y, b.y, tol) << what;
+  EXPECT_NEAR(a.z, b.z, tol) << what;
+}
+
+TEST(PlacementMath, RightAnglesGiveExactAxes) {
+  struct Case {
+    VECTOR3 angles, dir, rot;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, -1, 0}, {0, 0, 1}},      {{kPi / 2, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+      {{0, 0, kPi / 2}, {1, 0, 0}, {0, 0, 1}}, {{0, kPi / 2, 0}, {0, -1, 0}, {1, 0, 0}},
+      {{kPi, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    const placement::MainPointAxes axes = placement::AxesFromAngles(c.angles);
+    EXPECT_TRUE(vecmat::Equal(axes.dir, c.dir))
+        << c.angles.x << " " << c.angles.y << " " << c.angles.z << " dir " << axes.dir.x << " "
+        << axes.dir.y << " " << axes.dir.z;
+    EXPECT_TRUE(vecmat::Equal(axes.rot, c.rot))
+        << c.angles.x << " " << c.angles.y << " " << c.angles.z << " rot " << axes.rot.x << " "
+        << axes.rot.y << " " << axes.rot.z;
+  }
+}
+
+TEST(PlacementMath, MatrixComposesXThenYThenZ) {
+  const VECTOR3 a = _V(0.3, -0.7, 1.1);
+  const MATRIX3 r = placement::PlacementMatrix(a);
+  // Rx(a.x) Ry(a.y) Rz(a.z) applied to a vector: Rz first.
+  const VECTOR3 v = _V(0.2, 0.5, -1.0);
+  const VECTOR3 z = mul(placement::PlacementMatrix(_V(0, 0, a.z)), v);
+  const VECTOR3 yz = mul(placement::PlacementMatrix(_V(0, a.y, 0)), z);
+  const VECTOR3 xyz = mul(placement::PlacementMatrix(_V(a.x, 0, 0)), yz);
+  ExpectVectorNear(mul(r, v), xyz, 1e-14, "composition");
+  // Rx rotates y towards +z by the angle's sine in its second row.
+  const MATRIX3 rx = placement::PlacementMatrix(_V(0.4, 0, 0));
+  EXPECT_DOUBLE_EQ(rx.m23, std::sin(0.4));
+  EXPECT_DOUBLE_EQ(rx.m32, -std::sin(0.4));
+}
+
+// A random proper rotation from three random angles about random axes.
+MATRIX3 RandomAttitude(std::mt19937& rng) {
+  std::uniform_real_distribution<double> angle(-kPi, kPi);
+  return placement::PlacementMatrix(_V(angle(rng), angle(rng), angle(rng)));
+}
+
+TEST(PlacementMath, AnglesFromAttitudesReproduceTheRelativeAttitude) {
+  std::mt19937 rng(20200818);
+  for (int i = 0; i < 200; ++i) {
+    const MATRIX3 core = RandomAttitude(rng);
+    const MATRIX3 arm = RandomAttitude(rng);
+    const VECTOR3 angles = placement::AnglesFromRotations(arm, core);
+    ASSERT_TRUE(placement::AnglesInRange(angles));
+    EXPECT_LE(std::fabs(angles.y), kPi / 2);
+
+    // Attached with these axes, the arm's MAINPNT must meet the core attachment's
+    // (0, 1, 0) anti-parallel and its (0, 0, 1) parallel, both seen in the core frame.
+    const placement::MainPointAxes axes = placement::AxesFromAngles(angles);
+    const MATRIX3 armToCore = vecmat::Multiply(vecmat::Transpose(core), arm);
+    ExpectVectorNear(mul(armToCore, axes.dir), _V(0, -1, 0), 1e-9, "dir");
+    ExpectVectorNear(mul(armToCore, axes.rot), _V(0, 0, 1), 1e-9, "rot");
+  }
+}
+
+TEST(PlacementMath, RelativeRightAnglesComeOutExact) {
+  const MATRIX3 core = placement::PlacementMatrix(_V(0.25, 0.5, -1.0));
+  // The arm turned a quarter turn about the core ship's x axis, up to rounding.
+  const MATRIX3 arm = vecmat::Multiply(core, placement::PlacementMatrix(_V(kPi / 2, 0, 0)));
+  const VECTOR3 angles = placement::AnglesFromRotations(arm, core);
+  EXPECT_NEAR(angles.x, kPi / 2, 1e-12);
+  EXPECT_EQ(angles.y, 0.0);
+  EXPECT_EQ(angles.z, 0.0);
+}
+
+TEST(PlacementMath, RangeIsClosedAndRejectsNaN) {
+  EXPECT_TRUE(placement::AnglesInRange(_V(kPi, -kPi, 0)));
+  EXPECT_FALSE(placement::AnglesInRange(_V(500, 500, 500)));
+  EXPECT_FALSE(placement::AnglesInRange(_V(0, 3.2, 0)));
+  EXPECT_FALSE(placement::AnglesInRange(_V(0, 0, std::nan(""))));
+}
+
+}  // namespace
