@@ -152,7 +152,9 @@ TEST(ArmKeyboard, DirectKeys) {
     EXPECT_EQ(arm.clbkConsumeDirectKey(kstate.bytes), 0);
     EXPECT_EQ(arm.Ik().GetCommand(IkController::REACH), c.reach);
     EXPECT_EQ(arm.Platform().GetAnalogCommand(), c.platform);
-    if (c.clearedKey) EXPECT_EQ(kstate.bytes[c.clearedKey], 0);
+    if (c.clearedKey) {
+      EXPECT_EQ(kstate.bytes[c.clearedKey], 0);
+    }
   }
 }
 

@@ -81,7 +81,9 @@ TEST(ArmScenarioBlock, SaveLoadSaveGivesTheSameText) {
     ArmWorld first(ArmScenario({{"Arm", c.lines}}));
     const std::string saved = first.Save();
     const std::vector<std::string> block = ArmWorld::BlockOf(saved, "Arm");
-    if (c.expected) EXPECT_EQ(Join(TopLevelLines(block)), c.expected);
+    if (c.expected) {
+      EXPECT_EQ(Join(TopLevelLines(block)), c.expected);
+    }
 
     ArmWorld second(saved);
     EXPECT_EQ(Join(ArmWorld::BlockOf(second.Save(), "Arm")), Join(block));
