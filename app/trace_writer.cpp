@@ -45,6 +45,16 @@ json VesselJson(const TraceVessel& v) {
                 {v.rot[6], v.rot[7], v.rot[8]}}},
               {"parent", v.parent.empty() ? json(nullptr) : json(v.parent)},
               {"animations", v.animations}};
+  json points = json::array();
+  for (const TracePoint& a : v.points) {
+    points.push_back({{"id", a.id},
+                      {"to_parent", a.toParent},
+                      {"pos", a.pos},
+                      {"dir", a.dir},
+                      {"rot", a.rot},
+                      {"attached", a.attached.empty() ? json(nullptr) : json(a.attached)}});
+  }
+  out["points"] = points;
   json beacons = json::array();
   for (const TraceBeacon& b : v.beacons) {
     beacons.push_back({{"pos", b.pos}, {"col", b.col}, {"active", b.active}});

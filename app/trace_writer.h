@@ -28,12 +28,20 @@ struct TraceCamera {
   double tilt = 0;                 // rad
 };
 
+struct TracePoint {
+  std::string id;
+  bool toParent = false;
+  std::array<double, 3> pos{}, dir{}, rot{};  // vessel frame
+  std::string attached;                       // the vessel at the other end; empty: free
+};
+
 struct TraceVessel {
   std::string name, className;
   std::array<double, 3> pos{};  // global frame, m
   std::array<double, 9> rot{};  // vessel -> global, rows
   std::string parent;           // empty: not attached
   std::vector<double> animations;
+  std::vector<TracePoint> points;  // attachment points, to-parent first
   std::vector<TraceBeacon> beacons;
   std::optional<TraceCamera> camera;
   std::optional<ArmState> arm;

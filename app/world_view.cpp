@@ -4,7 +4,9 @@
 
 #include "host/vessel.h"
 #include "sim/scenario_stream.h"
+#include "sim/attachment.h"
 #include "sim/vessel.h"
+#include "sim/vessel_visual.h"
 #include "sim/world.h"
 
 namespace app {
@@ -44,6 +46,14 @@ TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
   const MATRIX3 r = v.Rotation();
   t.rot = {r.m11, r.m12, r.m13, r.m21, r.m22, r.m23, r.m31, r.m32, r.m33};
   if (const sim::Vessel* parent = v.Parent()) t.parent = parent->Name();
+  t.animations = v.Visual().AnimationStates();
+  for (bool toParent : {true, false}) {
+    for (const auto& a : v.Points(toParent)) {
+      TracePoint p{a->id, toParent, Array(a->pos), Array(a->dir), Array(a->rot), ""};
+      if (a->peer && a->peer->owner) p.attached = a->peer->owner->Name();
+      t.points.push_back(std::move(p));
+    }
+  }
   for (const BEACONLIGHTSPEC* b : v.Beacons()) {
     if (!b) continue;
     TraceBeacon beacon;

@@ -43,6 +43,7 @@ class IkController {
   double GetReachTolerance() const { return reachTolerance_; }
   const VECTOR3& GetOffset() const { return offset_; }
   const BEACONLIGHTSPEC& GetMarker() const { return marker_; }
+  const double* GetOutputs() const { return output_; }
 
   // Scenario line "IK_PARAMS <show> <azimuth> <elevation> <reach>".
   void LoadState(const char* line, const char* key);
@@ -52,6 +53,8 @@ class IkController {
   void StepAxis(int axis, double dt);
   void SolveRates();
   void SetAxisState(int axis, double state);
+  void SetAxisCommand(int axis, double value);
+  void GoOnline();
 
   VESSEL* vessel_;
   BEACONLIGHTSPEC marker_;
@@ -64,4 +67,6 @@ class IkController {
   double speed_[3];        // per s
   double output_[OUT_COUNT];
   VECTOR3 offset_;  // end effector minus target, vessel frame
+  VECTOR3 green_;   // marker colours, r g b; the marker points at one of them
+  VECTOR3 red_;
 };

@@ -37,6 +37,8 @@ class LinearJoint {
   double GetApproachSpeed() const { return approachSpeed_; }
   double GetApproachDistance() const { return approachDistance_; }
   double GetParkTolerance() const { return parkTolerance_; }
+  double GetAcceleration() const { return acceleration_; }
+  double GetAnalogCommand() const { return analog_; }
 
   // Scenario line "LIN_PARAMS <park state> <position m> <speed m/s>".
   void LoadState(const char* line);
@@ -45,6 +47,7 @@ class LinearJoint {
  private:
   void RateControl(double dt, double loadFactor);
   void ParkMotion(double dt, double loadFactor);
+  double LoadedAcceleration(double loadFactor) const;  // m/s^2
   void ClampToPath();
   void NotifyDialog() const;
   void Place() const;

@@ -35,6 +35,9 @@ class RotaryJoint {
   double GetRange() const { return range_; }
   double GetStowAngle() const { return stowAngle_; }
   double GetAnalogCommand() const { return analog_; }
+  double GetAcceleration() const { return acceleration_; }
+  double GetAnimationState() const { return animationState_; }
+  UINT GetAnimationId() const { return animationId_; }
 
   // Scenario line under `key`: "<stow state> <angle deg> <speed deg/s>".
   void LoadState(const char* line, const char* key);
@@ -46,7 +49,9 @@ class RotaryJoint {
   void StowMotion(double dt);
   void ApplyTravelRule();
   double StowError() const;
+  void ShowIfMoved(double angleBefore);
   void ShowAngle();
+  void GoOnline();
 
   int stowState_;
   int direction_;

@@ -42,37 +42,59 @@ class ArmRig {
     hWristGroups_ = Groups({{0, 18}});
     vWristGroups_ = Groups({{19, 27}});
     rollGroups_ = Groups({{28, 39}, {109, 109}});
-    points_ = {_V(0, 0.0271, 0),  _V(0, 0.0271, 0.1), _V(0, 0.0135, 0.65), _V(0, 0, 0.145),
-               _V(0, 0, 0.117),   _V(0, 0.1, 0.117),  _V(0, 0, 0.0274),    _V(0, 0, -0.0726),
-               _V(0, -0.1, 0.0274)};
+    points_ = {_V(0, 0.0271, 0), _V(0, 0.0271, 0.1), _V(0, 0.0135, 0.65),
+               _V(0, 0, 0.145),  _V(0, 0, 0.117),    _V(0, 0.1, 0.117),
+               _V(0, 0, 0.0274), _V(0, 0, -0.0726),  _V(0, -0.1, 0.0274)};
 
     scale_ = v->CreateAnimation(0);
-    auto* scale = Add(scale_, Own<MGROUP_SCALE>(mesh_, scaleGroups_.data(), Size(scaleGroups_), _V(0, 0, 0),
-                                                _V(10000, 10000, 10000)), nullptr);
+    auto* scale = Add(scale_,
+                      Own<MGROUP_SCALE>(mesh_, scaleGroups_.data(), Size(scaleGroups_), _V(0, 0, 0),
+                                        _V(10000, 10000, 10000)),
+                      nullptr);
     root_ = v->CreateAnimation(0);
-    auto* root = Add(root_, Own<MGROUP_ROTATE>(mesh_, rootGroups_.data(), Size(rootGroups_), _V(0, 0, 0),
-                                               _V(0, -1, 0), float(-360 * kDeg)), scale);
-    Add(root_, Own<MGROUP_TRANSLATE>(LOCALVERTEXLIST, MAKEGROUPARRAY(&points_[1]), 1, _V(0, 0, 0)), root);
+    auto* root = Add(root_,
+                     Own<MGROUP_ROTATE>(mesh_, rootGroups_.data(), Size(rootGroups_), _V(0, 0, 0),
+                                        _V(0, -1, 0), float(-360 * kDeg)),
+                     scale);
+    Add(root_, Own<MGROUP_TRANSLATE>(LOCALVERTEXLIST, MAKEGROUPARRAY(&points_[1]), 1, _V(0, 0, 0)),
+        root);
     shoulder_ = v->CreateAnimation(0.06731);
-    auto* shoulder = Add(shoulder_, Own<MGROUP_ROTATE>(mesh_, shoulderGroups_.data(), Size(shoulderGroups_),
-                                                       _V(0, 0.0271, 0), _V(1, 0, 0), float(-208 * kDeg)), root);
-    Add(shoulder_, Own<MGROUP_TRANSLATE>(LOCALVERTEXLIST, MAKEGROUPARRAY(&points_[2]), 1, _V(0, 0, 0)), shoulder);
+    auto* shoulder = Add(shoulder_,
+                         Own<MGROUP_ROTATE>(mesh_, shoulderGroups_.data(), Size(shoulderGroups_),
+                                            _V(0, 0.0271, 0), _V(1, 0, 0), float(-208 * kDeg)),
+                         root);
+    Add(shoulder_,
+        Own<MGROUP_TRANSLATE>(LOCALVERTEXLIST, MAKEGROUPARRAY(&points_[2]), 1, _V(0, 0, 0)),
+        shoulder);
     elbow_ = v->CreateAnimation(0);
-    auto* elbow = Add(elbow_, Own<MGROUP_ROTATE>(mesh_, elbowGroups_.data(), Size(elbowGroups_),
-                                                 _V(0, 0.0135, 0.65), _V(1, 0, 0), float(-195 * kDeg)), shoulder);
-    Add(elbow_, Own<MGROUP_TRANSLATE>(LOCALVERTEXLIST, MAKEGROUPARRAY(&points_[3]), 1, _V(0, 0, 0)), elbow);
+    auto* elbow = Add(elbow_,
+                      Own<MGROUP_ROTATE>(mesh_, elbowGroups_.data(), Size(elbowGroups_),
+                                         _V(0, 0.0135, 0.65), _V(1, 0, 0), float(-195 * kDeg)),
+                      shoulder);
+    Add(elbow_, Own<MGROUP_TRANSLATE>(LOCALVERTEXLIST, MAKEGROUPARRAY(&points_[3]), 1, _V(0, 0, 0)),
+        elbow);
     hWrist_ = v->CreateAnimation(0.5);
-    auto* hWrist = Add(hWrist_, Own<MGROUP_ROTATE>(mesh_, hWristGroups_.data(), Size(hWristGroups_),
-                                                   _V(0, 0, 0.145), _V(1, 0, 0), float(-208 * kDeg)), elbow);
-    Add(hWrist_, Own<MGROUP_TRANSLATE>(LOCALVERTEXLIST, MAKEGROUPARRAY(&points_[4]), 2, _V(0, 0, 0)), hWrist);
+    auto* hWrist = Add(hWrist_,
+                       Own<MGROUP_ROTATE>(mesh_, hWristGroups_.data(), Size(hWristGroups_),
+                                          _V(0, 0, 0.145), _V(1, 0, 0), float(-208 * kDeg)),
+                       elbow);
+    Add(hWrist_,
+        Own<MGROUP_TRANSLATE>(LOCALVERTEXLIST, MAKEGROUPARRAY(&points_[4]), 2, _V(0, 0, 0)),
+        hWrist);
     vWrist_ = v->CreateAnimation(0.5);
-    auto* vWrist = Add(vWrist_, Own<MGROUP_ROTATE>(mesh_, vWristGroups_.data(), Size(vWristGroups_),
-                                                   _V(0, 0, 0.117), _V(0, -1, 0), float(-208 * kDeg)), hWrist);
+    auto* vWrist = Add(vWrist_,
+                       Own<MGROUP_ROTATE>(mesh_, vWristGroups_.data(), Size(vWristGroups_),
+                                          _V(0, 0, 0.117), _V(0, -1, 0), float(-208 * kDeg)),
+                       hWrist);
     roll_ = v->CreateAnimation(0);
-    auto* roll = Add(roll_, Own<MGROUP_ROTATE>(mesh_, rollGroups_.data(), Size(rollGroups_), _V(0, 0, 0),
-                                               _V(0, 0, 1), float(-360 * kDeg)), vWrist);
-    Add(roll_, Own<MGROUP_ROTATE>(LOCALVERTEXLIST, MAKEGROUPARRAY(&points_[6]), 3, _V(0, 0, 0.0274),
-                                  _V(0, 0, 1), float(10 * kDeg)), roll);
+    auto* roll = Add(roll_,
+                     Own<MGROUP_ROTATE>(mesh_, rollGroups_.data(), Size(rollGroups_), _V(0, 0, 0),
+                                        _V(0, 0, 1), float(-360 * kDeg)),
+                     vWrist);
+    Add(roll_,
+        Own<MGROUP_ROTATE>(LOCALVERTEXLIST, MAKEGROUPARRAY(&points_[6]), 3, _V(0, 0, 0.0274),
+                           _V(0, 0, 1), float(10 * kDeg)),
+        roll);
     v->SetAnimation(scale_, 9.0 / 9999);
   }
 
@@ -96,8 +118,8 @@ class ArmRig {
   sim::Vessel* vessel_ = nullptr;
   UINT mesh_ = 0;
   UINT scale_ = 0, root_ = 0, shoulder_ = 0, elbow_ = 0, hWrist_ = 0, vWrist_ = 0, roll_ = 0;
-  std::vector<UINT> scaleGroups_, rootGroups_, shoulderGroups_, elbowGroups_, hWristGroups_, vWristGroups_,
-      rollGroups_;
+  std::vector<UINT> scaleGroups_, rootGroups_, shoulderGroups_, elbowGroups_, hWristGroups_,
+      vWristGroups_, rollGroups_;
   std::vector<VECTOR3> points_;
   std::vector<std::unique_ptr<MGROUP_TRANSFORM>> transforms_;
 };

@@ -144,6 +144,7 @@ class VEXA : public VESSEL4 {
   const PlatformEntry& GetPlatformEntry(int i) const { return platforms_[i]; }
   double GetLoadFactor() const { return loadFactor_; }
   bool HasFocus() const { return hasFocus_; }
+  bool ControlDialogRequested() const { return dialogOpenRequest_; }
 
  private:
   // class capabilities
@@ -166,6 +167,7 @@ class VEXA : public VESSEL4 {
   void StowSequence();
   void RefreshArmPoint();
   void AutoGrappleStep();
+  void ServeDialogRequest();
   // placement
   void ApplyMainPointParams();
   void OrientationFromAngles();

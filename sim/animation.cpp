@@ -122,20 +122,25 @@ class AnimationComponent : public ::AnimCompTag {
   Affine3 Local(double fraction, double initialFraction) const {
     const double delta = fraction - initialFraction;
     switch (kind) {
-      case MGROUP_TRANSFORM::ROTATE: return RotationAbout(pivot, axis, angle * delta);
-      case MGROUP_TRANSFORM::TRANSLATE: return Translation(shift * delta);
+      case MGROUP_TRANSFORM::ROTATE:
+        return RotationAbout(pivot, axis, angle * delta);
+      case MGROUP_TRANSFORM::TRANSLATE:
+        return Translation(shift * delta);
       case MGROUP_TRANSFORM::SCALE:
         return ScalingAbout(pivot, {ScaleRatio(scale.x, fraction, initialFraction),
                                     ScaleRatio(scale.y, fraction, initialFraction),
                                     ScaleRatio(scale.z, fraction, initialFraction)});
-      default: return Affine3{};
+      default:
+        return Affine3{};
     }
   }
 };
 
 namespace {
 
-bool Finite(const VECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const VECTOR3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Copies the transform's parameters; false for one the engine cannot use.
 bool ReadTransform(const MGROUP_TRANSFORM& t, AnimationComponent& c) {
@@ -162,7 +167,8 @@ bool ReadTransform(const MGROUP_TRANSFORM& t, AnimationComponent& c) {
       c.scale = s.scale;
       return Finite(s.ref) && Finite(s.scale);
     }
-    default: return true;  // a null transform moves nothing but may carry children
+    default:
+      return true;  // a null transform moves nothing but may carry children
   }
 }
 
@@ -233,7 +239,8 @@ void Animator::UpdateWorld(AnimationComponent& c) {
 }
 
 void Animator::RewritePoints(const AnimationComponent& c) const {
-  for (size_t i = 0; i < c.modelledPoints.size(); ++i) c.points[i] = c.world.Apply(c.modelledPoints[i]);
+  for (size_t i = 0; i < c.modelledPoints.size(); ++i)
+    c.points[i] = c.world.Apply(c.modelledPoints[i]);
 }
 
 bool Animator::SetState(UINT anim, double state) {

@@ -12,7 +12,8 @@
 //
 // Rotation sense: unit axis a, angle phi moves v (relative to the pivot) to
 //   v cos phi + (a x v) sin phi + a (a.v)(1 - cos phi)
-// with the ordinary cross product a x v = (a.y v.z - a.z v.y, a.z v.x - a.x v.z, a.x v.y - a.y v.x).
+// with the ordinary cross product a x v = (a.y v.z - a.z v.y, a.z v.x - a.x v.z, a.x v.y - a.y
+// v.x).
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,8 @@ struct Affine3 {
 
   VECTOR3 Apply(const VECTOR3& v) const { return Linear(v) + offset; }
   VECTOR3 Linear(const VECTOR3& v) const {
-    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
   }
   // The map for normals: the inverse transpose of the linear part, up to a positive factor

@@ -54,7 +54,8 @@ UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
   sim::World* w = sim::World::Current();
   sim::VesselVisual* vis = VisualOf(hVessel_);
   if (!w || !vis) return kNoIndex;
-  const sim::MeshModel* mesh = meshname ? w->Meshes().Load(meshname, MeshDir(*w), w->Warnings()) : nullptr;
+  const sim::MeshModel* mesh =
+      meshname ? w->Meshes().Load(meshname, MeshDir(*w), w->Warnings()) : nullptr;
   return vis->AddMesh(mesh, ofs ? *ofs : VECTOR3{0, 0, 0});
 }
 

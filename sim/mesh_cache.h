@@ -26,7 +26,8 @@ class MeshCache {
   // ("vexa\VEXA" finds VEXA/VEXA.msh). Null for a missing, broken or unsafe name (absolute,
   // or climbing out with ".."); the first failure for a name goes to warnings with its
   // "file:line: what" text, and later calls return null quietly.
-  MeshModel* Load(std::string_view name, const std::filesystem::path& meshDir, Diagnostics& warnings);
+  MeshModel* Load(std::string_view name, const std::filesystem::path& meshDir,
+                  Diagnostics& warnings);
 
   // Whether h is one of the global meshes (without dereferencing it).
   bool Owns(MESHHANDLE h) const;

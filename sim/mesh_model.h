@@ -46,7 +46,8 @@ class MeshModel : public ::MeshTag {
 
   // The interface's view of group i (null past the end). The pointers inside stay
   // valid until the model's geometry changes size; MtrlIdx is 0-based or SPEC_DEFAULT
-  // (also for a material index past the list), TexIdx likewise.
+  // (also for a material index past the list), TexIdx likewise. The view is refilled from
+  // the group on every call: change materials through HostMaterial, not MtrlIdx.
   MESHGROUP* HostGroup(size_t i);
   // Material i, 0-based (null past the end). Changes through it are the model's.
   MATERIAL* HostMaterial(size_t i);

@@ -130,7 +130,8 @@ class MshParser {
     if (!token.empty() && token.front() == '+') token.remove_prefix(1);
     long long value = 0;
     const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (ec == std::errc::result_out_of_range) Fail(l.number, what + " " + Quoted(token) + " is too large");
+    if (ec == std::errc::result_out_of_range)
+      Fail(l.number, what + " " + Quoted(token) + " is too large");
     if (ec != std::errc() || end != token.data() + token.size())
       Fail(l.number, what + " " + Quoted(token) + " is not a whole number");
     return value;
@@ -161,7 +162,8 @@ class MshParser {
     const SourceLine* l = &Take("the GROUPS line");
     if (EqualsNoCase(l->text, "STATICMESH")) l = &Take("the GROUPS line");
     const auto [keyword, rest] = SplitKeyword(l->text);
-    if (!EqualsNoCase(keyword, "GROUPS")) Fail(l->number, "expected GROUPS, found " + Quoted(l->text));
+    if (!EqualsNoCase(keyword, "GROUPS"))
+      Fail(l->number, "expected GROUPS, found " + Quoted(l->text));
     const auto tokens = Tokens(rest);
     if (tokens.size() != 1) Fail(l->number, "GROUPS takes one count");
     const long long count = ParseCount(*l, tokens[0], "group count");
@@ -223,7 +225,8 @@ class MshParser {
     const auto tokens = Tokens(rest);
     if (tokens.empty()) Fail(l.number, what + " missing");
     const long long v = ParseCount(l, tokens[0], what);
-    if (v > std::numeric_limits<WORD>::max()) Fail(l.number, what + " " + Quoted(tokens[0]) + " is too large");
+    if (v > std::numeric_limits<WORD>::max())
+      Fail(l.number, what + " " + Quoted(tokens[0]) + " is too large");
     return static_cast<int>(v);
   }
 
@@ -258,16 +261,19 @@ class MshParser {
     const long long nv = ParseCount(geom, tokens[0], "vertex count");
     const long long nt = ParseCount(geom, tokens[1], "triangle count");
     if (nv > kMaxGroupVertices)
-      Fail(geom.number, "GEOM declares " + std::to_string(nv) + " vertices; a group holds at most " +
+      Fail(geom.number, "GEOM declares " + std::to_string(nv) +
+                            " vertices; a group holds at most " +
                             std::to_string(kMaxGroupVertices));
     if (static_cast<unsigned long long>(nv) + static_cast<unsigned long long>(nt) > Remaining())
-      Fail(geom.number, "GEOM declares " + std::to_string(nv) + " vertices and " + std::to_string(nt) +
-                            " triangles, but only " + std::to_string(Remaining()) + " lines follow");
+      Fail(geom.number, "GEOM declares " + std::to_string(nv) + " vertices and " +
+                            std::to_string(nt) + " triangles, but only " +
+                            std::to_string(Remaining()) + " lines follow");
     g.vertices.resize(static_cast<size_t>(nv));
     std::vector<bool> hasNormal(static_cast<size_t>(nv), false);
     for (long long i = 0; i < nv; ++i) {
       const SourceLine& l = Take("vertex " + std::to_string(i) + " of " + name);
-      hasNormal[static_cast<size_t>(i)] = ParseVertex(l, noNormals, g.vertices[static_cast<size_t>(i)]);
+      hasNormal[static_cast<size_t>(i)] =
+          ParseVertex(l, noNormals, g.vertices[static_cast<size_t>(i)]);
     }
     g.indices.resize(static_cast<size_t>(nt) * 3);
     for (long long i = 0; i < nt; ++i) {
@@ -303,7 +309,8 @@ class MshParser {
       v.tv = static_cast<float>(values[7]);
     }
     if (n < 6 || noNormals) return false;
-    const double len = std::sqrt(values[3] * values[3] + values[4] * values[4] + values[5] * values[5]);
+    const double len =
+        std::sqrt(values[3] * values[3] + values[4] * values[4] + values[5] * values[5]);
     if (len < 1e-12) return false;
     v.nx = static_cast<float>(values[3] / len);
     v.ny = static_cast<float>(values[4] / len);
@@ -317,7 +324,8 @@ class MshParser {
                          " (GEOM declares more lines than the group has?)");
     const auto tokens = Tokens(l.text);
     if (tokens.size() != 3)
-      Fail(l.number, "a triangle line has 3 vertex indices, this one has " + std::to_string(tokens.size()));
+      Fail(l.number,
+           "a triangle line has 3 vertex indices, this one has " + std::to_string(tokens.size()));
     for (int k = 0; k < 3; ++k) {
       const long long idx = ParseCount(l, tokens[k], "vertex index");
       if (idx >= vertexCount)
@@ -363,7 +371,8 @@ class MshParser {
       ParseMaterials(l, rest, mesh);
     } else if (!EqualsNoCase(keyword, "TEXTURES")) {
       Fail(l.number, "expected MATERIALS after " + std::to_string(mesh.groups.size()) +
-                         " groups, found " + Quoted(l.text) + " (more groups than GROUPS declares?)");
+                         " groups, found " + Quoted(l.text) +
+                         " (more groups than GROUPS declares?)");
     }
     if (AtEnd()) return;
     const SourceLine& t = lines_[pos_];
@@ -388,7 +397,8 @@ class MshParser {
       material.name = std::string(Take("the material names").text);
     // Blocks pair with names by position; the name on the MATERIAL line is not matched.
     for (long long i = 0; i < m; ++i) {
-      const std::string what = "material block " + std::to_string(i + 1) + " of " + std::to_string(m);
+      const std::string what =
+          "material block " + std::to_string(i + 1) + " of " + std::to_string(m);
       const SourceLine& l = Take(what);
       if (!EqualsNoCase(SplitKeyword(l.text).first, "MATERIAL"))
         Fail(l.number, "expected " + what + " (MATERIAL <name>), found " + Quoted(l.text));
@@ -405,7 +415,8 @@ class MshParser {
     const auto tokens = Tokens(l.text);
     const size_t most = power ? 5 : 4;
     if (tokens.size() < 3 || tokens.size() > most)
-      Fail(l.number, "a colour line has 3 to " + std::to_string(most) + " numbers, found " + Quoted(l.text));
+      Fail(l.number,
+           "a colour line has 3 to " + std::to_string(most) + " numbers, found " + Quoted(l.text));
     double v[5] = {0, 0, 0, 1, 0};
     for (size_t i = 0; i < tokens.size(); ++i) v[i] = ParseNumber(l, tokens[i]);
     if (power) *power = static_cast<float>(v[4]);
@@ -442,7 +453,8 @@ MeshModel ReadMeshFile(const std::filesystem::path& path, Diagnostics* warnings)
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) throw InputError(Diagnostic{file, 0, "cannot read the mesh file: " + ec.message()});
   if (size > kMaxMeshFileBytes)
-    throw InputError(Diagnostic{file, 0, "file of " + std::to_string(size) + " bytes is too large for a mesh"});
+    throw InputError(
+        Diagnostic{file, 0, "file of " + std::to_string(size) + " bytes is too large for a mesh"});
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError(Diagnostic{file, 0, "cannot open the mesh file"});
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -14,8 +14,7 @@ namespace sim {
 
 // file names the source in messages. Harmless oddities (an unknown group tag, text
 // after the last block) go to warnings when given.
-MeshModel ReadMesh(std::string_view text, const std::string& file,
-                   Diagnostics* warnings = nullptr);
+MeshModel ReadMesh(std::string_view text, const std::string& file, Diagnostics* warnings = nullptr);
 MeshModel ReadMeshFile(const std::filesystem::path& path, Diagnostics* warnings = nullptr);
 
 }  // namespace sim

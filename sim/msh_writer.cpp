@@ -23,9 +23,12 @@ void WriteColour(std::ostream& out, const COLOUR4& c) {
 
 const char* TexWrapText(int wrap) {
   switch (wrap) {
-    case kTexWrapU: return "U";
-    case kTexWrapV: return "V";
-    default: return "UV";
+    case kTexWrapU:
+      return "U";
+    case kTexWrapV:
+      return "V";
+    default:
+      return "UV";
   }
 }
 
@@ -56,9 +59,15 @@ void WriteMesh(std::ostream& out, const MeshModel& mesh) {
   out << "GROUPS " << mesh.groups.size() << '\n';
   for (const MeshGroup& g : mesh.groups) WriteGroup(out, g);
   out << "MATERIALS " << mesh.materials.size() << '\n';
-  for (const MeshMaterial& m : mesh.materials) out << m.name << '\n';
-  for (const MeshMaterial& m : mesh.materials) {
-    out << "MATERIAL " << m.name << '\n';
+  // A name line cannot be empty (blank lines mean nothing), so a nameless material gets one.
+  auto name = [&](size_t i) {
+    return mesh.materials[i].name.empty() ? "material_" + std::to_string(i + 1)
+                                          : mesh.materials[i].name;
+  };
+  for (size_t i = 0; i < mesh.materials.size(); ++i) out << name(i) << '\n';
+  for (size_t i = 0; i < mesh.materials.size(); ++i) {
+    const MeshMaterial& m = mesh.materials[i];
+    out << "MATERIAL " << name(i) << '\n';
     WriteColour(out, m.colours.diffuse);
     out << '\n';
     WriteColour(out, m.colours.ambient);

@@ -6,8 +6,8 @@ namespace sim {
 
 namespace {
 
-void TransformVertices(const Affine3& t, const Affine3& normalMap, const std::vector<NTVERTEX>& from,
-                       std::vector<NTVERTEX>& to) {
+void TransformVertices(const Affine3& t, const Affine3& normalMap,
+                       const std::vector<NTVERTEX>& from, std::vector<NTVERTEX>& to) {
   for (size_t i = 0; i < from.size(); ++i) {
     const NTVERTEX& v = from[i];
     NTVERTEX& out = to[i];
@@ -72,8 +72,7 @@ MeshModel* VesselVisual::CurrentMesh(UINT idx) {
 std::optional<UINT> VesselVisual::FindMesh(MESHHANDLE h) const {
   if (!h) return std::nullopt;
   for (UINT i = 0; i < meshes_.size(); ++i)
-    if (meshes_[i].mesh && meshes_[i].mesh->Handle() == h)
-      return i;
+    if (meshes_[i].mesh && meshes_[i].mesh->Handle() == h) return i;
   return std::nullopt;
 }
 

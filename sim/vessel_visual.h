@@ -55,7 +55,7 @@ class VesselVisual {
 
  private:
   struct Entry {
-    std::unique_ptr<MeshModel> mesh;  // the vessel's copy; its address is its handle
+    std::unique_ptr<MeshModel> mesh;              // the vessel's copy; its address is its handle
     std::vector<std::vector<NTVERTEX>> modelled;  // per group, as loaded
     std::vector<bool> moved;                      // per group: differs from modelled
     VECTOR3 offset{0, 0, 0};                      // vessel frame, m

@@ -28,7 +28,8 @@ VECTOR3 Reference(VECTOR3 v, VECTOR3 p, VECTOR3 a, double phi) {
   v = {v.x - p.x, v.y - p.y, v.z - p.z};
   const double c = std::cos(phi), s = std::sin(phi), d = a.x * v.x + a.y * v.y + a.z * v.z;
   const VECTOR3 axv{a.y * v.z - a.z * v.y, a.z * v.x - a.x * v.z, a.x * v.y - a.y * v.x};
-  return {p.x + v.x * c + axv.x * s + a.x * d * (1 - c), p.y + v.y * c + axv.y * s + a.y * d * (1 - c),
+  return {p.x + v.x * c + axv.x * s + a.x * d * (1 - c),
+          p.y + v.y * c + axv.y * s + a.y * d * (1 - c),
           p.z + v.z * c + axv.z * s + a.z * d * (1 - c)};
 }
 
@@ -43,7 +44,8 @@ TEST(Animation, RotationSenseIsTheDocumentedOne) {
   sim::Animator engine;
   const UINT anim = engine.CreateAnimation(0);
   VECTOR3 pts[1] = {{1, 0, 0}};
-  MGROUP_ROTATE quarter(LOCALVERTEXLIST, MAKEGROUPARRAY(pts), 1, {0, 0, 0}, {0, 0, 1}, float(kPi / 2));
+  MGROUP_ROTATE quarter(LOCALVERTEXLIST, MAKEGROUPARRAY(pts), 1, {0, 0, 0}, {0, 0, 1},
+                        float(kPi / 2));
   ASSERT_NE(engine.AddComponent(anim, 0, 1, &quarter, nullptr), nullptr);
   ASSERT_TRUE(engine.SetState(anim, 1));
   ExpectNear(pts[0], {0, 1, 0}, 1e-7);
@@ -54,7 +56,8 @@ TEST(Animation, RotationSenseIsTheDocumentedOne) {
     sim::Animator e;
     const UINT a = e.CreateAnimation(0);
     VECTOR3 p[1] = {r.point};
-    MGROUP_ROTATE rot(LOCALVERTEXLIST, MAKEGROUPARRAY(p), 1, r.pivot, r.axis, float(r.degrees * kPi / 180));
+    MGROUP_ROTATE rot(LOCALVERTEXLIST, MAKEGROUPARRAY(p), 1, r.pivot, r.axis,
+                      float(r.degrees * kPi / 180));
     ASSERT_NE(e.AddComponent(a, 0, 1, &rot, nullptr), nullptr);
     e.SetState(a, 0.75);
     ExpectNear(p[0], Reference(r.point, r.pivot, r.axis, 0.75 * double(rot.angle)), 1e-12);
@@ -65,7 +68,8 @@ TEST(Animation, RotationSenseIsTheDocumentedOne) {
 // composed by hand: p = Rroot(Rshoulder(Relbow(x))).
 TEST(Animation, ChildrenTransformFirstThenTheirParents) {
   const VECTOR3 shoulderPivot{0, 0.0271, 0}, elbowPivot{0, 0.0135, 0.65};
-  const double rootAngle = -2 * kPi, shoulderAngle = -208 * kPi / 180, elbowAngle = -195 * kPi / 180;
+  const double rootAngle = -2 * kPi, shoulderAngle = -208 * kPi / 180,
+               elbowAngle = -195 * kPi / 180;
   const double shoulderInitial = 0.06731;
   const VECTOR3 wrist{0, 0, 0.145};
 
@@ -75,7 +79,8 @@ TEST(Animation, ChildrenTransformFirstThenTheirParents) {
   VECTOR3 pts[1] = {wrist};
   MGROUP_ROTATE rootT(0, nullptr, 0, {0, 0, 0}, {0, -1, 0}, float(rootAngle));
   MGROUP_ROTATE shoulderT(0, nullptr, 0, shoulderPivot, {1, 0, 0}, float(shoulderAngle));
-  MGROUP_ROTATE elbowT(LOCALVERTEXLIST, MAKEGROUPARRAY(pts), 1, elbowPivot, {1, 0, 0}, float(elbowAngle));
+  MGROUP_ROTATE elbowT(LOCALVERTEXLIST, MAKEGROUPARRAY(pts), 1, elbowPivot, {1, 0, 0},
+                       float(elbowAngle));
   auto* hRoot = e.AddComponent(root, 0, 1, &rootT, nullptr);
   auto* hShoulder = e.AddComponent(shoulder, 0, 1, &shoulderT, hRoot);
   ASSERT_NE(e.AddComponent(elbow, 0, 1, &elbowT, hShoulder), nullptr);
@@ -83,12 +88,14 @@ TEST(Animation, ChildrenTransformFirstThenTheirParents) {
   struct States {
     double root, shoulder, elbow;
   };
-  for (const States& s : {States{0.1, 0.3, 0.5}, States{0.9, 0.06731, 0.2}, States{0.5, 1.0, 0.0}}) {
+  for (const States& s :
+       {States{0.1, 0.3, 0.5}, States{0.9, 0.06731, 0.2}, States{0.5, 1.0, 0.0}}) {
     e.SetState(root, s.root);
     e.SetState(shoulder, s.shoulder);
     e.SetState(elbow, s.elbow);
     VECTOR3 want = Reference(wrist, elbowPivot, {1, 0, 0}, s.elbow * double(elbowT.angle));
-    want = Reference(want, shoulderPivot, {1, 0, 0}, (s.shoulder - shoulderInitial) * double(shoulderT.angle));
+    want = Reference(want, shoulderPivot, {1, 0, 0},
+                     (s.shoulder - shoulderInitial) * double(shoulderT.angle));
     want = Reference(want, {0, 0, 0}, {0, -1, 0}, s.root * double(rootT.angle));
     ExpectNear(pts[0], want, 1e-12);
   }
@@ -159,7 +166,8 @@ TEST(Animation, PointsMoveAtOnceMeshVerticesWhenRead) {
   VECTOR3 carried[1] = {{1, 0, 0}};
   VECTOR3 elsewhere[1] = {{5, 5, 5}};
   MGROUP_ROTATE meshTurn(mesh, groups, 1, {0, 0, 0}, {0, 0, 1}, float(kPi / 2));
-  MGROUP_ROTATE pointTurn(LOCALVERTEXLIST, MAKEGROUPARRAY(carried), 1, {0, 0, 0}, {0, 0, 1}, float(kPi / 2));
+  MGROUP_ROTATE pointTurn(LOCALVERTEXLIST, MAKEGROUPARRAY(carried), 1, {0, 0, 0}, {0, 0, 1},
+                          float(kPi / 2));
   MGROUP_TRANSLATE otherShift(LOCALVERTEXLIST, MAKEGROUPARRAY(elsewhere), 1, {1, 0, 0});
   ASSERT_NE(e.AddComponent(a, 0, 1, &meshTurn, nullptr), nullptr);
   ASSERT_NE(e.AddComponent(a, 0, 1, &pointTurn, nullptr), nullptr);

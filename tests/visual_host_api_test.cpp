@@ -11,8 +11,8 @@
 
 namespace {
 
-using ::testing::HasSubstr;
 using simtest::SimHarness;
+using ::testing::HasSubstr;
 
 MESHHANDLE OwnMesh(sim::Vessel& v, UINT idx) {
   return v.Interface()->GetMesh(*oapiObjectVisualPtr(v.Handle()), idx);
@@ -41,7 +41,8 @@ TEST(VisualHostApi, GlobalMeshOnceVesselCopiesApart) {
   ASSERT_NE(mb, nullptr);
   EXPECT_NE(ma, mb);
   EXPECT_NE(ma, arm);
-  EXPECT_EQ(a.Interface()->GetMesh(*oapiObjectVisualPtr(b.Handle()), ia), nullptr) << "another's visual";
+  EXPECT_EQ(a.Interface()->GetMesh(*oapiObjectVisualPtr(b.Handle()), ia), nullptr)
+      << "another's visual";
   EXPECT_EQ(a.Interface()->GetMesh(*oapiObjectVisualPtr(a.Handle()), 9), nullptr);
 
   // Materials are each vessel's own.

@@ -38,7 +38,8 @@ int InwardTriangles(const sim::MeshModel& m) {
       const NTVERTEX& a = g.vertices[g.indices[t]];
       const NTVERTEX& b = g.vertices[g.indices[t + 1]];
       const NTVERTEX& c = g.vertices[g.indices[t + 2]];
-      const VECTOR3 face = crossp(VECTOR3{b.x - a.x, b.y - a.y, b.z - a.z}, VECTOR3{c.x - a.x, c.y - a.y, c.z - a.z});
+      const VECTOR3 face = crossp(VECTOR3{b.x - a.x, b.y - a.y, b.z - a.z},
+                                  VECTOR3{c.x - a.x, c.y - a.y, c.z - a.z});
       const VECTOR3 n{a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz};
       if (dotp(face, n) <= 0) ++inward;
     }
@@ -52,12 +53,9 @@ struct Assignment {
   size_t count;
 };
 const Assignment kAssignment[] = {
-    {"scale", {{54, 63}, {110, 110}}, 11},
-    {"root", {{40, 49}}, 10},
-    {"shoulder", {{50, 52}, {64, 83}}, 23},
-    {"elbow", {{53, 53}, {84, 108}, {111, 111}}, 27},
-    {"horizontal wrist", {{0, 18}}, 19},
-    {"vertical wrist", {{19, 27}}, 9},
+    {"scale", {{54, 63}, {110, 110}}, 11},      {"root", {{40, 49}}, 10},
+    {"shoulder", {{50, 52}, {64, 83}}, 23},     {"elbow", {{53, 53}, {84, 108}, {111, 111}}, 27},
+    {"horizontal wrist", {{0, 18}}, 19},        {"vertical wrist", {{19, 27}}, 9},
     {"wrist roll", {{28, 39}, {109, 109}}, 13},
 };
 
@@ -99,10 +97,11 @@ TEST(PlatformAndVesselMeshes, ReadOutwardAndSitWhereTheyShould) {
     const char* file;
     double maxTopY;  // platforms lie below the arm's base
   };
-  for (const Case& c : {Case{"VEXA/platform_1.msh", -0.1}, Case{"VEXA/platform_2.msh", -0.1},
-                        Case{"VEXA/platform_custom_1.msh", -0.1}, Case{"VEXA/platform_custom_2.msh", -0.1},
-                        Case{"VEXA/platform_custom_3.msh", -0.1}, Case{"Station.msh", 1e9},
-                        Case{"Cargo.msh", 1e9}, Case{"Tug.msh", 1e9}}) {
+  for (const Case& c :
+       {Case{"VEXA/platform_1.msh", -0.1}, Case{"VEXA/platform_2.msh", -0.1},
+        Case{"VEXA/platform_custom_1.msh", -0.1}, Case{"VEXA/platform_custom_2.msh", -0.1},
+        Case{"VEXA/platform_custom_3.msh", -0.1}, Case{"Station.msh", 1e9}, Case{"Cargo.msh", 1e9},
+        Case{"Tug.msh", 1e9}}) {
     const sim::MeshModel m = sim::ReadMeshFile(kMeshDir / c.file);
     EXPECT_GE(m.groups.size(), 1u) << c.file;
     EXPECT_LE(m.groups.size(), 500u) << c.file << ": the module scales at most 500 groups";

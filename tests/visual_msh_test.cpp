@@ -14,6 +14,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using namespace std::string_view_literals;
 
 // Two groups: a quad with vertex lines of 3, 5, 6 and 8 numbers, then a triangle that
 // inherits material and texture and has no normals at all.
@@ -109,14 +110,15 @@ TEST(MshReader, ReadsEverySpellingAndCompletesWhatIsMissing) {
 }
 
 TEST(MshReader, MaterialPastTheListFallsBackToTheDefault) {
-  sim::MeshModel m = sim::ReadMesh("MSHX1\nGROUPS 1\nMATERIAL 7\nGEOM 3 1\n0 0 0\n0 1 0\n1 0 0\n0 1 2\n", "m.msh");
+  sim::MeshModel m =
+      sim::ReadMesh("MSHX1\nGROUPS 1\nMATERIAL 7\nGEOM 3 1\n0 0 0\n0 1 0\n1 0 0\n0 1 2\n", "m.msh");
   EXPECT_EQ(m.HostGroup(0)->MtrlIdx, SPEC_DEFAULT);
   EXPECT_TRUE(m.materials.empty());
 }
 
 struct BrokenCase {
   const char* what;
-  const char* text;
+  std::string_view text;  // may hold NUL bytes
   int line;
   const char* message;
 };
@@ -126,9 +128,7 @@ class MshReaderBroken : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(MshReaderBroken, SaysFileLineAndWhatIsWrong) {
   const BrokenCase& c = GetParam();
   try {
-    sim::ReadMesh(std::string_view(c.text, std::char_traits<char>::length(c.text) +
-                                               (std::string_view(c.what) == "binary garbage" ? 4 : 0)),
-                  "bad.msh");
+    sim::ReadMesh(c.text, "bad.msh");
     FAIL() << c.what << ": no error";
   } catch (const sim::InputError& e) {
     EXPECT_EQ(e.Where().file, "bad.msh") << c.what;
@@ -147,45 +147,62 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"no header", "GROUPS 1\n", 1, "missing MSHX1"},
         BrokenCase{"negative group count", "MSHX1\nGROUPS -2\n", 2, "negative"},
         BrokenCase{"group count not a number", "MSHX1\nGROUPS two\n", 2, "not a whole number"},
-        BrokenCase{"lying group count", "MSHX1\nGROUPS 4000000000\nGEOM 0 0\n", 2, "only 1 lines follow"},
-        BrokenCase{"lying vertex count", "MSHX1\nGROUPS 1\nGEOM 60000 1\n0 0 0\n", 3, "only 1 lines follow"},
-        BrokenCase{"too many vertices for 16-bit indices", "MSHX1\nGROUPS 1\nGEOM 70000 0\n", 3, "at most 65536"},
+        BrokenCase{"lying group count", "MSHX1\nGROUPS 4000000000\nGEOM 0 0\n", 2,
+                   "only 1 lines follow"},
+        BrokenCase{"lying vertex count", "MSHX1\nGROUPS 1\nGEOM 60000 1\n0 0 0\n", 3,
+                   "only 1 lines follow"},
+        BrokenCase{"too many vertices for 16-bit indices", "MSHX1\nGROUPS 1\nGEOM 70000 0\n", 3,
+                   "at most 65536"},
         BrokenCase{"negative triangle count", "MSHX1\nGROUPS 1\nGEOM 3 -1\n", 3, "negative"},
         BrokenCase{"fewer vertex lines than declared",
-                   "MSHX1\nGROUPS 2\nGEOM 4 1\n0 0 0\n0 1 0\n1 0 0\n0 1 2\nGEOM 3 1\n0 0 0\n0 1 0\n1 0 0\n0 1 2\n", 8,
-                   "expected a triangle line"},
-        BrokenCase{"fewer triangle lines than declared", "MSHX1\nGROUPS 1\nGEOM 3 2\n0 0 0\n0 1 0\n1 0 0\n0 1 2\n", 3,
+                   "MSHX1\nGROUPS 2\nGEOM 4 1\n0 0 0\n0 1 0\n1 0 0\n0 1 2\nGEOM 3 1\n0 0 0\n0 1 "
+                   "0\n1 0 0\n0 1 2\n",
+                   8, "expected a triangle line"},
+        BrokenCase{"fewer triangle lines than declared",
+                   "MSHX1\nGROUPS 1\nGEOM 3 2\n0 0 0\n0 1 0\n1 0 0\n0 1 2\n", 3,
                    "3 vertices and 2 triangles, but only 4 lines follow"},
         BrokenCase{"fewer triangle lines than declared, a group follows",
-                   "MSHX1\nGROUPS 2\nGEOM 3 2\n0 0 0\n0 1 0\n1 0 0\n0 1 2\nGEOM 3 1\n0 0 0\n0 1 0\n1 0 0\n0 1 2\n", 8,
-                   "expected a triangle line, found 'GEOM 3 1'"},
-        BrokenCase{"truncated file", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 1", 3, "only 2 lines follow"},
-        BrokenCase{"bad number", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 1x 0\n1 0 0\n0 1 2\n", 5, "'1x'"},
-        BrokenCase{"not finite", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 nan 0\n1 0 0\n0 1 2\n", 5, "'nan'"},
-        BrokenCase{"four numbers on a vertex line", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0 1\n0 1 0\n1 0 0\n0 1 2\n", 4,
+                   "MSHX1\nGROUPS 2\nGEOM 3 2\n0 0 0\n0 1 0\n1 0 0\n0 1 2\nGEOM 3 1\n0 0 0\n0 1 "
+                   "0\n1 0 0\n0 1 2\n",
+                   8, "expected a triangle line, found 'GEOM 3 1'"},
+        BrokenCase{"truncated file", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 1", 3,
+                   "only 2 lines follow"},
+        BrokenCase{"bad number", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 1x 0\n1 0 0\n0 1 2\n", 5,
+                   "'1x'"},
+        BrokenCase{"not finite", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 nan 0\n1 0 0\n0 1 2\n", 5,
+                   "'nan'"},
+        BrokenCase{"four numbers on a vertex line",
+                   "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0 1\n0 1 0\n1 0 0\n0 1 2\n", 4,
                    "3, 5, 6 or 8 numbers"},
-        BrokenCase{"triangle index past the vertices", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 1 0\n1 0 0\n0 1 3\n", 7,
+        BrokenCase{"triangle index past the vertices",
+                   "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 1 0\n1 0 0\n0 1 3\n", 7,
                    "index 3 is past the group's 3 vertices"},
-        BrokenCase{"triangle with two indices", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 1 0\n1 0 0\n0 1\n", 7,
-                   "3 vertex indices"},
-        BrokenCase{"more groups than declared", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 1 0\n1 0 0\n0 1 2\nGEOM 0 0\n", 8,
+        BrokenCase{"triangle with two indices",
+                   "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 1 0\n1 0 0\n0 1\n", 7, "3 vertex indices"},
+        BrokenCase{"more groups than declared",
+                   "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n0 1 0\n1 0 0\n0 1 2\nGEOM 0 0\n", 8,
                    "expected MATERIALS"},
         BrokenCase{"fewer groups than declared", "MSHX1\nGROUPS 2\nGEOM 0 0\nMATERIALS 0\n", 4,
                    "'MATERIALS' comes after 1"},
         BrokenCase{"material blocks missing", "MSHX1\nGROUPS 0\nMATERIALS 2\nhull\nred\n", 3,
                    "ends before their names and blocks"},
-        BrokenCase{"material block header missing",
-                   "MSHX1\nGROUPS 0\nMATERIALS 1\nhull\n1 1 1 1\n1 1 1 1\n1 1 1 1\n1 1 1 1\n1 1 1 1\n", 5,
-                   "expected material block 1 of 1"},
+        BrokenCase{
+            "material block header missing",
+            "MSHX1\nGROUPS 0\nMATERIALS 1\nhull\n1 1 1 1\n1 1 1 1\n1 1 1 1\n1 1 1 1\n1 1 1 1\n", 5,
+            "expected material block 1 of 1"},
         BrokenCase{"short colour line",
-                   "MSHX1\nGROUPS 0\nMATERIALS 1\nhull\nMATERIAL hull\n1 1\n1 1 1\n1 1 1\n1 1 1\n", 6,
-                   "a colour line has 3 to 4 numbers"},
+                   "MSHX1\nGROUPS 0\nMATERIALS 1\nhull\nMATERIAL hull\n1 1\n1 1 1\n1 1 1\n1 1 1\n",
+                   6, "a colour line has 3 to 4 numbers"},
         BrokenCase{"truncated texture list", "MSHX1\nGROUPS 0\nMATERIALS 0\nTEXTURES 3\na.dds\n", 4,
                    "only 1 lines follow"},
-        BrokenCase{"binary garbage", "MSHX1\nGROUPS 1\n\x7f" "ELF", 3, "binary data"}),
+        BrokenCase{"binary garbage",
+                   "MSHX1\nGROUPS 1\n\x7f"
+                   "ELF\x02\x01\0\0\x03"sv,
+                   3, "binary data"}),
     [](const auto& info) {
       std::string name;
-      for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      for (char c : std::string(info.param.what))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
 
@@ -243,10 +260,11 @@ TEST_F(MeshCacheTest, MissingBrokenOrUnsafeNamesGiveNullAndOneWarning) {
     const char* name;
     const char* message;
   };
-  for (const Case& c : {Case{"nothing", "nothing.msh: mesh file not found"},
-                        Case{"broken", "broken.msh:3: GEOM declares 3 vertices and 1 triangles, but only 1 lines"},
-                        Case{"../Sub/Thing", "must be a path inside the mesh folder"},
-                        Case{"/etc/passwd", "must be a path inside the mesh folder"}}) {
+  for (const Case& c :
+       {Case{"nothing", "nothing.msh: mesh file not found"},
+        Case{"broken", "broken.msh:3: GEOM declares 3 vertices and 1 triangles, but only 1 lines"},
+        Case{"../Sub/Thing", "must be a path inside the mesh folder"},
+        Case{"/etc/passwd", "must be a path inside the mesh folder"}}) {
     warnings_.Clear();
     EXPECT_EQ(cache_.Load(c.name, dir_, warnings_), nullptr) << c.name;
     EXPECT_EQ(cache_.Load(c.name, dir_, warnings_), nullptr) << c.name;

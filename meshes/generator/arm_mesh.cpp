@@ -67,8 +67,8 @@ std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
 }
 
 // Segments of a boom from a to b (fractions t0..t1 of its length), as separate parts.
-void AddBoomSegments(Joint& j, const std::string& name, const VECTOR3& a, const VECTOR3& b, double t0,
-                     double t1, int count, double radius, int mtrl) {
+void AddBoomSegments(Joint& j, const std::string& name, const VECTOR3& a, const VECTOR3& b,
+                     double t0, double t1, int count, double radius, int mtrl) {
   for (int i = 0; i < count; ++i) {
     const VECTOR3 p = Lerp(a, b, t0 + (t1 - t0) * i / count);
     const VECTOR3 q = Lerp(a, b, t0 + (t1 - t0) * (i + 1) / count);
@@ -96,7 +96,9 @@ Joint Base(const Materials& mt) {
       j.Add("base foot", mt.dark, [sx, sz](MeshBuilder& m) {
         m.Box({sx * 0.025, -0.009, sz * 0.025}, {0.004, 0.001, 0.004});
       });
-  j.Add("cable conduit", mt.dark, [](MeshBuilder& m) { m.Box({0, -0.004, -0.026}, {0.008, 0.003, 0.004}); });
+  j.Add("cable conduit", mt.dark, [](MeshBuilder& m) {
+    m.Box({0, -0.004, -0.026}, {0.008, 0.003, 0.004});
+  });
   for (int sx : {-1, 1})
     for (int sz : {-1, 1})
       j.Add("base bolt", mt.dark, [sx, sz](MeshBuilder& m) {
@@ -109,7 +111,8 @@ Joint Base(const Materials& mt) {
 Joint Root(const Materials& mt) {
   Joint j{"root", Range(40, 49), {}};
   j.Add("turntable", mt.joint, [](MeshBuilder& m) { m.Cylinder(Y(0.002), Y(0.012), 0.018, 16); });
-  j.Add("turntable band", mt.band, [](MeshBuilder& m) { m.Cylinder(Y(0.005), Y(0.008), 0.0185, 16); });
+  j.Add("turntable band", mt.band,
+        [](MeshBuilder& m) { m.Cylinder(Y(0.005), Y(0.008), 0.0185, 16); });
   for (int sx : {-1, 1})
     j.Add("shoulder yoke plate", mt.joint, [sx](MeshBuilder& m) {
       m.Box({sx * 0.014, 0.021, 0}, {0.0015, 0.008, 0.008});
@@ -125,7 +128,9 @@ Joint Root(const Materials& mt) {
     j.Add("root cable box", mt.dark, [sx](MeshBuilder& m) {
       m.Box({sx * 0.009, 0.0155, -0.011}, {0.003, 0.002, 0.003});
     });
-  j.Add("heading marker", mt.band, [](MeshBuilder& m) { m.Box({0, 0.0125, 0.0165}, {0.002, 0.0005, 0.0015}); });
+  j.Add("heading marker", mt.band, [](MeshBuilder& m) {
+    m.Box({0, 0.0125, 0.0165}, {0.002, 0.0005, 0.0015});
+  });
   return j;
 }
 
@@ -151,7 +156,8 @@ Joint Shoulder(const Materials& mt) {
   const VECTOR3 up{0, 0.0058, 0};
   for (int i = 0; i < 4; ++i)
     j.Add("upper arm cable tray", mt.dark, [a, b, up, i](MeshBuilder& m) {
-      m.BoxAlong(Lerp(a, b, 0.1 + 0.2 * i) + up, Lerp(a, b, 0.28 + 0.2 * i) + up, 0.0015, 0.0008, {1, 0, 0});
+      m.BoxAlong(Lerp(a, b, 0.1 + 0.2 * i) + up, Lerp(a, b, 0.28 + 0.2 * i) + up, 0.0015, 0.0008,
+                 {1, 0, 0});
     });
   return j;
 }
@@ -178,12 +184,16 @@ Joint Elbow(const Materials& mt) {
   j.Add("elbow camera bracket", mt.joint, [cam](MeshBuilder& m) {
     m.Box(cam + VECTOR3{0.0045, 0.0105, 0.003}, {0.0015, 0.0085, 0.0015});
   });
-  j.Add("elbow camera", mt.dark, [cam](MeshBuilder& m) { m.Box(cam + VECTOR3{0.002, 0, 0.004}, {0.004, 0.0025, 0.004}); });
-  j.Add("elbow camera lens", mt.lens, [cam](MeshBuilder& m) { m.Cylinder(cam + Z(0), cam + Z(-0.001), 0.0015, 10); });
+  j.Add("elbow camera", mt.dark, [cam](MeshBuilder& m) {
+    m.Box(cam + VECTOR3{0.002, 0, 0.004}, {0.004, 0.0025, 0.004});
+  });
+  j.Add("elbow camera lens", mt.lens,
+        [cam](MeshBuilder& m) { m.Cylinder(cam + Z(0), cam + Z(-0.001), 0.0015, 10); });
   const VECTOR3 up{0, 0.0056, 0};
   for (int i = 0; i < 2; ++i)
     j.Add("forearm cable tray", mt.dark, [a, b, up, i](MeshBuilder& m) {
-      m.BoxAlong(Lerp(a, b, 0.15 + 0.35 * i) + up, Lerp(a, b, 0.45 + 0.35 * i) + up, 0.0015, 0.0008, {1, 0, 0});
+      m.BoxAlong(Lerp(a, b, 0.15 + 0.35 * i) + up, Lerp(a, b, 0.45 + 0.35 * i) + up, 0.0015, 0.0008,
+                 {1, 0, 0});
     });
   j.Add("elbow band", mt.band, [](MeshBuilder& m) {
     m.Cylinder(kElbowPivot - X(0.002), kElbowPivot + X(0.002), 0.0088, 16);
@@ -194,10 +204,15 @@ Joint Elbow(const Materials& mt) {
 Joint HorizontalWrist(const Materials& mt) {
   Joint j{"horizontal wrist", Range(0, 18), {}};
   const VECTOR3 p = kHorizontalWristPivot;
-  j.Add("horizontal wrist joint", mt.joint, [p](MeshBuilder& m) { m.Cylinder(p - X(0.003), p + X(0.013), 0.0065, 14); });
-  j.Add("horizontal wrist cap", mt.dark, [p](MeshBuilder& m) { m.Cylinder(p - X(0.0038), p - X(0.003), 0.0045, 12); });
-  j.Add("horizontal wrist cap", mt.dark, [p](MeshBuilder& m) { m.Cylinder(p + X(0.013), p + X(0.0138), 0.0045, 12); });
-  j.Add("wrist housing", mt.joint, [p](MeshBuilder& m) { m.Box(p - Z(0.008), {0.0055, 0.0055, 0.004}); });
+  j.Add("horizontal wrist joint", mt.joint,
+        [p](MeshBuilder& m) { m.Cylinder(p - X(0.003), p + X(0.013), 0.0065, 14); });
+  j.Add("horizontal wrist cap", mt.dark,
+        [p](MeshBuilder& m) { m.Cylinder(p - X(0.0038), p - X(0.003), 0.0045, 12); });
+  j.Add("horizontal wrist cap", mt.dark,
+        [p](MeshBuilder& m) { m.Cylinder(p + X(0.013), p + X(0.0138), 0.0045, 12); });
+  j.Add("wrist housing", mt.joint, [p](MeshBuilder& m) {
+    m.Box(p - Z(0.008), {0.0055, 0.0055, 0.004});
+  });
   for (int sy : {-1, 1})
     j.Add("vertical wrist clevis", mt.joint, [sy](MeshBuilder& m) {
       m.Box(kVerticalWristPivot + VECTOR3{0, sy * 0.0075, 0.006}, {0.005, 0.001, 0.0075});
@@ -208,28 +223,48 @@ Joint HorizontalWrist(const Materials& mt) {
         const VECTOR3 c = p + VECTOR3{sx * 0.0055, sy * 0.003, -0.008};
         m.Cylinder(c, c + X(sx * 0.0008), 0.0009, 6);
       });
-  j.Add("wrist motor", mt.joint, [p](MeshBuilder& m) { m.Cylinder(p + VECTOR3{0, 0.0055, -0.008}, p + VECTOR3{0, 0.0085, -0.008}, 0.003, 10); });
-  j.Add("wrist motor cap", mt.dark, [p](MeshBuilder& m) { m.Cylinder(p + VECTOR3{0, 0.0085, -0.008}, p + VECTOR3{0, 0.0095, -0.008}, 0.002, 10); });
+  j.Add("wrist motor", mt.joint, [p](MeshBuilder& m) {
+    m.Cylinder(p + VECTOR3{0, 0.0055, -0.008}, p + VECTOR3{0, 0.0085, -0.008}, 0.003, 10);
+  });
+  j.Add("wrist motor cap", mt.dark, [p](MeshBuilder& m) {
+    m.Cylinder(p + VECTOR3{0, 0.0085, -0.008}, p + VECTOR3{0, 0.0095, -0.008}, 0.002, 10);
+  });
   for (int sx : {-1, 1})
-    j.Add("wrist cable box", mt.dark, [p, sx](MeshBuilder& m) { m.Box(p + VECTOR3{sx * 0.0065, -0.003, -0.006}, {0.001, 0.0015, 0.002}); });
+    j.Add("wrist cable box", mt.dark, [p, sx](MeshBuilder& m) {
+      m.Box(p + VECTOR3{sx * 0.0065, -0.003, -0.006}, {0.001, 0.0015, 0.002});
+    });
   for (int sx : {-1, 1})
-    j.Add("wrist rib", mt.joint, [p, sx](MeshBuilder& m) { m.Box(p + VECTOR3{sx * 0.004, 0, -0.0125}, {0.0006, 0.004, 0.0005}); });
-  j.Add("horizontal wrist band", mt.band, [p](MeshBuilder& m) { m.Cylinder(p + X(0.004), p + X(0.0065), 0.0068, 14); });
-  j.Add("wrist link", mt.joint, [p](MeshBuilder& m) { m.Cylinder(p - Z(0.012), p - Z(0.014), 0.0045, 12); });
-  j.Add("wrist label plate", mt.band, [p](MeshBuilder& m) { m.Box(p + VECTOR3{-0.0056, 0, -0.008}, {0.0002, 0.002, 0.002}); });
+    j.Add("wrist rib", mt.joint, [p, sx](MeshBuilder& m) {
+      m.Box(p + VECTOR3{sx * 0.004, 0, -0.0125}, {0.0006, 0.004, 0.0005});
+    });
+  j.Add("horizontal wrist band", mt.band,
+        [p](MeshBuilder& m) { m.Cylinder(p + X(0.004), p + X(0.0065), 0.0068, 14); });
+  j.Add("wrist link", mt.joint,
+        [p](MeshBuilder& m) { m.Cylinder(p - Z(0.012), p - Z(0.014), 0.0045, 12); });
+  j.Add("wrist label plate", mt.band, [p](MeshBuilder& m) {
+    m.Box(p + VECTOR3{-0.0056, 0, -0.008}, {0.0002, 0.002, 0.002});
+  });
   return j;
 }
 
 Joint VerticalWrist(const Materials& mt) {
   Joint j{"vertical wrist", Range(19, 27), {}};
   const VECTOR3 p = kVerticalWristPivot;
-  j.Add("vertical wrist joint", mt.joint, [p](MeshBuilder& m) { m.Cylinder(p - Y(0.0065), p + Y(0.0065), 0.0055, 14); });
+  j.Add("vertical wrist joint", mt.joint,
+        [p](MeshBuilder& m) { m.Cylinder(p - Y(0.0065), p + Y(0.0065), 0.0055, 14); });
   for (int sy : {-1, 1})
-    j.Add("vertical wrist cap", mt.dark, [p, sy](MeshBuilder& m) { m.Cylinder(p + Y(sy * 0.0085), p + Y(sy * 0.0093), 0.004, 12); });
-  j.Add("roll housing", mt.joint, [p](MeshBuilder& m) { m.Box(p - Z(0.0085), {0.005, 0.005, 0.003}); });
+    j.Add("vertical wrist cap", mt.dark, [p, sy](MeshBuilder& m) {
+      m.Cylinder(p + Y(sy * 0.0085), p + Y(sy * 0.0093), 0.004, 12);
+    });
+  j.Add("roll housing", mt.joint, [p](MeshBuilder& m) {
+    m.Box(p - Z(0.0085), {0.005, 0.005, 0.003});
+  });
   for (int sx : {-1, 1})
-    j.Add("roll housing rib", mt.joint, [p, sx](MeshBuilder& m) { m.Box(p + VECTOR3{sx * 0.0053, 0, -0.0075}, {0.0003, 0.0035, 0.0035}); });
-  j.Add("roll link", mt.joint, [p](MeshBuilder& m) { m.Cylinder(p - Z(0.0115), p - Z(0.022), 0.0045, 12); });
+    j.Add("roll housing rib", mt.joint, [p, sx](MeshBuilder& m) {
+      m.Box(p + VECTOR3{sx * 0.0053, 0, -0.0075}, {0.0003, 0.0035, 0.0035});
+    });
+  j.Add("roll link", mt.joint,
+        [p](MeshBuilder& m) { m.Cylinder(p - Z(0.0115), p - Z(0.022), 0.0045, 12); });
   for (int sy : {-1, 1})
     j.Add("roll housing bolt", mt.dark, [p, sy](MeshBuilder& m) {
       const VECTOR3 c = p + VECTOR3{0, sy * 0.005, -0.0085};
@@ -243,20 +278,31 @@ Joint WristRoll(const Materials& mt) {
   j.Add("roll joint", mt.joint, [](MeshBuilder& m) { m.Cylinder(Z(0.095), Z(0.080), 0.006, 14); });
   j.Add("roll band", mt.band, [](MeshBuilder& m) { m.Cylinder(Z(0.089), Z(0.086), 0.0063, 14); });
   j.Add("roll motor", mt.joint, [](MeshBuilder& m) { m.Cylinder(Z(0.080), Z(0.072), 0.0055, 14); });
-  j.Add("end effector", mt.dark, [](MeshBuilder& m) { m.Cylinder(Z(0.072), Z(0.031), 0.0068, 16); });
-  j.Add("end effector face", mt.dark, [](MeshBuilder& m) { m.Cylinder(Z(0.031), Z(0.029), 0.0072, 16); });
+  j.Add("end effector", mt.dark,
+        [](MeshBuilder& m) { m.Cylinder(Z(0.072), Z(0.031), 0.0068, 16); });
+  j.Add("end effector face", mt.dark,
+        [](MeshBuilder& m) { m.Cylinder(Z(0.031), Z(0.029), 0.0072, 16); });
   for (int k = 0; k < 3; ++k)
     j.Add("snare jaw", mt.joint, [k](MeshBuilder& m) {
       const double t = 2 * std::numbers::pi * k / 3;
       const VECTOR3 c{0.0052 * std::cos(t), 0.0052 * std::sin(t), 0};
-      m.BoxAlong(c + kEndEffector + Z(0.0016), c + kEndEffector, 0.0008, 0.0012, {std::cos(t), std::sin(t), 0});
+      m.BoxAlong(c + kEndEffector + Z(0.0016), c + kEndEffector, 0.0008, 0.0012,
+                 {std::cos(t), std::sin(t), 0});
     });
   const VECTOR3 cam = kWristCamera;
-  j.Add("wrist camera", mt.dark, [cam](MeshBuilder& m) { m.Box(cam + Z(0.003), {0.0025, 0.0022, 0.003}); });
-  j.Add("wrist camera bracket", mt.joint, [cam](MeshBuilder& m) { m.Box(cam + VECTOR3{0, 0.0042, 0.003}, {0.0012, 0.002, 0.002}); });
-  j.Add("wrist camera lens", mt.lens, [cam](MeshBuilder& m) { m.Cylinder(cam, cam - Z(0.0008), 0.0013, 10); });
-  j.Add("wrist light", mt.band, [](MeshBuilder& m) { m.Box({0, 0.0075, 0.050}, {0.002, 0.0008, 0.003}); });
-  j.Add("grapple pin", mt.band, [](MeshBuilder& m) { m.Cylinder(Z(0.029), kEndEffector + Z(0.0002), 0.0015, 10); });
+  j.Add("wrist camera", mt.dark, [cam](MeshBuilder& m) {
+    m.Box(cam + Z(0.003), {0.0025, 0.0022, 0.003});
+  });
+  j.Add("wrist camera bracket", mt.joint, [cam](MeshBuilder& m) {
+    m.Box(cam + VECTOR3{0, 0.0042, 0.003}, {0.0012, 0.002, 0.002});
+  });
+  j.Add("wrist camera lens", mt.lens,
+        [cam](MeshBuilder& m) { m.Cylinder(cam, cam - Z(0.0008), 0.0013, 10); });
+  j.Add("wrist light", mt.band, [](MeshBuilder& m) {
+    m.Box({0, 0.0075, 0.050}, {0.002, 0.0008, 0.003});
+  });
+  j.Add("grapple pin", mt.band,
+        [](MeshBuilder& m) { m.Cylinder(Z(0.029), kEndEffector + Z(0.0002), 0.0015, 10); });
   return j;
 }
 
@@ -271,8 +317,9 @@ sim::MeshModel ArmMesh() {
                      builder.AddMaterial("lens", {0.02f, 0.02f, 0.03f}, 0.9f, 60)};
   constexpr int kGroups = 112;
   std::array<const Piece*, kGroups> slot{};
-  const std::vector<Joint> joints = {Base(mt), Root(mt), Shoulder(mt), Elbow(mt), HorizontalWrist(mt),
-                                     VerticalWrist(mt), WristRoll(mt)};
+  const std::vector<Joint> joints = {
+      Base(mt),          Root(mt),     Shoulder(mt), Elbow(mt), HorizontalWrist(mt),
+      VerticalWrist(mt), WristRoll(mt)};
   for (const Joint& j : joints) {
     if (j.pieces.size() != j.groups.size())
       throw std::logic_error(j.name + ": " + std::to_string(j.pieces.size()) + " pieces for " +

@@ -73,7 +73,8 @@ void MeshBuilder::Quad(const VECTOR3 (&p)[4], const VECTOR3& n) {
 }
 
 void MeshBuilder::Box(const VECTOR3& centre, const VECTOR3& half) {
-  BoxAlong(centre - VECTOR3{0, 0, half.z}, centre + VECTOR3{0, 0, half.z}, half.x, half.y, {1, 0, 0});
+  BoxAlong(centre - VECTOR3{0, 0, half.z}, centre + VECTOR3{0, 0, half.z}, half.x, half.y,
+           {1, 0, 0});
 }
 
 void MeshBuilder::BoxAlong(const VECTOR3& a, const VECTOR3& b, double hx, double hy,

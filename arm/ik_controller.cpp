@@ -1,0 +1,331 @@
+// Target-point control.
+//
+// The target moves in azimuth and elevation (turns) and reach (spans of 12.2 s m) with
+// per-axis acceleration k, top speed m and braking b. The rate law then looks at the end
+// effector P and the target T from each joint's pivot Q (vessel frame, metres):
+//
+//   root      alpha = angle between the horizontal parts of the heading point R and T
+//             output 0 up to 0.3 deg, then 0.05 + 0.45 alpha / 10 deg, 0.8 from 10 deg
+//   bending   c = X(unit(T - Q), unit(P - Q)), n = |c| = sin(miss angle)
+//             output 0 up to n = 0.0005, then lin(n) up to 0.08, then saturation
+//
+// X is the cross product with its middle component negated (vecmat::XProduct); the sign
+// of a bending output comes from the horizontal part of c against the arm's heading (for
+// the vertical wrist, from c against the wrist's up direction). An undefined angle (a
+// pivot on P or T, a target on the root axis) is not a number and gives no command.
+#include "arm/ik_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "arm/scenario_key.h"
+#include "arm/vecmat.h"
+#include "module/VEXA.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kDeg = kPi / 180.0;
+
+// Target motion per axis: acceleration (per s^2), top speed (per s), braking (per s^2).
+struct AxisDynamics {
+  double accel, topSpeed, brake;
+};
+constexpr AxisDynamics kAxisDynamics[3] = {
+    {0.02, 0.06, 0.06},    // azimuth, turns
+    {0.02, 0.06, 0.06},    // elevation, turns
+    {0.015, 0.05, 0.045},  // reach, spans
+};
+
+constexpr double kMinReach = 0.274;   // m at scale 1: the end effector on the base
+constexpr double kReachSpan = 12.2;   // m at scale 1
+constexpr double kReachSlack = 1e-5;  // a reach this far below 0 is still taken
+constexpr double kMarkerSize = 0.15;  // m at scale 1
+
+// Bending rate law: below `linearUpTo` the output is base + slope * n / linearUpTo.
+struct BendLaw {
+  double base, slope, saturation;
+};
+constexpr double kDeadSine = 0.0005;
+constexpr double kLinearUpTo = 0.08;
+constexpr BendLaw kShoulderLaw = {0.05, 0.5, 0.8};
+constexpr BendLaw kElbowLaw = {0.05, 0.4, 0.7};
+constexpr BendLaw kWristLaw = {0.2, 0.6, 0.8};
+
+constexpr double kRootDead = 0.3 * kDeg;
+constexpr double kRootLinearUpTo = 10.0 * kDeg;
+constexpr double kRootBase = 0.05, kRootSlope = 0.45, kRootSaturation = 0.8;
+
+constexpr double kWristSolveFraction = 0.6;  // of the elbow's range
+
+constexpr char kKey[] = "IK_PARAMS";
+
+VEXA* ArmOf(VESSEL* vessel) { return static_cast<VEXA*>(vessel); }
+
+double SanitizeCommand(double value) {
+  if (!std::isfinite(value)) return 0.0;
+  return std::clamp(value, -1.0, 1.0);
+}
+
+double Sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
+
+// Rounding can put the cosine of two parallel directions just outside -1..1; that must
+// not turn into "no command" for a target straight behind. A NaN stays a NaN.
+double SafeAcos(double cosine) { return std::acos(std::clamp(cosine, -1.0, 1.0)); }
+
+double BendMagnitude(double n, const BendLaw& law) {
+  if (!(n > kDeadSine)) return 0.0;
+  return n < kLinearUpTo ? law.base + law.slope * n / kLinearUpTo : law.saturation;
+}
+
+// Miss vector of the end effector seen from the pivot: X(unit(T - Q), unit(P - Q)).
+VECTOR3 MissVector(const VECTOR3& pivot, const VECTOR3& effector, const VECTOR3& target) {
+  return vecmat::XProduct(unit(target - pivot), unit(effector - pivot));
+}
+
+// Bending output, signed by the horizontal part of c against the heading point R.
+double BendOutput(const VECTOR3& pivot, const VECTOR3& effector, const VECTOR3& target,
+                  const VECTOR3& heading, const BendLaw& law) {
+  const VECTOR3 c = MissVector(pivot, effector, target);
+  const double value = BendMagnitude(length(c), law);
+  return c.x * heading.z - c.z * heading.x > 0.0 ? value : -value;
+}
+
+double RootOutput(const VECTOR3& heading, const VECTOR3& target) {
+  const double cosine = (heading.x * target.x + heading.z * target.z) /
+                        (std::hypot(heading.x, heading.z) * std::hypot(target.x, target.z));
+  const double alpha = SafeAcos(cosine);
+  if (!(alpha > kRootDead)) return 0.0;
+  const double value =
+      alpha < kRootLinearUpTo ? kRootBase + kRootSlope * alpha / kRootLinearUpTo : kRootSaturation;
+  return target.x * heading.z - target.z * heading.x > 0.0 ? value : -value;
+}
+
+}  // namespace
+
+IkController::IkController()
+    : vessel_(nullptr),
+      marker_{},
+      showTarget_(1),
+      axisButton_{0, 0, 0},
+      animation_{0, 0, 0},
+      reachTolerance_(0.1),
+      state_{0.0, 0.0, 0.0},
+      command_{0.0, 0.0, 0.0},
+      speed_{0.0, 0.0, 0.0},
+      output_{},
+      offset_{0.0, 0.0, 0.0},
+      green_{0.1, 1.0, 0.1},
+      red_{1.0, 0.1, 0.1} {}
+
+void IkController::AttachVessel(OBJHANDLE hVessel) {
+  vessel_ = oapiGetVesselInterface(hVessel);
+  if (!vessel_) return;
+  VEXA* arm = ArmOf(vessel_);
+  marker_.shape = BEACONSHAPE_DIFFUSE;
+  marker_.pos = arm->TargetPoint();
+  marker_.col = &green_;
+  marker_.size = kMarkerSize * arm->GetScaleFactor();
+  marker_.falloff = 0.0;
+  marker_.period = 1.0;
+  marker_.duration = 0.7;
+  marker_.tofs = 0.15;
+  UpdateMarkerVisibility();
+  vessel_->AddBeacon(&marker_);
+}
+
+void IkController::BindAnimations(UINT azimuth, UINT elevation, UINT reach) {
+  animation_[AZIMUTH] = azimuth;
+  animation_[ELEVATION] = elevation;
+  animation_[REACH] = reach;
+}
+
+// The reach tolerance grows from 0.1 m at scale 1 to 58 m at scale 1000.
+void IkController::SetScale(double s) {
+  marker_.size = kMarkerSize * s;
+  reachTolerance_ = 0.1 * (1.0 + 579.0 * (s - 1.0) / 999.0);
+}
+
+const double* IkController::Step(double dt) {
+  for (int axis = AZIMUTH; axis <= REACH; ++axis) StepAxis(axis, dt);
+  std::fill_n(output_, static_cast<int>(OUT_COUNT), 0.0);
+  if (!CheckReached()) SolveRates();
+  return output_;
+}
+
+void IkController::StepAxis(int axis, double dt) {
+  const AxisDynamics& dyn = kAxisDynamics[axis];
+  const double input = axisButton_[axis] != 0 ? axisButton_[axis] : command_[axis];
+  double& speed = speed_[axis];
+  if (input == 0.0) {
+    if (speed != 0.0) {
+      const double next = speed - dyn.brake * Sign(speed) * dt;
+      speed = next * speed < 0.0 ? 0.0 : next;
+    }
+  } else {
+    speed = std::clamp(speed + dyn.accel * input * dt, -dyn.topSpeed, dyn.topSpeed);
+  }
+  if (speed * dt == 0.0) return;
+  double state = state_[axis] + speed * dt;
+  if (axis == REACH) {
+    state = std::clamp(state, 0.0, 1.0);  // the speed is kept: it decays after release
+  } else if (state > 1.0 || state < 0.0) {
+    state -= std::floor(state);
+  }
+  SetAxisState(axis, state);
+}
+
+void IkController::SolveRates() {
+  VEXA* arm = ArmOf(vessel_);
+  const VECTOR3& heading = arm->Reference(REF_ROOT_HEADING);
+  const VECTOR3& effector = arm->EndEffector();
+  const VECTOR3& target = *arm->TargetPoint();
+
+  output_[OUT_ROOT] = RootOutput(heading, target);
+  output_[OUT_SHOULDER] =
+      BendOutput(arm->Reference(REF_SHOULDER), effector, target, heading, kShoulderLaw);
+  output_[OUT_ELBOW] = BendOutput(arm->Reference(REF_ELBOW), effector, target, heading, kElbowLaw);
+
+  // A folded elbow or a held payload leaves the wrist straight: it returns to its stow
+  // angle (104 deg) instead of being solved.
+  const bool solveWrist =
+      arm->Joint(J_ELBOW).GetFraction() >= kWristSolveFraction && !arm->Payload().HasPayload();
+  if (!solveWrist) {
+    for (int j : {J_WRIST_H, J_WRIST_V}) {
+      if (!arm->Joint(j).IsStowed()) arm->Joint(j).StartStowing();
+    }
+    return;
+  }
+  output_[OUT_WRIST_H] =
+      BendOutput(arm->Reference(REF_WRIST_H), effector, target, heading, kWristLaw);
+
+  const VECTOR3& pivot = arm->Reference(REF_WRIST_V);
+  const VECTOR3 c = MissVector(pivot, effector, target);
+  const double value = BendMagnitude(length(c), kWristLaw);
+  const VECTOR3 up = unit(arm->Reference(REF_WRIST_V_UP) - pivot);
+  output_[OUT_WRIST_V] = vecmat::AngleCosine(c, up) > 0.0 ? value : -value;
+}
+
+// The target's direction is kept in two angles: azimuth (a turn about -y, 0 on +z) and
+// elevation above the x-z plane, both as fractions of a turn; reach is its distance
+// beyond the end effector's stowed distance, as a fraction of the span.
+bool IkController::SetTarget(const VECTOR3& posVessel) {
+  if (!vessel_) return false;
+  const double s = ArmOf(vessel_)->GetScaleFactor();
+  const double distance = length(posVessel);
+  const double reach = (distance - kMinReach * s) / (kReachSpan * s);
+  // Written so that a position that is not a number is refused too.
+  if (!(reach >= -kReachSlack && reach <= 1.0)) return false;
+
+  command_[REACH] = speed_[REACH] = 0.0;
+  SetAxisState(REACH, std::fabs(reach));
+
+  // Straight above or below the base the azimuth is undefined (not a number); the
+  // present one is kept rather than handing the animation a state that is not a number.
+  const double phi = vecmat::Azimuth(posVessel);
+  command_[AZIMUTH] = speed_[AZIMUTH] = 0.0;
+  if (std::isfinite(phi)) {
+    double a = phi - kPi / 2.0;
+    if (a < 0.0) a += kTwoPi;
+    SetAxisState(AZIMUTH, (kTwoPi - a) / kTwoPi);
+  }
+
+  double e = vecmat::Elevation(posVessel);
+  if (e < 0.0) e += kTwoPi;
+  command_[ELEVATION] = speed_[ELEVATION] = 0.0;
+  SetAxisState(ELEVATION, e / kTwoPi);
+  return true;
+}
+
+void IkController::ResetTarget() {
+  for (int axis = AZIMUTH; axis <= REACH; ++axis) {
+    command_[axis] = speed_[axis] = 0.0;
+    SetAxisState(axis, 0.0);
+  }
+  CheckReached();
+  marker_.col = &green_;
+}
+
+bool IkController::CheckReached() {
+  if (!vessel_) return false;
+  VEXA* arm = ArmOf(vessel_);
+  offset_ = arm->EndEffector() - *arm->TargetPoint();
+  const bool reached = length(offset_) < reachTolerance_;
+  marker_.col = reached ? &green_ : &red_;
+  return reached;
+}
+
+bool IkController::IsSettled() {
+  return CheckReached() && speed_[AZIMUTH] == 0.0 && speed_[ELEVATION] == 0.0 &&
+         speed_[REACH] == 0.0;
+}
+
+bool IkController::TrackClosestObject(bool first) {
+  if (!vessel_) return false;
+  PayloadHandler& payload = ArmOf(vessel_)->Payload();
+  VECTOR3 closest;
+  if (payload.HasPayload() || !payload.GetClosestPoint(closest)) return false;
+  const bool placed = SetTarget(closest);
+  return first ? placed : true;
+}
+
+void IkController::SetAxisButton(int axis, int sign) {
+  if (axis < AZIMUTH || axis > REACH) return;
+  axisButton_[axis] = sign > 0 ? 1 : (sign < 0 ? -1 : 0);
+  GoOnline();
+}
+
+void IkController::ReleaseAxisButton(int axis) {
+  if (axis < AZIMUTH || axis > REACH) return;
+  axisButton_[axis] = 0;
+}
+
+void IkController::SetAzimuthCommand(double value) { SetAxisCommand(AZIMUTH, value); }
+void IkController::SetElevationCommand(double value) { SetAxisCommand(ELEVATION, value); }
+void IkController::SetReachCommand(double value) { SetAxisCommand(REACH, value); }
+
+void IkController::SetAxisCommand(int axis, double value) {
+  command_[axis] = SanitizeCommand(value);
+  if (command_[axis] != 0.0) GoOnline();
+}
+
+void IkController::SetShowTarget(int flag) {
+  showTarget_ = flag;
+  UpdateMarkerVisibility();
+}
+
+void IkController::UpdateMarkerVisibility() {
+  marker_.active = showTarget_ != 0 && vessel_ && ArmOf(vessel_)->GetControlMode() == CTRL_TARGET;
+}
+
+void IkController::SetAxisState(int axis, double state) {
+  state_[axis] = state;
+  if (vessel_) vessel_->SetAnimation(animation_[axis], state);
+}
+
+void IkController::GoOnline() {
+  if (vessel_) ArmOf(vessel_)->SetOnline();
+}
+
+void IkController::LoadState(const char* line, const char* key) {
+  const char* values = scenario::ValuesAfterKey(line, key);
+  if (!values) return;
+  int show = showTarget_;
+  double loaded[3] = {state_[AZIMUTH], state_[ELEVATION], state_[REACH]};
+  const int read = std::sscanf(values, "%d%lf%lf%lf", &show, &loaded[0], &loaded[1], &loaded[2]);
+  if (read >= 1) showTarget_ = show;
+  for (int axis = AZIMUTH; axis <= REACH; ++axis) {
+    if (read >= 2 + axis && std::isfinite(loaded[axis])) state_[axis] = loaded[axis];
+  }
+  UpdateMarkerVisibility();
+  for (int axis = AZIMUTH; axis <= REACH; ++axis) SetAxisState(axis, state_[axis]);
+}
+
+void IkController::SaveState(FILEHANDLE scn, const char* key) const {
+  char text[1024];  // wide enough for any finite double in these formats
+  std::snprintf(text, sizeof text, "%d %0.5f %0.5f %5.3f", showTarget_, state_[AZIMUTH],
+                state_[ELEVATION], state_[REACH]);
+  oapiWriteScenario_string(scn, key, text);
+}

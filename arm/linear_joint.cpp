@@ -1,0 +1,235 @@
+// Rail platform travel, metres along the rail path from its begin.
+//
+//   rate control   a = A (1 - 0.8 f) |c|         m/s^2, A the scale's acceleration limit
+//                  v <- v + a dt, |v| <= V        m/s, V the scale's speed limit (not scaled by c)
+//                  released: v brakes at 2a down to exactly 0
+//   park motion    accelerates at A (1 - 0.8 f) towards the park position, never faster than
+//                  the wanted speed w = clamp(e / dt, V), or the approach speed V / 8 within
+//                  the approach distance; it arrives within the park tolerance
+#include "arm/linear_joint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "arm/scenario_key.h"
+#include "module/VEXA.h"
+
+namespace {
+
+constexpr double kMinimumPath = 0.05;     // m: a shorter path freezes the platform
+constexpr double kLoadAccelDrop = 0.8;    // share of A lost at the maximum payload
+constexpr double kBrakeFactor = 2.0;      // braking and reversal, times the acceleration
+constexpr double kApproachShare = 0.125;  // approach speed / speed limit
+constexpr char kKey[] = "LIN_PARAMS";
+
+VEXA* ArmOf(VESSEL* vessel) { return static_cast<VEXA*>(vessel); }
+
+double SanitizeCommand(double value) {
+  if (!std::isfinite(value)) return 0.0;
+  return std::clamp(value, -1.0, 1.0);
+}
+
+double Sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
+
+}  // namespace
+
+LinearJoint::LinearJoint()
+    : vessel_(nullptr),
+      parkState_(PARKED),
+      direction_(HOLD),
+      position_(0.0),
+      previousPosition_(0.0),
+      speed_(0.0),
+      length_(1.0),
+      acceleration_(0.0),
+      parkingFraction_(0.0),
+      accelLimit_(0.5),
+      speedLimit_(1.5),
+      approachSpeed_(1.5 * kApproachShare),
+      approachDistance_(1.0),
+      parkTolerance_(0.005),
+      analog_(0.0) {}
+
+void LinearJoint::AttachVessel(OBJHANDLE hVessel) { vessel_ = oapiGetVesselInterface(hVessel); }
+
+// Below scale 1 only the speed and the approach distance shrink; above it every constant
+// grows linearly to its value at scale 1000 (35 m/s^2, 300 m/s, 100 m, 0.25 m).
+void LinearJoint::SetScale(double s) {
+  if (!(s > 0.0) || !std::isfinite(s)) return;
+  if (s < 1.0) {
+    accelLimit_ = 0.5;
+    speedLimit_ = 1.5 * s;
+    approachDistance_ = s;
+    parkTolerance_ = 0.005;
+  } else {
+    const double k = (s - 1.0) / 999.0;
+    accelLimit_ = 0.5 * (1.0 + 69.0 * k);
+    speedLimit_ = 1.5 * (1.0 + 199.0 * k);
+    approachDistance_ = 1.0 + 99.0 * k;
+    parkTolerance_ = 0.005 * (1.0 + 49.0 * k);
+  }
+  approachSpeed_ = speedLimit_ * kApproachShare;
+}
+
+void LinearJoint::SetPath(double parkingFraction, double length, bool parkAtOnce) {
+  length_ = length;
+  parkingFraction_ = parkingFraction;
+  if (parkAtOnce) {
+    parkState_ = PARKED;
+    position_ = previousPosition_ = parkingFraction_ * length_;
+    return;
+  }
+  // The platform keeps its place in metres; one beyond a shortened path is brought to
+  // the new end by the next step.
+  if (length_ == 0.0) position_ = 0.0;
+  previousPosition_ = position_;
+  parkState_ = UNPARKED;
+  direction_ = HOLD;
+}
+
+void LinearJoint::Step(double dt, double loadFactor) {
+  if (length_ >= kMinimumPath) {
+    if (parkState_ == PARKED && (direction_ != HOLD || analog_ != 0.0)) parkState_ = UNPARKED;
+    if (parkState_ == PARKING) {
+      ParkMotion(dt, loadFactor);
+    } else {
+      RateControl(dt, loadFactor);
+      previousPosition_ = position_;
+      position_ += speed_ * dt;
+      ClampToPath();
+    }
+    analog_ = 0.0;
+  }
+  Place();
+}
+
+void LinearJoint::SetCommand(double value) {
+  if (parkState_ == PARKING) return;
+  analog_ = SanitizeCommand(value);
+  if (analog_ != 0.0) NotifyDialog();
+}
+
+void LinearJoint::Forward() {
+  if (parkState_ == PARKING) return;
+  direction_ = FORWARD;
+  NotifyDialog();
+}
+
+void LinearJoint::Backward() {
+  if (parkState_ == PARKING) return;
+  direction_ = BACKWARD;
+  NotifyDialog();
+}
+
+void LinearJoint::Stop() { direction_ = HOLD; }
+
+void LinearJoint::StartParking() {
+  if (parkState_ == UNPARKED) parkState_ = PARKING;
+}
+
+void LinearJoint::ParkNow() {
+  position_ = parkingFraction_ * length_;
+  direction_ = HOLD;
+  speed_ = 0.0;
+  acceleration_ = 0.0;
+  parkState_ = PARKED;
+  Place();
+}
+
+double LinearJoint::LoadedAcceleration(double loadFactor) const {
+  return accelLimit_ * (1.0 - kLoadAccelDrop * std::clamp(loadFactor, 0.0, 1.0));
+}
+
+// As for the rotary joints, the sense is tested in the order forward held, analog
+// positive, backward held, analog negative; a command against the present motion
+// doubles the acceleration.
+void LinearJoint::RateControl(double dt, double loadFactor) {
+  const double c = analog_;
+  double limit = LoadedAcceleration(loadFactor);
+  if (c != 0.0) limit *= std::fabs(c);
+
+  const bool braking = direction_ == HOLD && c == 0.0;
+  double accel;
+  if (direction_ == FORWARD || c > 0.0) {
+    accel = limit;
+  } else if (direction_ == BACKWARD || c < 0.0) {
+    accel = -limit;
+  } else {
+    accel = -kBrakeFactor * limit * Sign(speed_);
+  }
+  if (direction_ != HOLD && c != 0.0 && speed_ * accel < 0.0) accel *= kBrakeFactor;
+  acceleration_ = accel;
+  if (accel == 0.0) return;
+
+  double next = speed_ + accel * dt;
+  if (braking && speed_ * next < 0.0) {
+    speed_ = 0.0;
+    return;
+  }
+  if (std::fabs(next) > speedLimit_) next = std::copysign(speedLimit_, next);
+  speed_ = next;
+}
+
+// Accelerates towards the park position, also when it first has to turn round, and is
+// held down at once to the wanted speed rather than braked onto it.
+void LinearJoint::ParkMotion(double dt, double loadFactor) {
+  const double park = parkingFraction_ * length_;
+  const double e = park - position_;
+  if (e != 0.0) {
+    direction_ = e > 0.0 ? FORWARD : BACKWARD;
+    double wanted = std::clamp(e / dt, -speedLimit_, speedLimit_);
+    if (std::fabs(e) < approachDistance_) wanted = std::copysign(approachSpeed_, wanted);
+    acceleration_ = LoadedAcceleration(loadFactor);
+    if (direction_ != FORWARD) acceleration_ = -acceleration_;
+    speed_ += acceleration_ * dt;
+    if (speed_ * wanted > 0.0 && std::fabs(speed_) > std::fabs(wanted)) speed_ = wanted;
+    previousPosition_ = position_;
+    position_ += speed_ * dt;
+    ClampToPath();
+    if ((park - position_) * e <= 0.0) position_ = park;  // reached or passed
+  }
+  if (std::fabs(park - position_) < parkTolerance_) {
+    position_ = park;
+    speed_ = 0.0;
+    acceleration_ = 0.0;
+    direction_ = HOLD;
+    parkState_ = PARKED;
+    NotifyDialog();
+  }
+}
+
+// The ends of the path are hard stops that drop the direction command.
+void LinearJoint::ClampToPath() {
+  if (position_ >= 0.0 && position_ <= length_) return;
+  position_ = position_ < 0.0 ? 0.0 : length_;
+  direction_ = HOLD;
+  speed_ = 0.0;
+  acceleration_ = 0.0;
+}
+
+void LinearJoint::NotifyDialog() const {
+  if (vessel_) ArmOf(vessel_)->NotifyDialog(MSG_PLATFORM);
+}
+
+void LinearJoint::Place() const {
+  if (vessel_) ArmOf(vessel_)->PlaceOnRail(GetFraction(), true);
+}
+
+void LinearJoint::LoadState(const char* line) {
+  const char* values = scenario::ValuesAfterKey(line, kKey);
+  if (!values) return;
+  int state = parkState_;
+  double position = position_;
+  double speed = speed_;
+  const int read = std::sscanf(values, "%d%lf%lf", &state, &position, &speed);
+  if (read >= 1) parkState_ = state;
+  if (read >= 2 && std::isfinite(position)) position_ = position;
+  if (read >= 3 && std::isfinite(speed)) speed_ = speed;
+}
+
+void LinearJoint::SaveState(FILEHANDLE scn) const {
+  char text[1024];  // wide enough for any finite double in "%1.4f"
+  std::snprintf(text, sizeof text, "%d %1.4f %2.4f", parkState_, position_, speed_);
+  oapiWriteScenario_string(scn, kKey, text);
+}

@@ -1,0 +1,233 @@
+// Rotary joint motion. Two regimes share one integration:
+//
+//   rate control   a = (5 - 4 f) |c|            deg/s^2, f load factor, c analog command
+//                  v <- v + a dt, |v| <= 5 |c|  deg/s (|c| taken as 1 for a direction command)
+//                  released: v brakes at 3a down to exactly 0, never into reverse
+//   stow motion    v = clamp(e / dt, 20) or 4 sign(e) within 5 deg, e the error to the stow
+//                  angle (the short way round for a continuous joint); no acceleration phase
+//
+// Angles are degrees in the joint's own sense; the animation state is angle / range.
+#include "arm/rotary_joint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "arm/scenario_key.h"
+#include "module/VEXA.h"
+
+namespace {
+
+constexpr double kUnloadedAccel = 5.0;    // deg/s^2 with no payload
+constexpr double kLoadAccelDrop = 4.0;    // deg/s^2 lost at the maximum payload
+constexpr double kTopSpeed = 5.0;         // deg/s under a full command
+constexpr double kBrakeFactor = 3.0;      // braking and reversal, times the acceleration limit
+constexpr double kStowSpeedLimit = 20.0;  // deg/s
+constexpr double kStowCreepZone = 5.0;    // deg: inside it the stow motion creeps...
+constexpr double kStowCreepSpeed = 4.0;   // ...at this speed, deg/s
+constexpr double kStowSnap = 0.1;         // deg: arrival tolerance of the stow motion
+
+VEXA* ArmOf(VESSEL* vessel) { return static_cast<VEXA*>(vessel); }
+
+// Commands outside -1..1 (or not numbers) would drive the joint beyond its rated speed.
+double SanitizeCommand(double value) {
+  if (!std::isfinite(value)) return 0.0;
+  return std::clamp(value, -1.0, 1.0);
+}
+
+double Sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
+
+}  // namespace
+
+RotaryJoint::RotaryJoint(double stowAngle, double range)
+    : stowState_(STOWED),
+      direction_(HOLD),
+      angle_(stowAngle),
+      previousAngle_(stowAngle),
+      speed_(0.0),
+      range_(range),
+      acceleration_(0.0),
+      stowAngle_(stowAngle),
+      vessel_(nullptr),
+      animationId_(0),
+      animationState_(stowAngle / range),
+      analog_(0.0),
+      cameraGroup_(1) {}
+
+void RotaryJoint::AttachVessel(OBJHANDLE hVessel) { vessel_ = oapiGetVesselInterface(hVessel); }
+
+void RotaryJoint::BindAnimation(UINT animationId, int cameraGroup) {
+  animationId_ = animationId;
+  cameraGroup_ = cameraGroup;
+}
+
+void RotaryJoint::Step(double dt, double loadFactor) {
+  const double before = angle_;
+  if (stowState_ == STOWED && (direction_ != HOLD || analog_ != 0.0)) stowState_ = UNSTOWED;
+  if (stowState_ == STOWING) {
+    StowMotion(dt);
+  } else {
+    RateControl(dt, loadFactor);
+    previousAngle_ = angle_;
+    angle_ += speed_ * dt;
+    ApplyTravelRule();
+  }
+  analog_ = 0.0;
+  ShowIfMoved(before);
+}
+
+void RotaryJoint::SetCommand(double value) {
+  if (stowState_ == STOWING) return;
+  analog_ = SanitizeCommand(value);
+  if (analog_ != 0.0) GoOnline();
+}
+
+void RotaryJoint::Increase() {
+  if (stowState_ == STOWING) return;
+  direction_ = INCREASE;
+  GoOnline();
+}
+
+void RotaryJoint::Decrease() {
+  if (stowState_ == STOWING) return;
+  direction_ = DECREASE;
+  GoOnline();
+}
+
+void RotaryJoint::Stop() { direction_ = HOLD; }
+
+void RotaryJoint::StartStowing() {
+  if (stowState_ == UNSTOWED) stowState_ = STOWING;
+}
+
+void RotaryJoint::SnapToStow() {
+  const double before = angle_;
+  speed_ = 0.0;
+  acceleration_ = 0.0;
+  direction_ = HOLD;
+  stowState_ = STOWED;
+  angle_ = stowAngle_;
+  ShowIfMoved(before);
+}
+
+// a = (5 - 4 f) |c|. The sense is decided by testing, in this order: increase held,
+// analog positive, decrease held, analog negative; so a held increase outranks the
+// joystick, while the joystick outranks a held decrease. While a direction and an analog
+// command are both given against the present motion, the acceleration is tripled.
+void RotaryJoint::RateControl(double dt, double loadFactor) {
+  const double c = analog_;
+  const double f = std::clamp(loadFactor, 0.0, 1.0);
+  double limit = kUnloadedAccel - kLoadAccelDrop * f;
+  if (c != 0.0) limit *= std::fabs(c);
+
+  const bool braking = direction_ == HOLD && c == 0.0;
+  double accel;
+  if (direction_ == INCREASE || c > 0.0) {
+    accel = limit;
+  } else if (direction_ == DECREASE || c < 0.0) {
+    accel = -limit;
+  } else {
+    accel = -kBrakeFactor * limit * Sign(speed_);
+  }
+
+  if (direction_ != HOLD && c != 0.0 && speed_ * accel < 0.0) accel *= kBrakeFactor;
+  acceleration_ = accel;
+  if (accel == 0.0) return;
+
+  double next = speed_ + accel * dt;
+  if (braking && speed_ * next < 0.0) {
+    speed_ = 0.0;
+    return;
+  }
+  const double top = c == 0.0 ? kTopSpeed : kTopSpeed * std::fabs(c);
+  if (std::fabs(next) > top) next = std::copysign(top, next);
+  speed_ = next;
+}
+
+void RotaryJoint::StowMotion(double dt) {
+  const double e = StowError();
+  if (e != 0.0) {
+    direction_ = e > 0.0 ? INCREASE : DECREASE;
+    speed_ = std::clamp(e / dt, -kStowSpeedLimit, kStowSpeedLimit);
+    if (std::fabs(e) < kStowCreepZone) speed_ = std::copysign(kStowCreepSpeed, e);
+    previousAngle_ = angle_;
+    angle_ += speed_ * dt;
+    ApplyTravelRule();
+    if (StowError() * e <= 0.0) angle_ = stowAngle_;  // reached or passed
+  }
+  // Measured the same way as the error, so that a continuous joint at exactly its
+  // range counts as being at 0 and does not hang in the stowing state.
+  if (std::fabs(StowError()) < kStowSnap) {
+    angle_ = stowAngle_;
+    speed_ = 0.0;
+    acceleration_ = 0.0;
+    direction_ = HOLD;
+    stowState_ = STOWED;
+  }
+}
+
+// A continuous joint wraps (an angle of exactly range stays); a limited joint stops
+// at its ends and drops its command, so a held button does not push against the stop.
+void RotaryJoint::ApplyTravelRule() {
+  if (IsContinuous()) {
+    if (angle_ < 0.0) {
+      angle_ += range_;
+    } else if (angle_ > range_) {
+      angle_ -= range_;
+    }
+    return;
+  }
+  if (angle_ < 0.0 || angle_ > range_) {
+    angle_ = angle_ < 0.0 ? 0.0 : range_;
+    speed_ = 0.0;
+    acceleration_ = 0.0;
+    direction_ = HOLD;
+  }
+}
+
+// Stow angle minus angle, deg; the short way round (|e| <= 180) for a continuous joint.
+double RotaryJoint::StowError() const {
+  double e = stowAngle_ - angle_;
+  if (IsContinuous() && std::fabs(e) > 180.0) e = -(360.0 - std::fabs(e)) * Sign(e);
+  return e;
+}
+
+// The animation shows the angle of the last update. Besides a change against the
+// previous angle, a change within this call is shown too: a loaded angle that was never
+// stepped, or a continuous joint stowed from exactly its range to 0, would otherwise
+// leave the animation on a stale state.
+void RotaryJoint::ShowIfMoved(double angleBefore) {
+  if (angle_ != previousAngle_ || angle_ != angleBefore) ShowAngle();
+}
+
+void RotaryJoint::ShowAngle() {
+  animationState_ = std::min(angle_ / range_, 1.0);
+  if (!vessel_) return;
+  vessel_->SetAnimation(animationId_, animationState_);
+  ArmOf(vessel_)->NotifyJointMoved(cameraGroup_);
+}
+
+void RotaryJoint::GoOnline() {
+  if (vessel_) ArmOf(vessel_)->SetOnline();
+}
+
+void RotaryJoint::LoadState(const char* line, const char* key) {
+  const char* values = scenario::ValuesAfterKey(line, key);
+  if (!values) return;
+  const double before = angle_;
+  int state = stowState_;
+  double angle = angle_;
+  double speed = speed_;
+  const int read = std::sscanf(values, "%d%lf%lf", &state, &angle, &speed);
+  if (read >= 1) stowState_ = state;
+  if (read >= 2 && std::isfinite(angle)) angle_ = angle;
+  if (read >= 3 && std::isfinite(speed)) speed_ = speed;
+  ShowIfMoved(before);
+}
+
+void RotaryJoint::SaveState(FILEHANDLE scn, const char* key) const {
+  // Wide enough for any finite double in "%1.4f"; loading keeps non-finite values out.
+  char text[1024];
+  std::snprintf(text, sizeof text, "%d %1.4f %2.4f", stowState_, angle_, speed_);
+  oapiWriteScenario_string(scn, key, text);
+}

@@ -1,0 +1,7 @@
+// The two pages the module adds to the scenario editor's window of an arm vessel.
+#pragma once
+
+#include "host/host.h"
+
+INT_PTR VisualSettingsPageProc(HWND hPage, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR PlacementPageProc(HWND hPage, UINT msg, WPARAM wParam, LPARAM lParam);

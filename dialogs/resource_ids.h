@@ -1,0 +1,94 @@
+// Resource and control ids of the module's dialogs, icons and bitmap; the same numbers
+// appear in resources/VEXA.rc.
+#pragma once
+
+// ---- dialog templates
+#define IDD_CONTROL_RAIL 101     // control dialog with the platform controls
+#define IDD_CONTROL_NO_RAIL 201  // control dialog without them
+#define IDD_PAGE_VISUAL 200      // scenario editor: "Visual settings"
+#define IDD_PAGE_PLACEMENT 202   // scenario editor: "Placement"
+
+// ---- button images, in the order InitModule loads them
+#define IDI_CAMERA 105
+#define IDI_ARROW_UP_BLUE 107
+#define IDI_ARROW_DOWN_RED 108
+#define IDI_CURVED_ANTICLOCKWISE 109
+#define IDI_CURVED_CLOCKWISE 110
+#define IDI_TRIANGLE_LEFT 111
+#define IDI_TRIANGLE_UP 112
+#define IDI_TRIANGLE_RIGHT 113
+#define IDI_TRIANGLE_DOWN 114
+#define IDI_JOYSTICK 115
+#define IDI_CROSSHAIR 117
+#define IDB_PARKING 116
+
+// ---- control dialog
+#define IDC_PLATFORM_FORWARD 1002
+#define IDC_PLATFORM_BACKWARD 1003
+#define IDC_STOW 1004
+#define IDC_ROOT_INCREASE 1005
+#define IDC_ROOT_DECREASE 1006
+#define IDC_SHOULDER_INCREASE 1007
+#define IDC_SHOULDER_DECREASE 1008
+#define IDC_ELBOW_INCREASE 1009
+#define IDC_ELBOW_DECREASE 1010
+#define IDC_WRIST_V_INCREASE 1011
+#define IDC_WRIST_V_DECREASE 1012
+#define IDC_WRIST_H_INCREASE 1013
+#define IDC_WRIST_H_DECREASE 1014
+#define IDC_WRIST_R_INCREASE 1015
+#define IDC_WRIST_R_DECREASE 1016
+#define IDC_CAMERA_WRIST 1017
+#define IDC_CAMERA_ELBOW 1018
+#define IDC_GRAPPLE 1019
+#define IDC_CAMERA_ROOT 1020
+#define IDC_HIGHLIGHT 1021
+#define IDC_SHOW_TARGET 1022
+#define IDC_STATUS_TEXT 1023
+#define IDC_PAYLOAD_GROUP 1024
+#define IDC_JOYSTICK_WRIST 1025
+#define IDC_JOYSTICK_ELBOW 1026
+#define IDC_JOYSTICK_SHOULDER 1027
+#define IDC_JOYSTICK_TARGET 1028
+#define IDC_PARK 1029
+#define IDC_TARGET_REACH_OUT 1030
+#define IDC_TARGET_REACH_IN 1031
+#define IDC_TARGET_AZIMUTH_PLUS 1035
+#define IDC_TARGET_AZIMUTH_MINUS 1036
+#define IDC_TARGET_ELEVATION_PLUS 1037
+#define IDC_TARGET_ELEVATION_MINUS 1038
+#define IDC_GRAPPLE_CLOSEST 1039
+
+// ---- editor pages (both)
+#define IDC_PAGE_DONE 1003
+
+// ---- "Visual settings" page
+#define IDC_VIS_NAME 1005
+#define IDC_VIS_CORE_LIST 305
+#define IDC_VIS_REFRESH 1004
+#define IDC_VIS_PLATFORM_LIST 306
+#define IDC_VIS_SCALE_EDIT 1025
+#define IDC_VIS_SCALE_SPIN_SMALL 1036
+#define IDC_VIS_SCALE_SPIN_LARGE 1037
+#define IDC_VIS_SCALE_APPLY 1001
+#define IDC_VIS_YAW_STYLE 1030
+#define IDC_VIS_BANK_STYLE 1031
+#define IDC_VIS_STOW_NOW 1032
+#define IDC_VIS_PARK_NOW 1033
+
+// ---- "Placement" page
+#define IDC_PLC_RAIL_ENABLE 1038
+#define IDC_PLC_BEGIN_LABEL 1024
+#define IDC_PLC_BEGIN_X 1025
+#define IDC_PLC_BEGIN_Y 1028
+#define IDC_PLC_BEGIN_Z 1031
+#define IDC_PLC_END_LABEL 1046
+#define IDC_PLC_END_X 1036
+#define IDC_PLC_END_Y 1040
+#define IDC_PLC_END_Z 1043
+#define IDC_PLC_PARKING 1048
+#define IDC_PLC_RAIL_APPLY 1047
+#define IDC_PLC_ANGLE_X 1014
+#define IDC_PLC_ANGLE_Y 1017
+#define IDC_PLC_ANGLE_Z 1020
+#define IDC_PLC_ORIENTATION_APPLY 1035

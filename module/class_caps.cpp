@@ -1,0 +1,238 @@
+// Class capabilities: physical parameters, attachment points, the arm mesh and the
+// animation hierarchy that carries the six joints, the target point and the tracked
+// points (the arm's forward kinematics).
+#include <cmath>
+
+#include "module/VEXA.h"
+#include "module/geometry.h"
+
+using namespace geometry;
+
+namespace {
+
+// Mesh groups of the arm mesh (mesh 0), one list per mesh component; together they
+// cover the 112 groups exactly once.
+UINT kScaleGroups[] = {54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 110};
+UINT kRootGroups[] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
+UINT kShoulderGroups[] = {50, 51, 52, 64, 65, 66, 67, 68, 69, 70, 71, 72,
+                          73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83};
+UINT kElbowGroups[] = {53, 84, 85, 86,  87,  88,  89,  90,  91,  92,  93,  94,  95, 96,
+                       97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 111};
+UINT kWristHGroups[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+UINT kWristVGroups[] = {19, 20, 21, 22, 23, 24, 25, 26, 27};
+UINT kWristRGroups[] = {28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 109};
+
+template <size_t N>
+constexpr UINT Count(const UINT (&)[N]) {
+  return static_cast<UINT>(N);
+}
+static_assert(Count(kScaleGroups) + Count(kRootGroups) + Count(kShoulderGroups) +
+                  Count(kElbowGroups) + Count(kWristHGroups) + Count(kWristVGroups) +
+                  Count(kWristRGroups) ==
+              kArmMeshGroups);
+
+constexpr UINT kArmMesh = 0;
+constexpr VECTOR3 kAxisX{1.0, 0.0, 0.0};
+constexpr VECTOR3 kAxisMinusY{0.0, -1.0, 0.0};
+
+VECTOR3 Mesh(const VECTOR3& metres) { return metres * kMeshUnit; }
+
+// Initial animation state of a joint: its stow angle over its range, to five decimals
+// (the mesh is modelled in that pose: 14 / 208 gives 0.06731).
+double StowState(const JointLimits& joint) {
+  return std::round(joint.stowAngle / joint.range * 1e5) / 1e5;
+}
+
+float Angle(double degrees) { return static_cast<float>(Radians(degrees)); }
+
+}  // namespace
+
+void VEXA::clbkSetClassCaps(FILEHANDLE) {
+  SetClipRadius(kClipRadius);
+  SetEmptyMass(kEmptyMass);
+  SetTouchdownPoints(kTouchdown[0], kTouchdown[1], kTouchdown[2]);
+  EnableTransponder(false);
+  SetRotDrag(kRotationalDrag);
+  SetCW(kWindResistance[0], kWindResistance[1], kWindResistance[2], kWindResistance[3]);
+  SetCrossSections(kCrossSections);
+  SetPMI(kPrincipalMoments);
+
+  mainPoint_ = CreateAttachment(true, kZero, orientation_[0], orientation_[1], "MAINPNT");
+  DefineTrackedPoints();
+  grapplePoint_ =
+      CreateAttachment(false, grappleFrame_[0], unit(grappleFrame_[1] - grappleFrame_[0]),
+                       unit(grappleFrame_[2] - grappleFrame_[0]), "GR_PNT");
+  payloadHandler_.SetGrapplePoint(grapplePoint_);
+
+  // The arm must be mesh 0 whether or not its file loads: the animations address it so.
+  const UINT armMesh = AddMesh(oapiLoadMeshGlobal(kArmMeshName));
+  SetMeshVisibilityMode(armMesh, MESHVIS_ALWAYS);
+  LoadPlatformMeshes();
+  DefineAnimations();
+
+  SetScaleFactor(1.0);
+  SelectPlatformMesh(platformMesh_);
+  ApplyRailSettings(true);
+
+  const OBJHANDLE self = GetHandle();
+  linearJoint_.AttachVessel(self);
+  for (RotaryJoint* joint : joints_) joint->AttachVessel(self);
+  payloadHandler_.AttachVessel(self);
+  ikController_.AttachVessel(self);
+  FinishLoad(false);
+}
+
+void VEXA::DefineTrackedPoints() {
+  jointReference_[REF_SHOULDER] = Mesh(kShoulderPivot);
+  jointReference_[REF_ROOT_HEADING] = Mesh(kShoulderPivot + kUnitZ);
+  jointReference_[REF_ELBOW] = Mesh(kElbowPivot);
+  jointReference_[REF_WRIST_H] = Mesh(kWristHPivot);
+  jointReference_[REF_WRIST_V] = Mesh(kWristVPivot);
+  jointReference_[REF_WRIST_V_UP] = Mesh(kWristVPivot + kUnitY);
+
+  grappleFrame_[0] = Mesh(kEndEffectorPoint);
+  grappleFrame_[1] = Mesh(kEndEffectorPoint - kUnitZ);
+  grappleFrame_[2] = Mesh(kEndEffectorPoint - kUnitY);
+
+  elbowCamera_[0] = Mesh(kElbowCameraPoint);
+  elbowCamera_[1] = Mesh(kElbowCameraPoint - kUnitZ);
+  wristCamera_[0] = Mesh(kWristCameraPoint);
+  wristCamera_[1] = Mesh(kWristCameraPoint - kUnitZ);
+  baseCamera_[0] = Mesh(kBaseCameraPoint);
+  baseCamera_[1] = Mesh(kBaseCameraPoint + kUnitZ);
+  targetPoint_ = Mesh(kEndEffectorPoint);
+
+  for (int i = 0; i < 3; ++i) armPoint_[i] = grappleFrame_[i];
+}
+
+ANIMATIONCOMPONENT_HANDLE VEXA::Own(UINT anim, MGROUP_TRANSFORM* transform,
+                                    ANIMATIONCOMPONENT_HANDLE parent) {
+  for (MGROUP_TRANSFORM*& slot : components_) {
+    if (slot == nullptr) {
+      slot = transform;
+      return AddAnimationComponent(anim, 0.0, 1.0, transform, parent);
+    }
+  }
+  // Every slot is taken: a programming error in the hierarchy. Do not leak or animate.
+  delete transform;
+  return nullptr;
+}
+
+void VEXA::DefineAnimations() {
+  // Tracked points: vessel-owned points that the engine rewrites as the joints move.
+  auto points = [](VECTOR3* first) { return MAKEGROUPARRAY(first); };
+
+  // 1: scale, the root of the hierarchy (driven by the scale factor).
+  scaleAnimation_ = CreateAnimation(0.0);
+  ANIMATIONCOMPONENT_HANDLE scale =
+      Own(scaleAnimation_,
+          new MGROUP_SCALE(kArmMesh, kScaleGroups, Count(kScaleGroups), kOrigin,
+                           _V(10000.0, 10000.0, 10000.0)),
+          nullptr);
+
+  // 2 to 4: the target point, moved in azimuth, elevation and reach about the base.
+  const UINT azimuthAnim = CreateAnimation(0.0);
+  ANIMATIONCOMPONENT_HANDLE azimuth = Own(
+      azimuthAnim,
+      new MGROUP_ROTATE(LOCALVERTEXLIST, nullptr, 0, kOrigin, kAxisMinusY, Angle(-360.0)), scale);
+  const UINT elevationAnim = CreateAnimation(0.0);
+  ANIMATIONCOMPONENT_HANDLE elevation =
+      Own(elevationAnim,
+          new MGROUP_ROTATE(LOCALVERTEXLIST, nullptr, 0, kOrigin, kAxisX, Angle(-360.0)), azimuth);
+  const UINT reachAnim = CreateAnimation(0.0);
+  Own(reachAnim, new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&targetPoint_), 1, kReachShift),
+      elevation);
+  Own(reachAnim,
+      new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_SHOULDER]), 1, kZero),
+      scale);
+
+  // 5: root.
+  const UINT rootAnim = CreateAnimation(StowState(kRootLimits));
+  ANIMATIONCOMPONENT_HANDLE root =
+      Own(rootAnim,
+          new MGROUP_ROTATE(kArmMesh, kRootGroups, Count(kRootGroups), kOrigin, kAxisMinusY,
+                            Angle(-kRootLimits.range)),
+          scale);
+  Own(rootAnim,
+      new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_ROOT_HEADING]), 1, kZero),
+      root);
+
+  // 6: shoulder.
+  const UINT shoulderAnim = CreateAnimation(StowState(kShoulderLimits));
+  ANIMATIONCOMPONENT_HANDLE shoulder =
+      Own(shoulderAnim,
+          new MGROUP_ROTATE(kArmMesh, kShoulderGroups, Count(kShoulderGroups), Mesh(kShoulderPivot),
+                            kAxisX, Angle(-kShoulderLimits.range)),
+          root);
+  Own(shoulderAnim,
+      new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_ELBOW]), 1, kZero),
+      shoulder);
+
+  // 7: elbow; its camera turns with the elbow angle but hangs from the shoulder.
+  const UINT elbowAnim = CreateAnimation(StowState(kElbowLimits));
+  ANIMATIONCOMPONENT_HANDLE elbow =
+      Own(elbowAnim,
+          new MGROUP_ROTATE(kArmMesh, kElbowGroups, Count(kElbowGroups), Mesh(kElbowPivot), kAxisX,
+                            Angle(-kElbowLimits.range)),
+          shoulder);
+  Own(elbowAnim,
+      new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_WRIST_H]), 1, kZero),
+      elbow);
+  Own(elbowAnim,
+      new MGROUP_ROTATE(LOCALVERTEXLIST, points(elbowCamera_), 2, Mesh(kElbowPivot), kAxisX,
+                        Angle(-kElbowLimits.range)),
+      shoulder);
+
+  // 8: horizontal wrist.
+  const UINT wristHAnim = CreateAnimation(StowState(kWristHLimits));
+  ANIMATIONCOMPONENT_HANDLE wristH =
+      Own(wristHAnim,
+          new MGROUP_ROTATE(kArmMesh, kWristHGroups, Count(kWristHGroups), Mesh(kWristHPivot),
+                            kAxisX, Angle(-kWristHLimits.range)),
+          elbow);
+  Own(wristHAnim,
+      new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_WRIST_V]), 2, kZero),
+      wristH);
+
+  // 9: vertical wrist.
+  const UINT wristVAnim = CreateAnimation(StowState(kWristVLimits));
+  ANIMATIONCOMPONENT_HANDLE wristV =
+      Own(wristVAnim,
+          new MGROUP_ROTATE(kArmMesh, kWristVGroups, Count(kWristVGroups), Mesh(kWristVPivot),
+                            kAxisMinusY, Angle(-kWristVLimits.range)),
+          wristH);
+
+  // 10: wrist roll; its camera turns with the roll but hangs from the vertical wrist.
+  const UINT wristRAnim = CreateAnimation(StowState(kWristRLimits));
+  ANIMATIONCOMPONENT_HANDLE wristR =
+      Own(wristRAnim,
+          new MGROUP_ROTATE(kArmMesh, kWristRGroups, Count(kWristRGroups), kOrigin, kUnitZ,
+                            Angle(-kWristRLimits.range)),
+          wristV);
+  Own(wristRAnim,
+      new MGROUP_ROTATE(LOCALVERTEXLIST, points(wristCamera_), 2, kOrigin, kUnitZ,
+                        Angle(-kWristRLimits.range)),
+      wristV);
+
+  // 11: the grapple frame rides on the wrist roll; its own state stays 0.
+  const UINT grappleAnim = CreateAnimation(0.0);
+  Own(grappleAnim,
+      new MGROUP_ROTATE(LOCALVERTEXLIST, points(grappleFrame_), 3, Mesh(kEndEffectorPoint), kUnitZ,
+                        static_cast<float>(kGrappleFrameAngle)),
+      wristR);
+
+  rootJoint_.BindAnimation(rootAnim, -1);
+  shoulderJoint_.BindAnimation(shoulderAnim, -1);
+  elbowJoint_.BindAnimation(elbowAnim, 1);
+  wristHJoint_.BindAnimation(wristHAnim, 2);
+  wristVJoint_.BindAnimation(wristVAnim, 2);
+  wristRJoint_.BindAnimation(wristRAnim, 2);
+  ikController_.BindAnimations(azimuthAnim, elevationAnim, reachAnim);
+
+  DefinePlatformAnimations();
+}
+
+void VEXA::UpdateGrapplePoint() {
+  SetAttachmentParams(grapplePoint_, grappleFrame_[0], unit(grappleFrame_[1] - grappleFrame_[0]),
+                      unit(grappleFrame_[2] - grappleFrame_[0]));
+}

@@ -1,0 +1,114 @@
+// The vessel's commands (from the keyboard, the control dialog and the editor) and the
+// notifications its members send back. A command the present state does not allow is
+// ignored without a word.
+#include "dialogs/control_dialog.h"
+#include "dialogs/resource_ids.h"
+#include "module/VEXA.h"
+
+void VEXA::NotifyDialog(UINT message) {
+  if (controlDialog_) SendMessage(controlDialog_, message, 0, reinterpret_cast<LPARAM>(this));
+}
+
+void VEXA::SetOnline() {
+  const bool changed = mainStatus_ != MAIN_ONLINE;
+  mainStatus_ = MAIN_ONLINE;
+  if (changed) NotifyDialog(MSG_MAIN_STATUS);
+}
+
+void VEXA::NotifyStatusChanged() { NotifyDialog(MSG_MAIN_STATUS); }
+
+void VEXA::UpdateTargetSubMode() {
+  const int before = targetSubMode_;
+  if (mainStatus_ == MAIN_STOWING) {
+    targetSubMode_ = SUB_UNAVAILABLE;
+  } else if (mainStatus_ == MAIN_STOWED) {
+    targetSubMode_ = SUB_TARGET;
+  } else if (payloadHandler_.HasPayload()) {
+    targetSubMode_ = SUB_UNAVAILABLE;
+  } else if (!(targetSubMode_ == SUB_GRAPPLE_CLOSEST && joystickStatus_ == CTRL_TARGET)) {
+    targetSubMode_ = SUB_TARGET;
+  }
+  if (targetSubMode_ != before) NotifyDialog(MSG_SUB_MODE);
+}
+
+void VEXA::StowArm() {
+  if (payloadHandler_.HasPayload()) return;
+  wristHJoint_.StartStowing();
+  wristVJoint_.StartStowing();
+  wristRJoint_.StartStowing();
+  mainStatus_ = MAIN_STOWING;
+  ikController_.ResetTarget();
+  NotifyDialog(MSG_MAIN_STATUS);
+}
+
+void VEXA::StowArmNow() {
+  if (payloadHandler_.HasPayload()) payloadHandler_.GrappleOrRelease();
+  for (RotaryJoint* joint : joints_) joint->SnapToStow();
+  mainStatus_ = MAIN_STOWED;
+  NotifyDialog(MSG_MAIN_STATUS);
+}
+
+void VEXA::ParkPlatform() {
+  linearJoint_.StartParking();
+  NotifyDialog(MSG_PLATFORM);
+}
+
+void VEXA::ParkPlatformNow() {
+  linearJoint_.ParkNow();
+  NotifyDialog(MSG_PLATFORM);
+}
+
+void VEXA::GrappleClosestObject() {
+  if (targetSubMode_ == SUB_UNAVAILABLE) return;
+  SetControlMode(CTRL_TARGET);
+  SetOnline();
+  targetSubMode_ = SUB_GRAPPLE_CLOSEST;
+  grappleFirstPassDone_ = false;
+  NotifyDialog(MSG_SUB_MODE);
+}
+
+// The target follows the closest object's nearest surface point; on the first pass that
+// point must be within reach, later it may drift out of it.
+void VEXA::AutoGrappleStep() {
+  const int before = targetSubMode_;
+  const bool tracking = ikController_.TrackClosestObject(!grappleFirstPassDone_);
+  targetSubMode_ = tracking ? SUB_GRAPPLE_CLOSEST : SUB_TARGET;
+  grappleFirstPassDone_ = true;
+  if (targetSubMode_ != before) NotifyDialog(MSG_SUB_MODE);
+  if (targetSubMode_ == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled()) {
+    payloadHandler_.GrappleOrRelease();
+  }
+}
+
+void VEXA::SetControlMode(int mode) {
+  joystickStatus_ = mode;
+  UpdateTargetSubMode();
+  NotifyDialog(MSG_CONTROL_MODE);
+  ikController_.UpdateMarkerVisibility();
+  if (joystickStatus_ == CTRL_TARGET) SetTargetToEndEffector();
+}
+
+// The target starts on the end effector, so that switching to target-point control does
+// not move the arm.
+void VEXA::SetTargetToEndEffector() { ikController_.SetTarget(grappleFrame_[0]); }
+
+void VEXA::SetCameraMode(int mode) {
+  cameraStatus_ = mode;
+  NotifyDialog(MSG_CAMERA_MODE);
+  UpdateCameraView();
+}
+
+void VEXA::OpenControlDialog() {
+  if (controlDialog_) return;
+  const int resourceId = railEnabled_ ? IDD_CONTROL_RAIL : IDD_CONTROL_NO_RAIL;
+  controlDialog_ = oapiOpenDialogEx(GetModuleResources().instance, resourceId, ControlDialogProc,
+                                    DLG_ALLOWMULTI | DLG_CAPTIONCLOSE | DLG_CAPTIONHELP, this);
+}
+
+// Closes the open dialog and opens it with the template that fits the rail as it is now.
+void VEXA::ReopenControlDialog() {
+  if (!controlDialog_) return;
+  SendMessage(controlDialog_, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(this));
+  controlDialog_ = nullptr;
+  OpenControlDialog();
+}

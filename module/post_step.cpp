@@ -1,0 +1,122 @@
+// The per-frame step: every member driven in a fixed order, each phase a named call.
+#include <cmath>
+
+#include "module/VEXA.h"
+
+namespace {
+
+// The unit vector of v, or fallback when v has no usable direction.
+VECTOR3 DirectionOr(const VECTOR3& v, const VECTOR3& fallback) {
+  const double len = length(v);
+  if (!(len > 0.0) || !std::isfinite(len)) return fallback;
+  return v / len;
+}
+
+// A joint already on its way home keeps going as it is.
+void StartStowingIfUnstowed(RotaryJoint& joint) {
+  if (joint.GetStowState() == RotaryJoint::UNSTOWED) joint.StartStowing();
+}
+
+}  // namespace
+
+void VEXA::clbkPostStep(double /*simt*/, double simdt, double /*mjd*/) {
+  if (!FindCoreShip()) return;
+  armMoved_ = false;
+  RestoreGrapplePoint();
+  if (mainStatus_ != MAIN_STOWING) ReadManualControls();
+  StepIk(simdt);
+  linearJoint_.Step(simdt, loadFactor_);
+  StepJoints(simdt);
+  payloadHandler_.Step(simdt, mainStatus_ == MAIN_ONLINE);
+  UpdateTargetSubMode();
+  if (joystickStatus_ == CTRL_TARGET && targetSubMode_ == SUB_GRAPPLE_CLOSEST) AutoGrappleStep();
+  AfterJointMotion();
+  StowSequence();
+  ServeDialogRequest();
+  RefreshArmPoint();
+}
+
+bool VEXA::FindCoreShip() {
+  coreShip_ = nullptr;
+  coreInterface_ = nullptr;
+  if (coreName_[0] != '\0') {
+    coreShip_ = oapiGetVesselByName(coreName_);
+    if (coreShip_) coreInterface_ = oapiGetVesselInterface(coreShip_);
+  }
+  return coreShip_ != nullptr;
+}
+
+// After a load GR_PNT takes the pose the scenario recorded, before any joint moves.
+void VEXA::RestoreGrapplePoint() {
+  if (!restoreGrapplePoint_) return;
+  UpdateCameraView();
+  restoreGrapplePoint_ = false;
+  // A degenerate ARM_POINT (points on top of each other) keeps the arm's own axes.
+  const VECTOR3 dir =
+      DirectionOr(armPoint_[1] - armPoint_[0], unit(grappleFrame_[1] - grappleFrame_[0]));
+  const VECTOR3 rot =
+      DirectionOr(armPoint_[2] - armPoint_[0], unit(grappleFrame_[2] - grappleFrame_[0]));
+  SetAttachmentParams(grapplePoint_, armPoint_[0], dir, rot);
+}
+
+void VEXA::StepIk(double dt) {
+  if (joystickStatus_ != CTRL_TARGET || mainStatus_ != MAIN_ONLINE) return;
+  const double* rates = ikController_.Step(dt);
+  if (!rates) return;
+  rootJoint_.SetCommand(rates[IkController::OUT_ROOT]);
+  shoulderJoint_.SetCommand(rates[IkController::OUT_SHOULDER]);
+  elbowJoint_.SetCommand(rates[IkController::OUT_ELBOW]);
+  wristVJoint_.SetCommand(rates[IkController::OUT_WRIST_V]);
+  wristHJoint_.SetCommand(rates[IkController::OUT_WRIST_H]);
+}
+
+void VEXA::StepJoints(double dt) {
+  for (RotaryJoint* joint : joints_) joint->Step(dt, loadFactor_);
+}
+
+// GR_PNT follows the grapple frame while the arm moves, and once more in the frame
+// after the last motion.
+void VEXA::AfterJointMotion() {
+  if (armMoved_) {
+    UpdateGrapplePoint();
+    armMovedLastStep_ = true;
+  } else if (armMovedLastStep_) {
+    UpdateGrapplePoint();
+    const bool wristMovedUnderElbowCamera = lastCameraGroup_ == 2 && cameraStatus_ == CAM_ELBOW;
+    if (cameraStatus_ != CAM_ROOT && !wristMovedUnderElbowCamera) UpdateCameraView();
+    armMovedLastStep_ = false;
+  }
+}
+
+// Stowing goes in three stages: the wrist (started by StowArm), then root and elbow,
+// then the shoulder.
+void VEXA::StowSequence() {
+  if (mainStatus_ != MAIN_STOWING) return;
+  const bool wristStowed =
+      wristHJoint_.IsStowed() && wristVJoint_.IsStowed() && wristRJoint_.IsStowed();
+  if (wristStowed) {
+    StartStowingIfUnstowed(rootJoint_);
+    StartStowingIfUnstowed(elbowJoint_);
+  }
+  if (wristStowed && rootJoint_.IsStowed() && elbowJoint_.IsStowed()) {
+    StartStowingIfUnstowed(shoulderJoint_);
+  }
+  if (wristStowed && rootJoint_.IsStowed() && elbowJoint_.IsStowed() && shoulderJoint_.IsStowed()) {
+    mainStatus_ = MAIN_STOWED;
+    NotifyStatusChanged();
+  }
+}
+
+void VEXA::ServeDialogRequest() {
+  if (!dialogOpenRequest_ || !hasFocus_) return;
+  OpenControlDialog();
+  dialogOpenRequest_ = false;
+}
+
+void VEXA::RefreshArmPoint() {
+  VECTOR3 pos, dir, rot;
+  GetAttachmentParams(grapplePoint_, pos, dir, rot);
+  armPoint_[0] = pos;
+  armPoint_[1] = pos + dir;
+  armPoint_[2] = pos + rot;
+}

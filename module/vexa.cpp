@@ -1,0 +1,91 @@
+// Construction, destruction, post-creation and focus of the arm vessel.
+#include "module/VEXA.h"
+
+#include "module/geometry.h"
+
+using namespace geometry;
+
+VEXA::VEXA(OBJHANDLE hVessel, int flightmodel)
+    : VESSEL4(hVessel, flightmodel),
+      linearJoint_(),
+      rootJoint_(kRootLimits.stowAngle, kRootLimits.range),
+      shoulderJoint_(kShoulderLimits.stowAngle, kShoulderLimits.range),
+      elbowJoint_(kElbowLimits.stowAngle, kElbowLimits.range),
+      wristVJoint_(kWristVLimits.stowAngle, kWristVLimits.range),
+      wristHJoint_(kWristHLimits.stowAngle, kWristHLimits.range),
+      wristRJoint_(kWristRLimits.stowAngle, kWristRLimits.range),
+      payloadHandler_(),
+      ikController_(),
+      jointReference_{},
+      grapplePoint_(nullptr),
+      grappleFrame_{},
+      armPoint_{},
+      scaleFactor_(1.0),
+      controlDialog_(nullptr),
+      components_{},
+      scaleAnimation_(0),
+      platformPrescaleAnimation_(0),
+      mainStatus_(MAIN_STOWED),
+      cameraStatus_(CAM_ROOT),
+      joystickStatus_(CTRL_TARGET),
+      joystickCfg_(1),
+      targetSubMode_(SUB_TARGET),
+      platformMesh_(0),
+      platforms_{},
+      coreName_{},
+      orientation_{{0.0, -1.0, 0.0}, {0.0, 0.0, 1.0}},
+      placementAngles_{500.0, 500.0, 500.0},
+      mainPoint_(nullptr),
+      coreShip_(nullptr),
+      coreInterface_(nullptr),
+      coreAttachment_(nullptr),
+      coreAttachmentPos_{},
+      railBegin_(kDefaultRailBegin),
+      railEnd_(kDefaultRailEnd),
+      parkingFraction_(0.5),
+      lastRailFraction_(-1.0),
+      savedMfdMode_{-100, -100},
+      lastCameraGroup_(2),
+      manualLevel_{},
+      dialogOpenRequest_(true),
+      hasFocus_(false),
+      restoreGrapplePoint_(true),
+      armMoved_(false),
+      armMovedLastStep_(false),
+      railEnabled_(true),
+      loadFactor_(0.0),
+      elbowCamera_{},
+      wristCamera_{},
+      baseCamera_{},
+      targetPoint_(kEndEffectorPoint),
+      grappleFirstPassDone_(false),
+      joints_{&rootJoint_,   &shoulderJoint_, &elbowJoint_,
+              &wristHJoint_, &wristVJoint_,   &wristRJoint_} {
+  coreAttachmentPos_ = railBegin_ + (railEnd_ - railBegin_) * parkingFraction_;
+}
+
+VEXA::~VEXA() {
+  for (MGROUP_TRANSFORM*& component : components_) {
+    delete component;
+    component = nullptr;
+  }
+  // The dialog answers IDCANCEL by calling ControlDialogClosed, which clears the handle.
+  if (controlDialog_) {
+    SendMessage(controlDialog_, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(this));
+    controlDialog_ = nullptr;
+  }
+  payloadHandler_.SetHighlight(false);
+}
+
+void VEXA::clbkPostCreation() { PostCreationSequence(); }
+
+void VEXA::clbkFocusChanged(bool getfocus, OBJHANDLE, OBJHANDLE) {
+  hasFocus_ = getfocus;
+  // While it has the focus the HUD closes both MFDs; give them back as they were.
+  if (!getfocus && savedMfdMode_[MFD_LEFT] != -100) {
+    oapiOpenMFD(savedMfdMode_[MFD_LEFT], MFD_LEFT);
+    oapiOpenMFD(savedMfdMode_[MFD_RIGHT], MFD_RIGHT);
+    savedMfdMode_[MFD_LEFT] = -100;
+    savedMfdMode_[MFD_RIGHT] = -100;
+  }
+}

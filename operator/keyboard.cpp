@@ -1,0 +1,81 @@
+// Key commands: single strokes run the vessel's commands, numpad + and - act while held.
+#include "module/VEXA.h"
+
+namespace {
+
+bool ShiftHeld(const char* kstate) {
+  return KEYDOWN(kstate, OAPI_KEY_LSHIFT) || KEYDOWN(kstate, OAPI_KEY_RSHIFT);
+}
+
+bool CtrlHeld(const char* kstate) {
+  return KEYDOWN(kstate, OAPI_KEY_LCONTROL) || KEYDOWN(kstate, OAPI_KEY_RCONTROL);
+}
+
+int NextControlMode(int mode) {
+  return (mode >= CTRL_TARGET && mode < CTRL_WRIST) ? mode + 1 : CTRL_TARGET;
+}
+
+int NextCameraMode(int mode) {
+  return (mode >= CAM_ROOT && mode < CAM_WRIST) ? mode + 1 : CAM_ROOT;
+}
+
+}  // namespace
+
+int VEXA::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
+  if (!down) return 0;
+  if (ShiftHeld(kstate)) return 0;
+  if (CtrlHeld(kstate)) {
+    if (key != OAPI_KEY_SPACE) return 0;
+    RequestControlDialog();
+    return 1;
+  }
+  switch (key) {
+    case OAPI_KEY_P:
+      if (!railEnabled_) return 0;
+      ParkPlatform();
+      return 1;
+    case OAPI_KEY_S:
+      StowArm();
+      return 1;
+    case OAPI_KEY_D:
+      payloadHandler_.SetHighlight(!payloadHandler_.GetHighlight());
+      return 1;
+    case OAPI_KEY_G:
+      GrappleClosestObject();
+      return 1;
+    case OAPI_KEY_J:
+      SetControlMode(NextControlMode(joystickStatus_));
+      return 1;
+    case OAPI_KEY_C:
+      SetCameraMode(NextCameraMode(cameraStatus_));
+      return 1;
+    case OAPI_KEY_SPACE:
+      payloadHandler_.GrappleOrRelease();
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// Numpad + and - drive the target point's reach in target-point control, else the
+// platform; + wins when both are held. Modifiers make no difference here.
+int VEXA::clbkConsumeDirectKey(char* kstate) {
+  double command = 0.0;
+  if (KEYDOWN(kstate, OAPI_KEY_ADD)) {
+    command = 1.0;
+    RESETKEY(kstate, OAPI_KEY_ADD);
+  } else if (KEYDOWN(kstate, OAPI_KEY_SUBTRACT)) {
+    command = -1.0;
+    RESETKEY(kstate, OAPI_KEY_SUBTRACT);
+  } else {
+    ikController_.SetReachCommand(0.0);
+    linearJoint_.SetCommand(0.0);
+    return 0;
+  }
+  if (joystickStatus_ == CTRL_TARGET) {
+    ikController_.SetReachCommand(command);
+  } else {
+    linearJoint_.SetCommand(command);
+  }
+  return 0;
+}

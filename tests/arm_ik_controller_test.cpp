@@ -1,0 +1,260 @@
+// Target-point control on a real arm: the pose comes from the stand-in's animation engine
+// (the tracked points), the controller's outputs are read straight after its Step.
+#include <gtest/gtest.h>
+
+// Built once the arm fixture (a world with an arm on a station) is in the tree.
+#if __has_include("tests/support/arm_fixture.h")
+
+#include <cmath>
+#include <string>
+
+#include "arm/vecmat.h"
+#include "module/VEXA.h"
+#include "tests/support/arm_fixture.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = kPi / 180.0;
+constexpr double kDt = 1.0 / 60.0;  // s
+
+// Rotates v by angle (rad) about the unit axis a: v cos + (a x v) sin + a (a.v)(1 - cos).
+VECTOR3 Rotate(const VECTOR3& v, const VECTOR3& a, double angle) {
+  return v * std::cos(angle) + crossp(a, v) * std::sin(angle) +
+         a * (dotp(a, v) * (1.0 - std::cos(angle)));
+}
+
+class IkControllerTest : public ArmFixture {
+ protected:
+  IkController& Ik() { return arm().Ik(); }
+
+  // Puts joints at angles (deg) at once and lets one frame bring the end effector's
+  // attachment point and its recorded position up to date.
+  void Pose(double shoulder, double elbow, double wristH = 104.0, double wristV = 104.0) {
+    struct Entry {
+      int joint;
+      const char* key;
+      double angle;
+    } entries[] = {{J_SHOULDER, "SHOULDER_ROT", shoulder},
+                   {J_ELBOW, "ELBOW_ROT", elbow},
+                   {J_WRIST_H, "WRIST_ROT_H", wristH},
+                   {J_WRIST_V, "WRIST_ROT_V", wristV}};
+    for (const Entry& e : entries) {
+      const std::string line = std::string(e.key) + " 2 " + std::to_string(e.angle) + " 0";
+      arm().Joint(e.joint).LoadState(line.c_str(), e.key);
+    }
+    arm().UpdateGrapplePoint();
+    StepWorld(kDt);
+  }
+
+  // Sets the target where the end effector would be, seen from `pivot`, turned by `angle`
+  // (rad) within the arm's plane (about x) or across it, whichever sense is within reach,
+  // and half as far again from the pivot: the miss angle is the same, but the target lies
+  // well outside the reach tolerance even for the short levers of the wrist.
+  void TargetTurnedAbout(const VECTOR3& pivot, bool acrossPlane, double angle) {
+    const VECTOR3 lever = arm().EndEffector() - pivot;
+    const VECTOR3 x = _V(1.0, 0.0, 0.0);
+    const VECTOR3 axis = acrossPlane ? unit(crossp(lever, x))
+                                     : unit(x - lever * (dotp(x, lever) / dotp(lever, lever)));
+    ASSERT_TRUE(Ik().SetTarget(pivot + Rotate(lever, axis, angle) * 1.5) ||
+                Ik().SetTarget(pivot + Rotate(lever, axis, -angle) * 1.5));
+  }
+};
+
+// Root: the angle between the horizontal parts of the heading and the target. The law
+// jumps from 0.5 to 0.8 at 10 deg, so the table keeps clear of rounding there.
+TEST_F(IkControllerTest, RootRateGrowsWithTheHeadingErrorAndSaturates) {
+  struct Case {
+    double alphaDeg, expected;
+  } cases[] = {{0.2, 0.0},  {5.0, 0.275}, {-5.0, -0.275}, {9.9, 0.05 + 0.45 * 0.99},
+               {10.1, 0.8}, {40.0, 0.8},  {-120.0, -0.8}, {179.0, 0.8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alphaDeg);
+    ASSERT_TRUE(
+        Ik().SetTarget(5.0 * _V(std::sin(c.alphaDeg * kDeg), 0.0, std::cos(c.alphaDeg * kDeg))));
+    const double* out = Ik().Step(0.0);
+    EXPECT_NEAR(out[IkController::OUT_ROOT], c.expected, 1e-5);
+  }
+}
+
+// Bending joints: n = sine of the miss angle seen from the pivot; lin(n) below 0.08, then
+// the saturation value. The wrist is solved only with the elbow opened to 0.6 of its range.
+TEST_F(IkControllerTest, BendingRatesFollowTheMissAngleFromEachPivot) {
+  struct Case {
+    const char* name;
+    int reference;
+    int output;
+    bool acrossPlane;  // the target turned across the arm's plane, else within it
+    double missDeg, expected;
+  } cases[] = {
+      {"shoulder dead band", REF_SHOULDER, IkController::OUT_SHOULDER, false, 0.02, 0.0},
+      {"shoulder 2 deg", REF_SHOULDER, IkController::OUT_SHOULDER, false, 2.0,
+       0.05 + 0.5 * std::sin(2.0 * kDeg) / 0.08},
+      {"shoulder saturated", REF_SHOULDER, IkController::OUT_SHOULDER, false, 10.0, 0.8},
+      {"elbow 2 deg", REF_ELBOW, IkController::OUT_ELBOW, false, 2.0,
+       0.05 + 0.4 * std::sin(2.0 * kDeg) / 0.08},
+      {"elbow saturated", REF_ELBOW, IkController::OUT_ELBOW, false, 10.0, 0.7},
+      {"horizontal wrist 2 deg", REF_WRIST_H, IkController::OUT_WRIST_H, false, 2.0,
+       0.2 + 0.6 * std::sin(2.0 * kDeg) / 0.08},
+      {"vertical wrist 2 deg", REF_WRIST_V, IkController::OUT_WRIST_V, true, 2.0,
+       0.2 + 0.6 * std::sin(2.0 * kDeg) / 0.08},
+      {"vertical wrist saturated", REF_WRIST_V, IkController::OUT_WRIST_V, true, 10.0, 0.8},
+  };
+  Pose(60.0, 150.0);  // elbow at 0.77 of its range: the wrist is solved
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TargetTurnedAbout(arm().Reference(c.reference), c.acrossPlane, c.missDeg * kDeg);
+    const double* out = Ik().Step(0.0);
+    EXPECT_NEAR(std::fabs(out[c.output]), c.expected, 1e-4);
+  }
+}
+
+// Elbow below 0.6 of its range: no wrist outputs, and the wrist straightens to 104 deg
+// by itself, also while the target is being moved.
+TEST_F(IkControllerTest, FoldedElbowReturnsTheWristToStraight) {
+  Pose(60.0, 0.5 * 195.0, 130.0, 80.0);
+  ASSERT_TRUE(Ik().SetTarget(arm().EndEffector() + _V(1.0, 1.0, 1.0)));
+  Ik().SetAxisButton(IkController::AZIMUTH, +1);
+  StepWorld(kDt);
+  const double* out = Ik().GetOutputs();
+  EXPECT_EQ(out[IkController::OUT_WRIST_H], 0.0);
+  EXPECT_EQ(out[IkController::OUT_WRIST_V], 0.0);
+  EXPECT_EQ(arm().Joint(J_WRIST_H).GetStowState(), RotaryJoint::STOWING);
+  EXPECT_EQ(arm().Joint(J_WRIST_V).GetStowState(), RotaryJoint::STOWING);
+  for (int i = 0; i < 200; ++i) StepWorld(kDt);  // the elbow stays below 0.6 meanwhile
+  EXPECT_EQ(arm().Joint(J_WRIST_H).GetAngle(), 104.0);
+  EXPECT_EQ(arm().Joint(J_WRIST_V).GetAngle(), 104.0);
+  EXPECT_NE(Ik().GetState(IkController::AZIMUTH), 0.0) << "the target kept moving";
+}
+
+TEST_F(IkControllerTest, SetTargetRefusesPointsOutOfReach) {
+  struct Case {
+    const char* name;
+    VECTOR3 pos;
+    bool accepted;
+    double reach;
+  } cases[] = {
+      {"too near", {0.0, 0.0, 0.2}, false, 0.0},
+      {"on the base circle", {0.0, 0.0, 0.274}, true, 0.0},
+      {"just inside the slack", {0.0, 0.0, 0.274 - 1e-5}, true, 1e-5 / 12.2},
+      {"full span", {0.0, 12.474, 0.0}, true, 1.0},
+      {"beyond the span", {12.5, 0.0, 0.0}, false, 0.0},
+      {"not a number", {std::nan(""), 0.0, 1.0}, false, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Ik().SetTarget(_V(3.0, 2.0, 4.0)));
+    const double before[3] = {Ik().GetState(0), Ik().GetState(1), Ik().GetState(2)};
+    EXPECT_EQ(Ik().SetTarget(c.pos), c.accepted);
+    if (c.accepted) {
+      EXPECT_NEAR(Ik().GetState(IkController::REACH), c.reach, 1e-9);
+      EXPECT_NEAR(length(*arm().TargetPoint() - c.pos), 0.0, 1e-5);
+    } else {
+      for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(Ik().GetState(axis), before[axis]);
+    }
+  }
+}
+
+// The target point goes where it is set, in every octant and straight above the base.
+TEST_F(IkControllerTest, TargetPointLandsWhereItIsSet) {
+  const VECTOR3 points[] = {{3, 2, 4},  {-3, 2, 4}, {3, -2, -4}, {-3, -2, -4},
+                            {0, 0, -6}, {6, 0, 0},  {0, 5, 0},   {0, -5, 0}};
+  for (const VECTOR3& p : points) {
+    SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+    ASSERT_TRUE(Ik().SetTarget(p));
+    EXPECT_NEAR(length(*arm().TargetPoint() - p), 0.0, 1e-5);
+  }
+}
+
+// Axis motion: k, m, b per axis; azimuth and elevation wrap, reach is clamped.
+TEST_F(IkControllerTest, AxesAccelerateWrapAndClamp) {
+  Ik().SetAxisButton(IkController::AZIMUTH, +1);
+  for (int i = 0; i < 200; ++i) Ik().Step(kDt);  // 0.02 /s^2 for 3 s: at 0.06 /s
+  EXPECT_DOUBLE_EQ(Ik().GetSpeed(IkController::AZIMUTH), 0.06);
+  Ik().LoadState("IK_PARAMS 1 0.99 0 0", "IK_PARAMS");
+  Ik().Step(0.5);
+  EXPECT_NEAR(Ik().GetState(IkController::AZIMUTH), 0.02, 1e-12);
+  Ik().ReleaseAxisButton(IkController::AZIMUTH);
+  int steps = 0;
+  while (Ik().GetSpeed(IkController::AZIMUTH) != 0.0 && steps < 1000) {
+    Ik().Step(kDt);
+    ++steps;
+  }
+  EXPECT_NEAR(steps, 60, 1) << "0.06 /s at 0.06 /s^2 stops within 1 s";
+
+  Ik().LoadState("IK_PARAMS 1 0 0 0.999", "IK_PARAMS");
+  Ik().SetReachCommand(1.0);
+  for (int i = 0; i < 300; ++i) Ik().Step(kDt);
+  EXPECT_EQ(Ik().GetState(IkController::REACH), 1.0);
+  EXPECT_DOUBLE_EQ(Ik().GetSpeed(IkController::REACH), 0.05);
+  Ik().SetReachCommand(0.0);
+  while (Ik().GetSpeed(IkController::REACH) != 0.0 && steps < 2000) {
+    Ik().Step(kDt);
+    ++steps;
+    ASSERT_EQ(Ik().GetState(IkController::REACH), 1.0) << "the stored speed decays first";
+  }
+  Ik().SetReachCommand(-1.0);
+  Ik().Step(kDt);
+  EXPECT_LT(Ik().GetState(IkController::REACH), 1.0);
+}
+
+TEST_F(IkControllerTest, ReachedWithinTheToleranceAndSettledOnlyAtRest) {
+  struct Case {
+    double offset;  // m
+    bool reached;
+  } cases[] = {{0.09, true}, {0.11, false}};
+  Pose(60.0, 150.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    ASSERT_TRUE(Ik().SetTarget(arm().EndEffector() + _V(0.0, c.offset, 0.0)));
+    const double* out = Ik().Step(kDt);
+    EXPECT_EQ(Ik().CheckReached(), c.reached);
+    const VECTOR3 colour = *Ik().GetMarker().col;
+    EXPECT_EQ(colour.x, c.reached ? 0.1 : 1.0) << "green when reached, else red";
+    double sum = 0.0;
+    for (int i = 0; i < IkController::OUT_COUNT; ++i) sum += std::fabs(out[i]);
+    EXPECT_EQ(sum == 0.0, c.reached);
+    EXPECT_EQ(Ik().IsSettled(), c.reached);
+  }
+  Ik().SetReachCommand(1.0);
+  Ik().Step(kDt);
+  EXPECT_FALSE(Ik().IsSettled()) << "a moving target is not settled on";
+}
+
+// Target commands wake a stowed arm; a zero command does not.
+TEST_F(IkControllerTest, TargetCommandsPutTheArmOnline) {
+  ASSERT_EQ(arm().GetMainStatus(), MAIN_STOWED);
+  Ik().SetAzimuthCommand(0.0);
+  EXPECT_EQ(arm().GetMainStatus(), MAIN_STOWED);
+  Ik().SetElevationCommand(-0.3);
+  EXPECT_EQ(arm().GetMainStatus(), MAIN_ONLINE);
+}
+
+TEST_F(IkControllerTest, MarkerAndScaleConstants) {
+  Ik().SetScale(1000.0);
+  EXPECT_DOUBLE_EQ(Ik().GetReachTolerance(), 58.0);
+  EXPECT_DOUBLE_EQ(Ik().GetMarker().size, 150.0);
+  Ik().SetScale(1.0);
+  EXPECT_DOUBLE_EQ(Ik().GetReachTolerance(), 0.1);
+  const BEACONLIGHTSPEC& marker = Ik().GetMarker();
+  EXPECT_EQ(marker.pos, arm().TargetPoint());
+  EXPECT_EQ(marker.period, 1.0);
+  EXPECT_EQ(marker.duration, 0.7);
+  EXPECT_TRUE(marker.active);
+  Ik().SetShowTarget(0);
+  EXPECT_FALSE(Ik().GetMarker().active);
+}
+
+// Closed loop: the rate law turns the joints until the end effector is on the target.
+TEST_F(IkControllerTest, EndEffectorConvergesOnAReachableTarget) {
+  Pose(60.0, 150.0);
+  const VECTOR3 goal = arm().EndEffector() + _V(1.0, -0.5, 0.8);
+  ASSERT_TRUE(Ik().SetTarget(goal));
+  arm().SetOnline();
+  for (int i = 0; i < 60 * 120 && !Ik().CheckReached(); ++i) StepWorld(kDt);
+  EXPECT_TRUE(Ik().CheckReached()) << "still " << length(Ik().GetOffset()) << " m off";
+}
+
+}  // namespace
+
+#endif  // arm fixture

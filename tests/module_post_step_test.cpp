@@ -1,0 +1,65 @@
+// The per-frame step: nothing moves while the core ship is missing; everything runs
+// from the frame in which it exists.
+#include <gtest/gtest.h>
+
+#include "tests/support/arm_fixture.h"
+
+namespace {
+
+using armtest::ArmScenario;
+using armtest::ArmWorld;
+
+TEST(ArmPostStep, DoesNothingWithoutTheCoreShipAndRunsFromTheFrameItIsCreated) {
+  ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Later\nJOYSTICK_STATUS 1\n"}}, false));
+  VEXA& arm = world.Arm();
+  arm.Joint(J_ROOT).Increase();
+  ASSERT_EQ(arm.GetMainStatus(), MAIN_ONLINE);  // commands still change the state at once
+
+  world.Step(30);
+  EXPECT_EQ(arm.Joint(J_ROOT).GetAngle(), 0.0);
+  EXPECT_TRUE(arm.ControlDialogRequested());  // the request waits for the core ship too
+
+  world.CreateVessel("Later", "Station");
+  world.Step(1);
+  EXPECT_GT(arm.Joint(J_ROOT).GetAngle(), 0.0);
+  EXPECT_FALSE(arm.ControlDialogRequested());
+}
+
+TEST(ArmPostStep, AnEmptyCoreNameNeverMovesAJoint) {
+  ArmWorld world(ArmScenario({{"Arm", "JOYSTICK_STATUS 1\n"}}, true));
+  world.Arm().Joint(J_SHOULDER).Increase();
+  world.Step(30);
+  EXPECT_EQ(world.Arm().Joint(J_SHOULDER).GetAngle(), 14.0);
+}
+
+// With every joint at its modelled pose the end effector sits at (0, 0, 0.274) x 0.1
+// until a joint moves, and GR_PNT points along -z with its rotation along -y.
+TEST(ArmPostStep, FirstStepPutsTheGrapplePointWhereTheScenarioLeftIt) {
+  ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\nARM_POINT 0 0 1 0 0 2 0 1 1\n"}}));
+  world.Step(1);
+  VECTOR3 pos, dir, rot;
+  world.Arm().GetAttachmentParams(world.Arm().GrapplePoint(), pos, dir, rot);
+  EXPECT_NEAR(pos.z, 1.0, 1e-12);
+  EXPECT_NEAR(dir.z, 1.0, 1e-12);
+  EXPECT_NEAR(rot.y, 1.0, 1e-12);
+}
+
+TEST(ArmPostStep, DegenerateArmPointKeepsTheArmsOwnAxes) {
+  ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\nARM_POINT 0 0 1 0 0 1 0 0 1\n"}}));
+  world.Step(1);
+  VECTOR3 pos, dir, rot;
+  world.Arm().GetAttachmentParams(world.Arm().GrapplePoint(), pos, dir, rot);
+  EXPECT_NEAR(dir.z, -1.0, 1e-12);
+  EXPECT_NEAR(rot.y, -1.0, 1e-12);
+}
+
+TEST(ArmPostStep, StowSequenceReportsStowedInTheStepTheLastJointArrives) {
+  ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\n"}}));
+  VEXA& arm = world.Arm();
+  arm.StowArm();  // already stowed: one step finds every joint home
+  EXPECT_EQ(arm.GetMainStatus(), MAIN_STOWING);
+  world.Step(1);
+  EXPECT_EQ(arm.GetMainStatus(), MAIN_STOWED);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Recognising the arm's scenario keys and scanning their numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "module/scenario_scan.h"
+
+using scenario::MatchesKey;
+using scenario::ScanDoubles;
+using scenario::ScanInt;
+
+TEST(ScenarioScan, KeysMatchWithoutCaseOverTheKeyLengthOnly) {
+  struct Case {
+    const char* line;
+    bool matches;
+  } cases[] = {
+      {"MAIN_STATUS 2", true}, {"main_status 2", true},   {"Main_StatusX 2", true},
+      {"MAIN_STATU", false},   {" MAIN_STATUS 2", false}, {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchesKey(c.line, "MAIN_STATUS"), c.matches) << c.line;
+}
+
+TEST(ScenarioScan, IntegersLeaveTheFieldAloneWhenMissingOrTooLarge) {
+  struct Case {
+    const char* text;
+    int expected;
+  } cases[] = {{" 2", 2}, {" -3 9", -3}, {"", 7}, {" x", 7}, {" 99999999999999", 7}};
+  for (const Case& c : cases) {
+    int value = 7;
+    ScanInt(c.text, value);
+    EXPECT_EQ(value, c.expected) << "'" << c.text << "'";
+  }
+}
+
+TEST(ScenarioScan, NumbersStopAtTheFirstFailureAndRefuseNonFiniteValues) {
+  struct Case {
+    const char* text;
+    int stored;
+    double a, b, c;
+  } cases[] = {
+      {" 1 2 3", 3, 1, 2, 3},      {" 1 2", 2, 1, 2, -1},      {" 1 x 3", 1, 1, -1, -1},
+      {" nan 2 3", 0, -1, -1, -1}, {" 1 inf 3", 1, 1, -1, -1}, {" 1 1e999 3", 1, 1, -1, -1},
+      {"", 0, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    double a = -1, b = -1, d = -1;
+    double* const fields[] = {&a, &b, &d};
+    EXPECT_EQ(ScanDoubles(c.text, fields, 3), c.stored) << c.text;
+    EXPECT_EQ(a, c.a) << c.text;
+    EXPECT_EQ(b, c.b) << c.text;
+    EXPECT_EQ(d, c.c) << c.text;
+  }
+}
