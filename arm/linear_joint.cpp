@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arm/rate_law.h"
 #include "arm/scenario_key.h"
 #include "module/VEXA.h"
 
@@ -25,12 +26,8 @@ constexpr char kKey[] = "LIN_PARAMS";
 
 VEXA* ArmOf(VESSEL* vessel) { return static_cast<VEXA*>(vessel); }
 
-double SanitizeCommand(double value) {
-  if (!std::isfinite(value)) return 0.0;
-  return std::clamp(value, -1.0, 1.0);
-}
-
-double Sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
+using ratelaw::SanitizeCommand;
+using ratelaw::Sign;
 
 }  // namespace
 
@@ -141,34 +138,11 @@ double LinearJoint::LoadedAcceleration(double loadFactor) const {
   return accelLimit_ * (1.0 - kLoadAccelDrop * std::clamp(loadFactor, 0.0, 1.0));
 }
 
-// As for the rotary joints, the sense is tested in the order forward held, analog
-// positive, backward held, analog negative; a command against the present motion
-// doubles the acceleration.
+// a = A (1 - 0.8 f) |c|, the speed limit not scaled by the command, braking and
+// reversal at twice a.
 void LinearJoint::RateControl(double dt, double loadFactor) {
-  const double c = analog_;
-  double limit = LoadedAcceleration(loadFactor);
-  if (c != 0.0) limit *= std::fabs(c);
-
-  const bool braking = direction_ == HOLD && c == 0.0;
-  double accel;
-  if (direction_ == FORWARD || c > 0.0) {
-    accel = limit;
-  } else if (direction_ == BACKWARD || c < 0.0) {
-    accel = -limit;
-  } else {
-    accel = -kBrakeFactor * limit * Sign(speed_);
-  }
-  if (direction_ != HOLD && c != 0.0 && speed_ * accel < 0.0) accel *= kBrakeFactor;
-  acceleration_ = accel;
-  if (accel == 0.0) return;
-
-  double next = speed_ + accel * dt;
-  if (braking && speed_ * next < 0.0) {
-    speed_ = 0.0;
-    return;
-  }
-  if (std::fabs(next) > speedLimit_) next = std::copysign(speedLimit_, next);
-  speed_ = next;
+  const ratelaw::Limits limits{LoadedAcceleration(loadFactor), kBrakeFactor, speedLimit_, false};
+  acceleration_ = ratelaw::Step(limits, direction_, analog_, dt, speed_);
 }
 
 // Accelerates towards the park position, also when it first has to turn round, and is

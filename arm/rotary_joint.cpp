@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arm/rate_law.h"
 #include "arm/scenario_key.h"
 #include "module/VEXA.h"
 
@@ -29,13 +30,8 @@ constexpr double kStowSnap = 0.1;         // deg: arrival tolerance of the stow 
 
 VEXA* ArmOf(VESSEL* vessel) { return static_cast<VEXA*>(vessel); }
 
-// Commands outside -1..1 (or not numbers) would drive the joint beyond its rated speed.
-double SanitizeCommand(double value) {
-  if (!std::isfinite(value)) return 0.0;
-  return std::clamp(value, -1.0, 1.0);
-}
-
-double Sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
+using ratelaw::SanitizeCommand;
+using ratelaw::Sign;
 
 }  // namespace
 
@@ -110,38 +106,11 @@ void RotaryJoint::SnapToStow() {
   ShowIfMoved(before);
 }
 
-// a = (5 - 4 f) |c|. The sense is decided by testing, in this order: increase held,
-// analog positive, decrease held, analog negative; so a held increase outranks the
-// joystick, while the joystick outranks a held decrease. While a direction and an analog
-// command are both given against the present motion, the acceleration is tripled.
+// a = (5 - 4 f) |c| deg/s^2, top speed 5 |c| deg/s, braking and reversal at three times a.
 void RotaryJoint::RateControl(double dt, double loadFactor) {
-  const double c = analog_;
   const double f = std::clamp(loadFactor, 0.0, 1.0);
-  double limit = kUnloadedAccel - kLoadAccelDrop * f;
-  if (c != 0.0) limit *= std::fabs(c);
-
-  const bool braking = direction_ == HOLD && c == 0.0;
-  double accel;
-  if (direction_ == INCREASE || c > 0.0) {
-    accel = limit;
-  } else if (direction_ == DECREASE || c < 0.0) {
-    accel = -limit;
-  } else {
-    accel = -kBrakeFactor * limit * Sign(speed_);
-  }
-
-  if (direction_ != HOLD && c != 0.0 && speed_ * accel < 0.0) accel *= kBrakeFactor;
-  acceleration_ = accel;
-  if (accel == 0.0) return;
-
-  double next = speed_ + accel * dt;
-  if (braking && speed_ * next < 0.0) {
-    speed_ = 0.0;
-    return;
-  }
-  const double top = c == 0.0 ? kTopSpeed : kTopSpeed * std::fabs(c);
-  if (std::fabs(next) > top) next = std::copysign(top, next);
-  speed_ = next;
+  const ratelaw::Limits limits{kUnloadedAccel - kLoadAccelDrop * f, kBrakeFactor, kTopSpeed, true};
+  acceleration_ = ratelaw::Step(limits, direction_, analog_, dt, speed_);
 }
 
 void RotaryJoint::StowMotion(double dt) {
