@@ -42,6 +42,11 @@ struct PointCase {
   VECTOR3 parentEuler;  // rad
 };
 
+void PrintTo(const PointCase& c, std::ostream* os) {
+  *os << "parent dir (" << c.parentDir.x << ", " << c.parentDir.y << ", " << c.parentDir.z
+      << "), child dir (" << c.childDir.x << ", " << c.childDir.y << ", " << c.childDir.z << ")";
+}
+
 class SimAttachRule : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(SimAttachRule, ChildIsPlacedAtOnceAndFollowsItsParent) {

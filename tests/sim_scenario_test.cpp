@@ -137,6 +137,8 @@ struct BrokenCase {
   const char* message;
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
 constexpr const char* kHead = "BEGIN_ENVIRONMENT\nEND_ENVIRONMENT\n";
 
 class SimScenarioBroken : public ::testing::TestWithParam<BrokenCase> {};

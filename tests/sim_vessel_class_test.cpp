@@ -64,6 +64,8 @@ struct BadLine {
   const char* message;
 };
 
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.message; }
+
 class SimVesselClassBad : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(SimVesselClassBad, NamesFileAndLine) {

@@ -123,6 +123,9 @@ struct BrokenCase {
   const char* message;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
+
 class MshReaderBroken : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(MshReaderBroken, SaysFileLineAndWhatIsWrong) {
