@@ -74,6 +74,8 @@ class WindowService {
   void Tick(World& world, double simt);
   // The same without a world; simt is the present simulation time, s.
   void Tick(double simt);
+  // The present simulation time, s: what events and messages of this frame are stamped with.
+  void SetTime(double simt) { now_ = simt; }
   double Now() const { return now_; }
 
   // ---- dialogs

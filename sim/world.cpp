@@ -425,6 +425,7 @@ void World::Step(double dt) {
   simt_ += dt;
   simdt_ = dt;
   mjd_ = mjdAtZero_ + simt_ / 86400.0;  // no drift from summing small steps
+  windows_->SetTime(simt_);
   {
     PhaseTimer t(profiling_, profile_.input);
     input_->DeliverFrame(*this);
