@@ -136,15 +136,21 @@ const PoseCase kPoses[] = {
     {"odd angles", {123.456, 33.3, 177.7, 12.5, 88.8, 300.1}},
 };
 
-// Every pose of the table, loaded from the arm's scenario block, at scale 1 and 3: the
-// engine's grapple frame becomes GR_PNT (as the post-step does once a joint has moved).
+// Every pose of the table, at scale 1 and 3, given to the joints as their scenario lines;
+// the engine's grapple frame becomes GR_PNT (as the post-step does once a joint has moved).
+// One world per scale: each pose is reached from the one before, as the engine has it.
 TEST(ArmForwardKinematics, GrapplePointMatchesTheReferenceForEveryPose) {
   for (double scale : {1.0, 3.0}) {
+    ArmWorld world(ArmScenario({{"Arm", PoseLines(kStowPose, scale)}}));
+    VEXA& arm = world.Arm();
     for (const PoseCase& c : kPoses) {
       SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
-      ArmWorld world(ArmScenario({{"Arm", PoseLines(c.pose, scale)}}));
-      VEXA& arm = world.Arm();
-      for (int j = 0; j < 6; ++j) ASSERT_DOUBLE_EQ(arm.Joint(j).GetAngle(), c.pose[j]);
+      for (int j = 0; j < 6; ++j) {
+        const std::string line =
+            std::string(kJointKeys[j]) + " 2 " + std::to_string(c.pose[j]) + " 0";
+        arm.Joint(j).LoadState(line.c_str(), kJointKeys[j]);
+        ASSERT_DOUBLE_EQ(arm.Joint(j).GetAngle(), c.pose[j]);
+      }
       arm.UpdateGrapplePoint();
       ExpectFrame(GrapplePoint(arm), ReferenceGrappleFrame(c.pose, scale));
     }
