@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,12 @@ class ArmSession : public ::testing::Test {
     return r;
   }
 
-  // One JSON object a frame.
-  std::vector<json> Trace(const std::string& name) const {
-    std::vector<json> frames;
+  // One JSON object a frame, as text: a long run's trace is parsed only where it is read.
+  std::vector<std::string> TraceLines(const std::string& name) const {
+    std::vector<std::string> frames;
     std::istringstream lines(Read(name));
     for (std::string line; std::getline(lines, line);) {
-      if (!line.empty()) frames.push_back(json::parse(line));
+      if (!line.empty()) frames.push_back(line);
     }
     return frames;
   }
@@ -144,6 +145,17 @@ std::vector<double> ArmPointOf(const json& grapplePoint) {
   return points;
 }
 
+// The last frame of a trace that ends at or before simulation time t (s). Each frame
+// begins with its time: {"t":<seconds>,...
+json LastFrameUpTo(const std::vector<std::string>& frames, double t) {
+  const std::string prefix = "{\"t\":";
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+    if (it->rfind(prefix, 0) != 0) throw std::runtime_error("trace frame without its time first");
+    if (std::strtod(it->c_str() + prefix.size(), nullptr) <= t + 1e-9) return json::parse(*it);
+  }
+  throw std::runtime_error("no trace frame up to t = " + std::to_string(t));
+}
+
 // Saved numbers have five decimals: equal within half the last digit.
 void ExpectSameArmPoint(const std::vector<double>& actual, const std::vector<double>& expected) {
   ASSERT_EQ(actual.size(), 9u);
@@ -193,14 +205,8 @@ TEST_F(ArmSession, ManualMoveSavedReloadedAndSavedAgainKeepsJointsAndGrapplePoin
   }
 
   // The trace carries GR_PNT in the arm's points; in the frame of the save it is ARM_POINT.
-  const std::vector<json> firstTrace = Trace("first.jsonl");
-  ASSERT_FALSE(firstTrace.empty());
-  const json* atSave = nullptr;
-  for (const json& frame : firstTrace) {
-    if (frame.at("t").get<double>() <= 9.0 + 1e-9) atSave = &frame;
-  }
-  ASSERT_NE(atSave, nullptr);
-  const json& grapple = PointOf(VesselIn(*atSave, "Arm"), "GR_PNT");
+  const json atSave = LastFrameUpTo(TraceLines("first.jsonl"), 9.0);
+  const json& grapple = PointOf(VesselIn(atSave, "Arm"), "GR_PNT");
   EXPECT_EQ(grapple.at("to_parent"), false);
   ExpectSameArmPoint(KeyNumbers(moved, "Arm", "ARM_POINT"), ArmPointOf(grapple));
   // ... and it has left the stowed end effector, (0, 0, 0.274) m.
@@ -215,11 +221,11 @@ TEST_F(ArmSession, ManualMoveSavedReloadedAndSavedAgainKeepsJointsAndGrapplePoin
     EXPECT_EQ(KeyText(again, "Arm", key), KeyText(moved, "Arm", key)) << key;
   EXPECT_EQ(KeyText(again, "Arm", "ARM_POINT"), KeyText(moved, "Arm", "ARM_POINT"));
   // From its first frame on, the reloaded arm's GR_PNT is where the file put it.
-  const std::vector<json> secondTrace = Trace("second.jsonl");
+  const std::vector<std::string> secondTrace = TraceLines("second.jsonl");
   ASSERT_FALSE(secondTrace.empty());
-  for (const json* frame : {&secondTrace.front(), &secondTrace.back()}) {
+  for (const std::string* frame : {&secondTrace.front(), &secondTrace.back()}) {
     ExpectSameArmPoint(KeyNumbers(moved, "Arm", "ARM_POINT"),
-                       ArmPointOf(PointOf(VesselIn(*frame, "Arm"), "GR_PNT")));
+                       ArmPointOf(PointOf(VesselIn(json::parse(*frame), "Arm"), "GR_PNT")));
   }
 }
 
@@ -241,6 +247,17 @@ TEST_F(ArmSession, StowCompletesWithEveryJointHome) {
   // pointing along -z, its rotation along -y.
   ExpectSameArmPoint(KeyNumbers(stowed, "Arm", "ARM_POINT"),
                      {0, 0, 0.274, 0, 0, 0.274 - 1, 0, -1, 0.274});
+
+  // Reloaded and saved again, the stowed arm is the same.
+  const SimRun reload = Sim("run stowed.scn --duration 0.5 --save again.scn");
+  ASSERT_EQ(reload.exitCode, 0) << reload.err;
+  const std::string again = Read("again.scn");
+  for (const char* key : {"MAIN_STATUS", "ARM_POINT"}) {
+    EXPECT_EQ(KeyText(again, "Arm", key), KeyText(stowed, "Arm", key)) << key;
+  }
+  for (const char* key : kJointKeys) {
+    EXPECT_EQ(KeyText(again, "Arm", key), KeyText(stowed, "Arm", key)) << key;
+  }
 }
 
 // ---- manual control: which pair turns the root ----------------------------------------
@@ -261,47 +278,43 @@ const ManualCase kManualCases[] = {
     {"banking style: yaw right does nothing", 0, "yawright", 0},
 };
 
+// The level is held for 1.5 s: at 0.6 x 5 deg/s^2 the root reaches its top rate of
+// 0.6 x 5 deg/s after 1 s, and is saved turning at it; the end of the run finds it braked.
 TEST_F(ArmSession, ManualLeftRightPairTurnsTheRootInShoulderMode) {
   for (const ManualCase& c : kManualCases) {
     SCOPED_TRACE(c.name);
     Write("station.scn", StationWithArm("  JOYSTICK_STATUS 1\n  JOYSTICK_CFG " +
                                         std::to_string(c.joystickCfg) + "\n"));
-    Write("manual.vxs", std::string("0.5 manual ") + c.group + " 0.6 1.0\n");
-    const SimRun run =
-        Sim("run station.scn --script manual.vxs --duration 2 --save out.scn "
-            "--trace trace.jsonl");
+    Write("manual.vxs", std::string("0.2 manual ") + c.group + " 0.6 1.5\n1.5 save turning.scn\n");
+    const SimRun run = Sim("run station.scn --script manual.vxs --duration 2.5 --save out.scn");
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string turning = Read("turning.scn");
     const std::string saved = Read("out.scn");
     ASSERT_EQ(KeyText(saved, "Arm", "JOYSTICK_STATUS"), "1");
+    const std::vector<double> rootTurning = KeyNumbers(turning, "Arm", "ROOT_ROT");
     const std::vector<double> root = KeyNumbers(saved, "Arm", "ROOT_ROT");
+    ASSERT_EQ(rootTurning.size(), 3u);
     ASSERT_EQ(root.size(), 3u);
-    double fastest = 0.0;  // deg/s, signed
-    for (const json& frame : Trace("trace.jsonl")) {
-      const double speed =
-          VesselIn(frame, "Arm").at("arm").at("joints").at("ROOT_ROT").at("speed").get<double>();
-      if (std::abs(speed) > std::abs(fastest)) fastest = speed;
-    }
+    EXPECT_EQ(rootTurning[2], 3.0 * c.rootSense) << "deg/s while the level is held";
+    EXPECT_EQ(root[2], 0.0) << "braked once the level is released";
     switch (c.rootSense) {
       case +1:
-        EXPECT_GT(root[1], 0.5);
+        EXPECT_GT(root[1], 1.0);
         EXPECT_LT(root[1], 180.0);
-        // A level of 0.6 limits the root to 0.6 x 5 deg/s.
-        EXPECT_NEAR(fastest, 3.0, 1e-9);
         break;
-      case -1:
+      case -1:  // the root turns continuously: down from 0 is up from 360
         EXPECT_GT(root[1], 180.0);
-        EXPECT_LT(root[1], 359.5);
-        EXPECT_NEAR(fastest, -3.0, 1e-9);
+        EXPECT_LT(root[1], 359.0);
         break;
       default:
         EXPECT_EQ(root[1], 0.0);
-        EXPECT_EQ(fastest, 0.0);
         EXPECT_EQ(KeyText(saved, "Arm", "MAIN_STATUS"), "0") << "no command, still stowed";
         break;
     }
     // Shoulder mode gives the left/right pair to the root only: nothing else turns.
-    for (int j = 1; j < 6; ++j)
-      EXPECT_EQ(KeyNumbers(saved, "Arm", kJointKeys[j])[1], kStowAngles[j]);
+    for (int j = 1; j < 6; ++j) {
+      EXPECT_EQ(KeyNumbers(saved, "Arm", kJointKeys[j])[1], kStowAngles[j]) << kJointKeys[j];
+    }
   }
 }
 
