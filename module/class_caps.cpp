@@ -1,7 +1,6 @@
 // Class capabilities: physical parameters, attachment points, the arm mesh and the
 // animation hierarchy that carries the six joints, the target point and the tracked
 // points (the arm's forward kinematics).
-#include <cmath>
 
 #include "module/VEXA.h"
 #include "module/geometry.h"
@@ -37,11 +36,12 @@ constexpr VECTOR3 kAxisMinusY{0.0, -1.0, 0.0};
 
 VECTOR3 Mesh(const VECTOR3& metres) { return metres * kMeshUnit; }
 
-// Initial animation state of a joint: its stow angle over its range, to five decimals
-// (the mesh is modelled in that pose: 14 / 208 gives 0.06731).
-double StowState(const JointLimits& joint) {
-  return std::round(joint.stowAngle / joint.range * 1e5) / 1e5;
-}
+// Initial animation state of a joint: its stow angle over its range, the same quotient
+// the joint sets when it comes back to its stow angle (the mesh is modelled in that pose).
+// Rounded (14 / 208 to 0.06731) the two would differ by 0.00048 deg at the shoulder, and
+// the stowed arm would sit a few micrometres per metre of reach off its modelled pose after
+// its first stow.
+double StowState(const JointLimits& joint) { return joint.stowAngle / joint.range; }
 
 float Angle(double degrees) { return static_cast<float>(Radians(degrees)); }
 
