@@ -174,6 +174,7 @@ class VEXA : public VESSEL4 {
   void AnglesFromAttitudes();
   void PostCreationSequence();
   void SetTargetToEndEffector();
+  void ArmPointFromGrappleFrame();
 
   // Members in their declaration order; construction follows it.
   LinearJoint linearJoint_;
@@ -231,6 +232,8 @@ class VEXA : public VESSEL4 {
 
   // Joints in their stepping order (root, shoulder, elbow, wrist H, wrist V, wrist R).
   RotaryJoint* joints_[J_COUNT];
+  // ARM_POINT was read from the scenario; otherwise it is taken from the arm's pose.
+  bool armPointLoaded_;
 };
 
 // Module-level resources shared read-only by every arm.

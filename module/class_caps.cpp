@@ -71,6 +71,9 @@ void VEXA::clbkSetClassCaps(FILEHANDLE) {
   DefineAnimations();
 
   SetScaleFactor(1.0);
+  // The grapple frame is in the vessel frame only once the scale applies: ARM_POINT taken
+  // before it would put GR_PNT at a tenth of the end effector's distance.
+  ArmPointFromGrappleFrame();
   SelectPlatformMesh(platformMesh_);
   ApplyRailSettings(true);
 
@@ -80,6 +83,10 @@ void VEXA::clbkSetClassCaps(FILEHANDLE) {
   payloadHandler_.AttachVessel(self);
   ikController_.AttachVessel(self);
   FinishLoad(false);
+}
+
+void VEXA::ArmPointFromGrappleFrame() {
+  for (int i = 0; i < 3; ++i) armPoint_[i] = grappleFrame_[i];
 }
 
 void VEXA::DefineTrackedPoints() {

@@ -72,6 +72,8 @@ void VEXA::clbkLoadStateEx(FILEHANDLE scn, void* status) {
   }
   SetScaleFactor(scaleFactor_);
   SelectPlatformMesh(platformMesh_);
+  // Without a recorded ARM_POINT the grapple point starts where the loaded pose puts it.
+  if (!armPointLoaded_) ArmPointFromGrappleFrame();
   restoreGrapplePoint_ = true;
   FinishLoad(true);
 }
@@ -125,6 +127,7 @@ bool VEXA::LoadTopLevelKey(const char* line) {
                               &armPoint_[1].x, &armPoint_[1].y, &armPoint_[1].z,
                               &armPoint_[2].x, &armPoint_[2].y, &armPoint_[2].z};
     ScanDoubles(line + sizeof("ARM_POINT") - 1, fields, 9);
+    armPointLoaded_ = true;
     return true;
   }
   return false;

@@ -60,7 +60,8 @@ VEXA::VEXA(OBJHANDLE hVessel, int flightmodel)
       targetPoint_(kEndEffectorPoint),
       grappleFirstPassDone_(false),
       joints_{&rootJoint_,   &shoulderJoint_, &elbowJoint_,
-              &wristHJoint_, &wristVJoint_,   &wristRJoint_} {
+              &wristHJoint_, &wristVJoint_,   &wristRJoint_},
+      armPointLoaded_(false) {
   coreAttachmentPos_ = railBegin_ + (railEnd_ - railBegin_) * parkingFraction_;
 }
 

@@ -45,7 +45,7 @@ const BlockCase kBlocks[] = {
      "CORE_PARAMS 0.0000 0.0000 -10.0000 0.0000 0.0000 10.0000 0.50000\n"
      "ORIENTATION 0.00000 -1.00000 0.00000 0.00000 0.00000 1.00000\nCAMERA_STATUS 0\n"
      "SCALE_FACTOR 1.0000\n"
-     "ARM_POINT 0.00000 0.00000 0.02740 0.00000 0.00000 -0.07260 0.00000 -0.10000 0.02740\n"},
+     "ARM_POINT 0.00000 0.00000 0.27400 0.00000 0.00000 -0.72600 0.00000 -1.00000 0.27400\n"},
     {"every key set",
      "MAIN_STATUS 2\nJOYSTICK_STATUS 3\nJOYSTICK_CFG 0\nPLATFORM_MESH 2\nCORE_NAME Core\n"
      "CORE_PARAMS 1 2 -30 1 2 30 0.25\nORIENTATION 0 1 0 0 0 -1\nCAMERA_STATUS 2\n"
@@ -61,7 +61,7 @@ const BlockCase kBlocks[] = {
      "CORE_PARAMS 0.0000 0.0000 -10.0000 0.0000 0.0000 10.0000 0.50000\n"
      "ORIENTATION 0.00000 -1.00000 0.00000 0.00000 0.00000 1.00000\nCAMERA_STATUS 1\n"
      "SCALE_FACTOR 1.0000\n"
-     "ARM_POINT 0.00000 0.00000 0.02740 0.00000 0.00000 -0.07260 0.00000 -0.10000 0.02740\n"},
+     "ARM_POINT 0.00000 0.00000 0.27400 0.00000 0.00000 -0.72600 0.00000 -1.00000 0.27400\n"},
     {"numbers missing or unreadable",
      "MAIN_STATUS\nJOYSTICK_CFG x\nCORE_NAME Core\nCORE_PARAMS 4 5\nORIENTATION 1 0 nan 0 1 0\n"
      "SCALE_FACTOR\nARM_POINT 0.5\n",
@@ -69,7 +69,7 @@ const BlockCase kBlocks[] = {
      "CORE_PARAMS 4.0000 5.0000 -10.0000 0.0000 0.0000 10.0000 0.50000\n"
      "ORIENTATION 1.00000 0.00000 0.00000 0.00000 0.00000 1.00000\nCAMERA_STATUS 0\n"
      "SCALE_FACTOR 1.0000\n"
-     "ARM_POINT 0.50000 0.00000 0.02740 0.00000 0.00000 -0.07260 0.00000 -0.10000 0.02740\n"},
+     "ARM_POINT 0.50000 0.00000 0.27400 0.00000 0.00000 -0.72600 0.00000 -1.00000 0.27400\n"},
     {"scale clamped low", "CORE_NAME Core\nSCALE_FACTOR 0.01\n", nullptr},
     {"scale clamped high", "CORE_NAME Core\nSCALE_FACTOR 5000\n", nullptr},
     {"core ship that does not exist", "CORE_NAME Nowhere\nMAIN_STATUS 2\n", nullptr},
@@ -119,3 +119,27 @@ TEST(ArmScenarioBlock, MemberLinesReachTheMembersAndTheGenericParser) {
 }
 
 }  // namespace
+
+// ARM_POINT is where the grapple point starts after a load. A block without it takes the
+// loaded pose's grapple frame (scaled), not the mesh-unit point of the unscaled model.
+TEST(ArmScenarioBlock, WithoutArmPointTheGrapplePointStartsOnTheLoadedPose) {
+  struct Case {
+    const char* lines;
+    VECTOR3 expected;  // GR_PNT after the first frame, vessel frame, m
+  } cases[] = {
+      {"CORE_NAME Core\n", {0, 0, 0.274}},
+      {"CORE_NAME Core\nSCALE_FACTOR 3\n", {0, 0, 0.822}},
+      {"CORE_NAME Core\nARM_POINT 0 0 1 0 0 0 0 -1 1\n", {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    ArmWorld world(ArmScenario({{"Arm", c.lines}}));
+    world.Step(1);
+    VEXA& arm = world.Arm();
+    VECTOR3 pos, dir, rot;
+    arm.GetAttachmentParams(arm.GrapplePoint(), pos, dir, rot);
+    EXPECT_NEAR(pos.x, c.expected.x, 1e-9);
+    EXPECT_NEAR(pos.y, c.expected.y, 1e-9);
+    EXPECT_NEAR(pos.z, c.expected.z, 1e-9);
+  }
+}
