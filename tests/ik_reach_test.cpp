@@ -72,8 +72,8 @@ struct ReachCase {
   const char* name;
   double scale;
   double azimuthDeg, elevationDeg;
-  double distance;  // m at scale 1, from the vessel's origin
-  double withinS;   // simulated seconds the arm may take
+  double distance;   // m at scale 1, from the vessel's origin
+  double withinS;    // simulated seconds the arm may take
   bool wristSolved;  // the elbow opens past 0.6 of its range, so the wrist bends too
 };
 
@@ -129,7 +129,7 @@ TEST(IkReach, SetTargetRefusesPointsTooNearOrTooFarAtEveryScale) {
   struct Case {
     double distance;  // in units of the scale
     bool accepted;
-  } cases[] = {{0.2, false},   {0.274, true}, {5.0, true},
+  } cases[] = {{0.2, false},   {0.274, true},  {5.0, true},
                {12.474, true}, {12.48, false}, {13.0, false}};
   for (double scale : {1.0, 3.0}) {
     TargetArm arm(scale);
@@ -149,10 +149,11 @@ TEST(IkReach, SetTargetRefusesPointsTooNearOrTooFarAtEveryScale) {
 TEST(IkReach, FoldedElbowStraightensTheWristWhileTheArmReaches) {
   for (double scale : {1.0, 3.0}) {
     SCOPED_TRACE(scale);
-    ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\nJOYSTICK_STATUS 0\nMAIN_STATUS 2\n"
-                                        "ELBOW_ROT 2 40.0 0\nWRIST_ROT_H 2 130.0 0\n"
-                                        "WRIST_ROT_V 2 80.0 0\nSCALE_FACTOR " +
-                                            std::to_string(scale) + "\n"}}));
+    ArmWorld world(ArmScenario({{"Arm",
+                                 "CORE_NAME Core\nJOYSTICK_STATUS 0\nMAIN_STATUS 2\n"
+                                 "ELBOW_ROT 2 40.0 0\nWRIST_ROT_H 2 130.0 0\n"
+                                 "WRIST_ROT_V 2 80.0 0\nSCALE_FACTOR " +
+                                     std::to_string(scale) + "\n"}}));
     VEXA& arm = world.Arm();
     world.Step(1);
     ASSERT_TRUE(arm.Ik().SetTarget(Direction(20.0, 10.0) * (8.0 * scale)));
