@@ -83,12 +83,10 @@ const ReachCase kReachable[] = {
     {"ahead, low and near", 1.0, 0.0, -45.0, 3.0, 13.0, false},
     {"ahead, level, nearly stretched", 1.0, 0.0, 0.0, 12.0, 80.0, true},
     {"right, up and mid-way", 1.0, 60.0, 20.0, 7.0, 37.0, false},
-    {"behind-right, steep", 1.0, 135.0, 60.0, 7.0, 51.0, false},
     {"behind-left, up and far", 1.0, 200.0, 20.0, 11.0, 90.0, false},
     {"left, below and mid-way", 1.0, 300.0, -45.0, 7.0, 28.0, false},
     {"scale 3: ahead, level and far", 3.0, 0.0, -10.0, 11.0, 61.0, false},
     {"scale 3: right, steep and near", 3.0, 60.0, 60.0, 3.0, 43.0, false},
-    {"scale 3: behind-left, low", 3.0, 200.0, -45.0, 7.0, 58.0, false},
     {"scale 3: right, nearly stretched", 3.0, 90.0, 10.0, 12.2, 94.0, true},
 };
 

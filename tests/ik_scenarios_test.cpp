@@ -88,6 +88,7 @@ TEST_F(BundledScenarios, EveryOneLoadsAndRunsWithoutAWarning) {
   const std::vector<fs::path> files = BundledScenarioFiles();
   ASSERT_GE(files.size(), 5u) << "the demo and the four examples";
   for (const fs::path& scn : files) {
+    if (scn.filename() == "demo.scn") continue;  // run by the next test
     SCOPED_TRACE(scn.filename().string());
     const std::string text = ReadFile(scn);
     EXPECT_NE(text.find("BEGIN_DESC"), std::string::npos) << "says what it shows";
@@ -100,8 +101,12 @@ TEST_F(BundledScenarios, EveryOneLoadsAndRunsWithoutAWarning) {
 
 // The demo shows the rail and target-point control besides the manual moves and the stow.
 TEST_F(BundledScenarios, DemoDrivesTheRailAndReachesItsTarget) {
-  const RunResult r = RunScenario(kScenarios / "demo.scn");
+  const fs::path demo = kScenarios / "demo.scn";
+  ASSERT_NE(ReadFile(demo).find("BEGIN_DESC"), std::string::npos);
+  const RunResult r = RunScenario(demo);
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning:"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(", 0 warnings"), std::string::npos) << r.out;
   for (const char* line :
        {"hold NUMPAD_ADD for 3 s", "platform moving", "platform stopped at", "key P",
         "platform parked", "control mode: target point", "manual pitchup 0.5 for 3 s",
