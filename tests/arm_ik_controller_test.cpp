@@ -2,9 +2,6 @@
 // (the tracked points), the controller's outputs are read straight after its Step.
 #include <gtest/gtest.h>
 
-// Built once the arm fixture (a world with an arm on a station) is in the tree.
-#if __has_include("tests/support/arm_fixture.h")
-
 #include <cmath>
 #include <string>
 
@@ -49,15 +46,16 @@ class IkControllerTest : public ArmFixture {
 
   // Sets the target where the end effector would be, seen from `pivot`, turned by `angle`
   // (rad) within the arm's plane (about x) or across it, whichever sense is within reach,
-  // and half as far again from the pivot: the miss angle is the same, but the target lies
-  // well outside the reach tolerance even for the short levers of the wrist.
+  // and at 0.8 of the end effector's distance from the pivot: the miss angle is the same,
+  // the target stays within reach and lies outside the reach tolerance even for the short
+  // levers of the wrist (0.9 m: 0.18 m off).
   void TargetTurnedAbout(const VECTOR3& pivot, bool acrossPlane, double angle) {
     const VECTOR3 lever = arm().EndEffector() - pivot;
     const VECTOR3 x = _V(1.0, 0.0, 0.0);
     const VECTOR3 axis = acrossPlane ? unit(crossp(lever, x))
                                      : unit(x - lever * (dotp(x, lever) / dotp(lever, lever)));
-    ASSERT_TRUE(Ik().SetTarget(pivot + Rotate(lever, axis, angle) * 1.5) ||
-                Ik().SetTarget(pivot + Rotate(lever, axis, -angle) * 1.5));
+    ASSERT_TRUE(Ik().SetTarget(pivot + Rotate(lever, axis, angle) * 0.8) ||
+                Ik().SetTarget(pivot + Rotate(lever, axis, -angle) * 0.8));
   }
 };
 
@@ -100,7 +98,7 @@ TEST_F(IkControllerTest, BendingRatesFollowTheMissAngleFromEachPivot) {
        0.2 + 0.6 * std::sin(2.0 * kDeg) / 0.08},
       {"vertical wrist saturated", REF_WRIST_V, IkController::OUT_WRIST_V, true, 10.0, 0.8},
   };
-  Pose(60.0, 150.0);  // elbow at 0.77 of its range: the wrist is solved
+  Pose(60.0, 125.0);  // elbow at 0.64 of its range: the wrist is solved
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TargetTurnedAbout(arm().Reference(c.reference), c.acrossPlane, c.missDeg * kDeg);
@@ -147,8 +145,11 @@ TEST_F(IkControllerTest, SetTargetRefusesPointsOutOfReach) {
     const double before[3] = {Ik().GetState(0), Ik().GetState(1), Ik().GetState(2)};
     EXPECT_EQ(Ik().SetTarget(c.pos), c.accepted);
     if (c.accepted) {
+      // A reach just below 0 is taken as its absolute value: the point lands that much
+      // beyond the base circle, in the direction asked for.
       EXPECT_NEAR(Ik().GetState(IkController::REACH), c.reach, 1e-9);
-      EXPECT_NEAR(length(*arm().TargetPoint() - c.pos), 0.0, 1e-5);
+      const VECTOR3 landing = unit(c.pos) * (0.274 + 12.2 * c.reach);
+      EXPECT_NEAR(length(*arm().TargetPoint() - landing), 0.0, 1e-6);
     } else {
       for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(Ik().GetState(axis), before[axis]);
     }
@@ -203,7 +204,7 @@ TEST_F(IkControllerTest, ReachedWithinTheToleranceAndSettledOnlyAtRest) {
     double offset;  // m
     bool reached;
   } cases[] = {{0.09, true}, {0.11, false}};
-  Pose(60.0, 150.0);
+  Pose(60.0, 125.0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
     ASSERT_TRUE(Ik().SetTarget(arm().EndEffector() + _V(0.0, c.offset, 0.0)));
@@ -247,7 +248,7 @@ TEST_F(IkControllerTest, MarkerAndScaleConstants) {
 
 // Closed loop: the rate law turns the joints until the end effector is on the target.
 TEST_F(IkControllerTest, EndEffectorConvergesOnAReachableTarget) {
-  Pose(60.0, 150.0);
+  Pose(60.0, 125.0);
   const VECTOR3 goal = arm().EndEffector() + _V(1.0, -0.5, 0.8);
   ASSERT_TRUE(Ik().SetTarget(goal));
   arm().SetOnline();
@@ -256,5 +257,3 @@ TEST_F(IkControllerTest, EndEffectorConvergesOnAReachableTarget) {
 }
 
 }  // namespace
-
-#endif  // arm fixture

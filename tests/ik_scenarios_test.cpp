@@ -1,0 +1,138 @@
+// The bundled scenarios, run by the built vexa-sim as a user would start them: each one
+// loads and runs to the end without a warning, and shows what its description promises.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScenarios = fs::path(VEXA_DEFAULT_DATA_ROOT) / "scenarios";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+class BundledScenarios : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() /
+           ("vexa-scenarios-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // vexa-sim run on a bundled scenario, with the script of the same name when there is one,
+  // in the test's own directory (saves land there).
+  RunResult RunScenario(const fs::path& scn, const std::string& extra = "") {
+    fs::path script = scn;
+    script.replace_extension(".vxs");
+    std::string args = "run '" + scn.string() + "'";
+    if (fs::exists(script)) args += " --script '" + script.string() + "'";
+    const std::string cmd = "cd '" + dir_.string() + "' && '" VEXA_SIM_EXE "' " + args + " " +
+                            extra + " >out.txt 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadFile(dir_ / "out.txt");
+    r.err = ReadFile(dir_ / "err.txt");
+    return r;
+  }
+
+  // The last frame of a trace: the vessel of that name.
+  nlohmann::json LastFrameVessel(const std::string& trace, const std::string& name) {
+    std::istringstream lines(ReadFile(dir_ / trace));
+    std::string last;
+    for (std::string line; std::getline(lines, line);) last = line;
+    const nlohmann::json frame = nlohmann::json::parse(last);
+    for (const nlohmann::json& v : frame["vessels"]) {
+      if (v["name"] == name) return v;
+    }
+    ADD_FAILURE() << "no vessel " << name << " in the trace";
+    return {};
+  }
+
+  fs::path dir_;
+};
+
+std::vector<fs::path> BundledScenarioFiles() {
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(kScenarios)) {
+    if (e.path().extension() == ".scn") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST_F(BundledScenarios, EveryOneLoadsAndRunsWithoutAWarning) {
+  const std::vector<fs::path> files = BundledScenarioFiles();
+  ASSERT_GE(files.size(), 5u) << "the demo and the four examples";
+  for (const fs::path& scn : files) {
+    if (scn.filename() == "demo.scn") continue;  // run by the next test
+    SCOPED_TRACE(scn.filename().string());
+    const std::string text = ReadFile(scn);
+    EXPECT_NE(text.find("BEGIN_DESC"), std::string::npos) << "says what it shows";
+    const RunResult r = RunScenario(scn);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("warning:"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(", 0 warnings"), std::string::npos) << r.out;
+  }
+}
+
+// The demo shows the rail and target-point control besides the manual moves and the stow.
+TEST_F(BundledScenarios, DemoDrivesTheRailAndReachesItsTarget) {
+  const fs::path demo = kScenarios / "demo.scn";
+  ASSERT_NE(ReadFile(demo).find("BEGIN_DESC"), std::string::npos);
+  const RunResult r = RunScenario(demo);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning:"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(", 0 warnings"), std::string::npos) << r.out;
+  for (const char* line :
+       {"hold NUMPAD_ADD for 3 s", "platform moving", "platform stopped at", "key P",
+        "platform parked", "control mode: target point", "manual pitchup 0.5 for 3 s",
+        "target reached after", "stow complete", "saved vexa-demo-saved.scn"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << "missing '" << line << "' in\n" << r.out;
+  }
+  // Target reached once, after the operator's last move, before the stow.
+  const size_t reached = r.out.find("target reached after");
+  EXPECT_EQ(r.out.find("target reached after", reached + 1), std::string::npos) << r.out;
+  EXPECT_LT(reached, r.out.find("key S"));
+  EXPECT_NE(r.out.find("44.00 s simulated"), std::string::npos) << "under a minute: " << r.out;
+}
+
+// The sideways arm stands out from the truss's starboard face: its up axis is the
+// station's +x, its heading still along the truss.
+TEST_F(BundledScenarios, SidewaysArmStandsOutToStarboard) {
+  const RunResult r =
+      RunScenario(kScenarios / "sideways_arm.scn", "--trace t.jsonl --duration 0.5");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json arm = LastFrameVessel("t.jsonl", "SIDE_ARM");
+  const nlohmann::json station = LastFrameVessel("t.jsonl", "STATION");
+  const nlohmann::json& rot = arm["rot"];  // rows: vessel frame to global frame
+  EXPECT_NEAR(rot[0][1].get<double>(), 1.0, 1e-9) << "up is +x: " << rot;
+  EXPECT_NEAR(rot[2][2].get<double>(), 1.0, 1e-9) << "heading along the truss: " << rot;
+  EXPECT_NEAR(arm["pos"][0].get<double>() - station["pos"][0].get<double>(), 1.1, 1e-6);
+  EXPECT_EQ(arm["parent"], "STATION");
+}
+
+}  // namespace
