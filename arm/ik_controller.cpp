@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arm/rate_law.h"
 #include "arm/scenario_key.h"
 #include "arm/vecmat.h"
 #include "module/VEXA.h"
@@ -64,12 +65,8 @@ constexpr char kKey[] = "IK_PARAMS";
 
 VEXA* ArmOf(VESSEL* vessel) { return static_cast<VEXA*>(vessel); }
 
-double SanitizeCommand(double value) {
-  if (!std::isfinite(value)) return 0.0;
-  return std::clamp(value, -1.0, 1.0);
-}
-
-double Sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
+using ratelaw::SanitizeCommand;
+using ratelaw::Sign;
 
 // Rounding can put the cosine of two parallel directions just outside -1..1; that must
 // not turn into "no command" for a target straight behind. A NaN stays a NaN.
