@@ -2,9 +2,6 @@
 // camera, where it goes, and the wrist camera's tilt.
 #include <gtest/gtest.h>
 
-// Built once the arm fixture (a world with arms on a station) is in the tree.
-#if __has_include("tests/support/arm_fixture.h")
-
 #include <cmath>
 #include <string>
 
@@ -134,5 +131,3 @@ TEST(CameraViews, SelectingAViewPlacesTheCameraAtOnce) {
 }
 
 }  // namespace
-
-#endif

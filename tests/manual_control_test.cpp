@@ -2,9 +2,6 @@
 // and left/right style, through the stand-in's input.
 #include <gtest/gtest.h>
 
-// Built once the arm fixture (a world with arms on a station) is in the tree.
-#if __has_include("tests/support/arm_fixture.h")
-
 #include <string>
 
 #include "module/VEXA.h"
@@ -130,5 +127,3 @@ TEST_F(ManualControl, ACommandPutsAStowedArmOnline) {
 }
 
 }  // namespace
-
-#endif

@@ -2,9 +2,6 @@
 // the rail path it travels, the placement angles and the choice of core ship.
 #include <gtest/gtest.h>
 
-// Built once the arm fixture (a world with arms on a station) is in the tree.
-#if __has_include("tests/support/arm_fixture.h")
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -300,5 +297,3 @@ TEST(PlacementCore, SetCoreCutsALongNameAndKeepsItTerminated) {
 }
 
 }  // namespace
-
-#endif

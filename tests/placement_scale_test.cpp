@@ -2,9 +2,6 @@
 // animation engine and visual.
 #include <gtest/gtest.h>
 
-// Built once the arm fixture (a world with arms on a station) is in the tree.
-#if __has_include("tests/support/arm_fixture.h")
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -122,5 +119,3 @@ TEST(PlacementScale, OnlyTheSelectedPlatformIsShown) {
 }
 
 }  // namespace
-
-#endif
