@@ -20,9 +20,9 @@
 #include <cstdio>
 
 #include "arm/rate_law.h"
-#include "arm/scenario_key.h"
 #include "arm/vecmat.h"
 #include "module/VEXA.h"
+#include "module/scenario_scan.h"
 
 namespace {
 
@@ -309,13 +309,9 @@ void IkController::GoOnline() {
 void IkController::LoadState(const char* line, const char* key) {
   const char* values = scenario::ValuesAfterKey(line, key);
   if (!values) return;
-  int show = showTarget_;
-  double loaded[3] = {state_[AZIMUTH], state_[ELEVATION], state_[REACH]};
-  const int read = std::sscanf(values, "%d%lf%lf%lf", &show, &loaded[0], &loaded[1], &loaded[2]);
-  if (read >= 1) showTarget_ = show;
-  for (int axis = AZIMUTH; axis <= REACH; ++axis) {
-    if (read >= 2 + axis && std::isfinite(loaded[axis])) state_[axis] = loaded[axis];
-  }
+  scenario::NumberScanner scan(values);
+  scan.Int(showTarget_);
+  for (int axis = AZIMUTH; axis <= REACH; ++axis) scan.Double(state_[axis]);
   UpdateMarkerVisibility();
   for (int axis = AZIMUTH; axis <= REACH; ++axis) SetAxisState(axis, state_[axis]);
 }

@@ -13,8 +13,8 @@
 #include <cstdio>
 
 #include "arm/rate_law.h"
-#include "arm/scenario_key.h"
 #include "module/VEXA.h"
+#include "module/scenario_scan.h"
 
 namespace {
 
@@ -193,13 +193,10 @@ void LinearJoint::Place() const {
 void LinearJoint::LoadState(const char* line) {
   const char* values = scenario::ValuesAfterKey(line, kKey);
   if (!values) return;
-  int state = parkState_;
-  double position = position_;
-  double speed = speed_;
-  const int read = std::sscanf(values, "%d%lf%lf", &state, &position, &speed);
-  if (read >= 1) parkState_ = state;
-  if (read >= 2 && std::isfinite(position)) position_ = position;
-  if (read >= 3 && std::isfinite(speed)) speed_ = speed;
+  scenario::NumberScanner scan(values);
+  scan.Int(parkState_);
+  scan.Double(position_);
+  scan.Double(speed_);
 }
 
 void LinearJoint::SaveState(FILEHANDLE scn) const {

@@ -14,8 +14,8 @@
 #include <cstdio>
 
 #include "arm/rate_law.h"
-#include "arm/scenario_key.h"
 #include "module/VEXA.h"
+#include "module/scenario_scan.h"
 
 namespace {
 
@@ -184,13 +184,10 @@ void RotaryJoint::LoadState(const char* line, const char* key) {
   const char* values = scenario::ValuesAfterKey(line, key);
   if (!values) return;
   const double before = angle_;
-  int state = stowState_;
-  double angle = angle_;
-  double speed = speed_;
-  const int read = std::sscanf(values, "%d%lf%lf", &state, &angle, &speed);
-  if (read >= 1) stowState_ = state;
-  if (read >= 2 && std::isfinite(angle)) angle_ = angle;
-  if (read >= 3 && std::isfinite(speed)) speed_ = speed;
+  scenario::NumberScanner scan(values);
+  scan.Int(stowState_);
+  scan.Double(angle_);
+  scan.Double(speed_);
   ShowIfMoved(before);
 }
 

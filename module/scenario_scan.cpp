@@ -2,13 +2,13 @@
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 namespace scenario {
 
 bool MatchesKey(const char* line, const char* key) {
+  if (!line || !key) return false;
   for (; *key != '\0'; ++line, ++key) {
     if (*line == '\0') return false;
     const int a = std::toupper(static_cast<unsigned char>(*line));
@@ -18,25 +18,50 @@ bool MatchesKey(const char* line, const char* key) {
   return true;
 }
 
-bool ScanInt(const char* text, int& value) {
+const char* ValuesAfterKey(const char* line, const char* key) {
+  if (!MatchesKey(line, key)) return nullptr;
+  while (*key != '\0') ++line, ++key;
+  return line;
+}
+
+// strtol and strtod report overflow instead of leaving it undefined, as sscanf does.
+bool NumberScanner::Int(int& value, int min, int max) {
+  if (!text_) return false;
   char* end = nullptr;
   errno = 0;
-  const long parsed = std::strtol(text, &end, 10);
-  if (end == text || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) return false;
+  const long parsed = std::strtol(text_, &end, 10);
+  if (end == text_ || errno == ERANGE || parsed < min || parsed > max) {
+    text_ = nullptr;
+    return false;
+  }
   value = static_cast<int>(parsed);
+  text_ = end;
   return true;
 }
 
-int ScanDoubles(const char* text, double* const* fields, int count) {
-  int stored = 0;
-  for (; stored < count; ++stored) {
-    char* end = nullptr;
-    const double parsed = std::strtod(text, &end);
-    if (end == text || !std::isfinite(parsed)) break;
-    *fields[stored] = parsed;
-    text = end;
+bool NumberScanner::Double(double& value) {
+  if (!text_) return false;
+  char* end = nullptr;
+  const double parsed = std::strtod(text_, &end);
+  if (end == text_ || !std::isfinite(parsed)) {
+    text_ = nullptr;
+    return false;
   }
+  value = parsed;
+  text_ = end;
+  return true;
+}
+
+int NumberScanner::Doubles(double* const* fields, int count) {
+  int stored = 0;
+  while (stored < count && Double(*fields[stored])) ++stored;
   return stored;
+}
+
+bool ScanInt(const char* text, int& value) { return NumberScanner(text).Int(value); }
+
+int ScanDoubles(const char* text, double* const* fields, int count) {
+  return NumberScanner(text).Doubles(fields, count);
 }
 
 }  // namespace scenario

@@ -199,6 +199,33 @@ TEST_F(IkControllerTest, AxesAccelerateWrapAndClamp) {
   EXPECT_LT(Ik().GetState(IkController::REACH), 1.0);
 }
 
+// IK_PARAMS "<show> <azimuth> <elevation> <reach>": the first number that fails to scan
+// (missing, not finite, or an integer too large for an int) ends the line, and it and
+// every later field keep what the line before set (1 0.1 0.2 0.3).
+TEST_F(IkControllerTest, LoadsItsLineUpToTheFirstNumberThatFailsToScan) {
+  struct Case {
+    const char* line;
+    int show;
+    double azimuth, elevation, reach;
+  } cases[] = {
+      {"IK_PARAMS 0 0.25 0.5 0.75", 0, 0.25, 0.5, 0.75},
+      {"ik_params 0 0.25", 0, 0.25, 0.2, 0.3},
+      {"IK_PARAMS 0 0.25 nan 0.75", 0, 0.25, 0.2, 0.3},
+      {"IK_PARAMS 0 inf 0.5 0.75", 0, 0.1, 0.2, 0.3},
+      {"IK_PARAMS 99999999999 0.25 0.5 0.75", 1, 0.1, 0.2, 0.3},
+      {"IK_PARAM 0 0.25 0.5 0.75", 1, 0.1, 0.2, 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Ik().LoadState("IK_PARAMS 1 0.1 0.2 0.3", "IK_PARAMS");
+    Ik().LoadState(c.line, "IK_PARAMS");
+    EXPECT_EQ(Ik().GetShowTarget(), c.show);
+    EXPECT_EQ(Ik().GetState(IkController::AZIMUTH), c.azimuth);
+    EXPECT_EQ(Ik().GetState(IkController::ELEVATION), c.elevation);
+    EXPECT_EQ(Ik().GetState(IkController::REACH), c.reach);
+  }
+}
+
 TEST_F(IkControllerTest, ReachedWithinTheToleranceAndSettledOnlyAtRest) {
   struct Case {
     double offset;  // m

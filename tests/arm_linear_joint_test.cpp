@@ -227,6 +227,8 @@ TEST(LinearJointScenario, LoadsItsKeyInAnyCaseAndKeepsMissingFields) {
       {"lin_params 1 3", 1, 3.0, 0.0},
       {"LIN_PARAMS", 0, 50.0, 0.0},
       {"LIN_PARAMS 2 inf", 2, 50.0, 0.0},
+      {"LIN_PARAMS 2 nan 1", 2, 50.0, 0.0},
+      {"LIN_PARAMS 99999999999 3 1", 0, 50.0, 0.0},
       {"LIN_PARAM 2 3 4", 0, 50.0, 0.0},
   };
   for (const Case& c : cases) {

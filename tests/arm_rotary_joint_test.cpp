@@ -248,7 +248,11 @@ TEST(RotaryJointScenario, LoadsItsOwnKeyInAnyCaseAndKeepsMissingFields) {
       {"ROOT_ROT 1", 1, 0.0, 0.0},
       {"ROOT_ROT 2 30", 2, 30.0, 0.0},
       {"ROOT_ROT", 0, 0.0, 0.0},
-      {"ROOT_ROT 2 nan 3", 2, 0.0, 3.0},
+      // A number that fails to scan ends the line: later fields keep their values.
+      {"ROOT_ROT 2 nan 3", 2, 0.0, 0.0},
+      {"ROOT_ROT 2 45 1e999", 2, 45.0, 0.0},
+      {"ROOT_ROT 99999999999 45 0", 0, 0.0, 0.0},
+      {"ROOT_ROT -99999999999 45 0", 0, 0.0, 0.0},
       {"ROOT_ROTX 2 45 0", 0, 0.0, 0.0},
       {"ROOT 2 45 0", 0, 0.0, 0.0},
       {"SHOULDER_ROT 2 45 0", 0, 0.0, 0.0},

@@ -51,3 +51,34 @@ TEST(ScenarioScan, NumbersStopAtTheFirstFailureAndRefuseNonFiniteValues) {
     EXPECT_EQ(d, c.c) << c.text;
   }
 }
+
+// A member line: an integer within its range, then numbers; once one read fails, every
+// later one fails too and leaves its field alone.
+TEST(ScenarioScan, ALineScanEndsAtTheFirstFailureOfAnyRead) {
+  struct Case {
+    const char* text;
+    int state;
+    double a, b;
+  } cases[] = {
+      {" 2 3.5 -1", 2, 3.5, -1},        {" 0 3.5", 0, 3.5, 9}, {" 3 3.5 -1", 7, 9, 9},
+      {" -1 3.5 -1", 7, 9, 9},          {" 2 x -1", 2, 9, 9},  {" 1e3 3.5 -1", 1, 9, 9},
+      {" 99999999999 3.5 -1", 7, 9, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int state = 7;
+    double a = 9, b = 9;
+    scenario::NumberScanner scan(c.text);
+    scan.Int(state, 0, 2);
+    scan.Double(a);
+    scan.Double(b);
+    EXPECT_EQ(state, c.state);
+    EXPECT_EQ(a, c.a);
+    EXPECT_EQ(b, c.b);
+  }
+}
+
+TEST(ScenarioScan, ValuesFollowTheKeyRightAfterItsLastCharacter) {
+  EXPECT_STREQ(scenario::ValuesAfterKey("root_rotX 1", "ROOT_ROT"), "X 1");
+  EXPECT_EQ(scenario::ValuesAfterKey("ROOT 1", "ROOT_ROT"), nullptr);
+}
