@@ -194,7 +194,10 @@ void LinearJoint::LoadState(const char* line) {
   const char* values = scenario::ValuesAfterKey(line, kKey);
   if (!values) return;
   scenario::NumberScanner scan(values);
-  scan.Int(parkState_);
+  // Only PARKED, PARKING and UNPARKED are states: StartParking acts on none other, so a
+  // platform that kept, say, 7 could never be parked. Such a number fails to scan like a
+  // missing one.
+  scan.Int(parkState_, PARKED, UNPARKED);
   scan.Double(position_);
   scan.Double(speed_);
 }

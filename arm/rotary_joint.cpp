@@ -185,7 +185,10 @@ void RotaryJoint::LoadState(const char* line, const char* key) {
   if (!values) return;
   const double before = angle_;
   scenario::NumberScanner scan(values);
-  scan.Int(stowState_);
+  // Only STOWED, STOWING and UNSTOWED are states: StartStowing acts on none other, so a
+  // joint that kept, say, 7 would hold the stow sequence (and with it the joystick) for
+  // ever. Such a number fails to scan like a missing one.
+  scan.Int(stowState_, STOWED, UNSTOWED);
   scan.Double(angle_);
   scan.Double(speed_);
   ShowIfMoved(before);

@@ -229,6 +229,8 @@ TEST(LinearJointScenario, LoadsItsKeyInAnyCaseAndKeepsMissingFields) {
       {"LIN_PARAMS 2 inf", 2, 50.0, 0.0},
       {"LIN_PARAMS 2 nan 1", 2, 50.0, 0.0},
       {"LIN_PARAMS 99999999999 3 1", 0, 50.0, 0.0},
+      {"LIN_PARAMS 7 3 1", 0, 50.0, 0.0},  // a park state is 0, 1 or 2
+      {"LIN_PARAMS -1 3 1", 0, 50.0, 0.0},
       {"LIN_PARAM 2 3 4", 0, 50.0, 0.0},
   };
   for (const Case& c : cases) {

@@ -253,6 +253,9 @@ TEST(RotaryJointScenario, LoadsItsOwnKeyInAnyCaseAndKeepsMissingFields) {
       {"ROOT_ROT 2 45 1e999", 2, 45.0, 0.0},
       {"ROOT_ROT 99999999999 45 0", 0, 0.0, 0.0},
       {"ROOT_ROT -99999999999 45 0", 0, 0.0, 0.0},
+      // A stow state is 0, 1 or 2; any other fails to scan.
+      {"ROOT_ROT 7 45 0", 0, 0.0, 0.0},
+      {"ROOT_ROT -1 45 0", 0, 0.0, 0.0},
       {"ROOT_ROTX 2 45 0", 0, 0.0, 0.0},
       {"ROOT 2 45 0", 0, 0.0, 0.0},
       {"SHOULDER_ROT 2 45 0", 0, 0.0, 0.0},

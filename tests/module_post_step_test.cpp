@@ -62,4 +62,31 @@ TEST(ArmPostStep, StowSequenceReportsStowedInTheStepTheLastJointArrives) {
   EXPECT_EQ(arm.GetMainStatus(), MAIN_STOWED);
 }
 
+// A stow or park state outside 0..2 in the scenario is not taken: StartStowing and
+// StartParking would never act on it, and the stow sequence would wait for ever with the
+// joystick unread.
+TEST(ArmPostStep, StowAndParkCompleteAfterLoadingAStateOutsideTheirRange) {
+  ArmWorld world(ArmScenario({{"Arm",
+                               "CORE_NAME Core\nMAIN_STATUS 2\nJOYSTICK_STATUS 1\n"
+                               "ROOT_ROT 7 45 0\nLIN_PARAMS 7 3 0\n"}}));
+  VEXA& arm = world.Arm();
+  arm.Joint(J_ROOT).Increase();
+  arm.Platform().Forward();
+  world.Step(60);
+  arm.Joint(J_ROOT).Stop();
+  arm.Platform().Stop();
+  world.Step(60);
+  const double parkPosition = 10.0;  // m: 0.5 of the default 20 m rail
+  ASSERT_NE(arm.Joint(J_ROOT).GetAngle(), 0.0);
+  ASSERT_NE(arm.Platform().GetPosition(), parkPosition);
+
+  arm.StowArm();
+  arm.ParkPlatform();
+  world.Step(600);
+  EXPECT_EQ(arm.GetMainStatus(), MAIN_STOWED);
+  EXPECT_EQ(arm.Joint(J_ROOT).GetAngle(), 0.0);
+  EXPECT_EQ(arm.Platform().GetParkState(), LinearJoint::PARKED);
+  EXPECT_EQ(arm.Platform().GetPosition(), parkPosition);
+}
+
 }  // namespace
