@@ -214,6 +214,8 @@ class VEXA : public VESSEL4 {
   VECTOR3 railEnd_;            // core ship frame
   double parkingFraction_;
   double lastRailFraction_;  // -1: never placed
+  // The core attachment that lastRailFraction_ was applied to; null until the first one.
+  ATTACHMENTHANDLE lastCoreAttachment_;
   int savedMfdMode_[2];
   int lastCameraGroup_;
   double manualLevel_[6];  // pitch up, pitch down, yaw left, yaw right, bank left, bank right

@@ -83,6 +83,13 @@ bool VEXA::AttachToCore() {
         false, coreAttachmentPos_, kCoreDir, kCoreRot, IdentifierOf(GetName()).text, false);
   }
   if (!coreAttachment_) return false;
+  // A point other than the one this arm was last placed on (say another arm's, left free
+  // where that arm stood) says nothing about this arm's rail: the next placement puts it
+  // on the rail instead of taking the distance for a shift of the rail from outside.
+  if (coreAttachment_ != lastCoreAttachment_) {
+    lastCoreAttachment_ = coreAttachment_;
+    lastRailFraction_ = -1.0;
+  }
   // Already held there (for instance a second post-creation): nothing to redo.
   if (coreInterface_->GetAttachmentStatus(coreAttachment_) == GetHandle()) return true;
   return coreInterface_->AttachChild(GetHandle(), coreAttachment_, mainPoint_);

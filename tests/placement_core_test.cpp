@@ -125,6 +125,32 @@ TEST(PlacementCore, ArmsWhoseNamesShareEightCharactersEachGetAPoint) {
   ExpectVectorNear(points[1]->pos, _V(0, -4, 10), 1e-9, "second arm keeps its place");
 }
 
+// The first arm leaves for a ship that does not exist and its point falls free; saving
+// re-attaches the second arm, which then finds that point first. It sits where the first
+// arm left it, which is no shift of the second arm's rail from outside.
+TEST(PlacementCore, AdoptingAnotherArmsFreePointLeavesTheRailAsItWas) {
+  ArmWorld world(ArmScenario({{"ArmNumber1", "CORE_NAME Core\nCORE_PARAMS 0 4 -10 0 4 10 0\n"},
+                              {"ArmNumber2", "CORE_NAME Core\nCORE_PARAMS 0 -4 -10 0 -4 10 1\n"}}));
+  world.Step(2);
+  sim::World& w = world.World();
+  VEXA& second = world.Arm("ArmNumber2");
+  const ATTACHMENTHANDLE ownPoint = second.CoreAttachment();
+  world.Arm("ArmNumber1").SetCore("Missing");
+  ASSERT_EQ(ParentOf(w, "ArmNumber1"), nullptr);
+
+  world.Save();
+  ASSERT_NE(second.CoreAttachment(), ownPoint) << "the free point comes first";
+  world.Step(2);
+  VECTOR3 begin, end;
+  second.GetRail(begin, end);
+  ExpectVectorNear(begin, _V(0, -4, -10), 1e-9, "rail begin");
+  ExpectVectorNear(end, _V(0, -4, 10), 1e-9, "rail end");
+  EXPECT_EQ(ParentOf(w, "ArmNumber2"), w.FindByName("Core"));
+  VECTOR3 pos, dir, rot;
+  w.FindByName("Core")->Interface()->GetAttachmentParams(second.CoreAttachment(), pos, dir, rot);
+  ExpectVectorNear(pos, _V(0, -4, 10), 1e-9, "placed at the end of its own rail");
+}
+
 TEST(PlacementCore, SetRailLimitsWhatItIsGiven) {
   struct Case {
     VECTOR3 begin, end;
