@@ -22,13 +22,13 @@
 #include "arm/rate_law.h"
 #include "arm/vecmat.h"
 #include "module/VEXA.h"
+#include "module/geometry.h"
 #include "module/scenario_scan.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using geometry::kPi;
 constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kDeg = kPi / 180.0;
 
 // Target motion per axis: acceleration (per s^2), top speed (per s), braking (per s^2).
 struct AxisDynamics {
@@ -55,8 +55,8 @@ constexpr BendLaw kShoulderLaw = {0.05, 0.5, 0.8};
 constexpr BendLaw kElbowLaw = {0.05, 0.4, 0.7};
 constexpr BendLaw kWristLaw = {0.2, 0.6, 0.8};
 
-constexpr double kRootDead = 0.3 * kDeg;
-constexpr double kRootLinearUpTo = 10.0 * kDeg;
+constexpr double kRootDead = geometry::kRateDeadBand;
+constexpr double kRootLinearUpTo = geometry::kRateSpan;
 constexpr double kRootBase = 0.05, kRootSlope = 0.45, kRootSaturation = 0.8;
 
 constexpr double kWristSolveFraction = 0.6;  // of the elbow's range
@@ -114,8 +114,8 @@ IkController::IkController()
       speed_{0.0, 0.0, 0.0},
       output_{},
       offset_{0.0, 0.0, 0.0},
-      green_{0.1, 1.0, 0.1},
-      red_{1.0, 0.1, 0.1} {}
+      green_(geometry::kMarkerGreen),
+      red_(geometry::kMarkerRed) {}
 
 void IkController::AttachVessel(OBJHANDLE hVessel) {
   vessel_ = oapiGetVesselInterface(hVessel);
@@ -190,9 +190,8 @@ void IkController::SolveRates() {
   const bool solveWrist =
       arm->Joint(J_ELBOW).GetFraction() >= kWristSolveFraction && !arm->Payload().HasPayload();
   if (!solveWrist) {
-    for (int j : {J_WRIST_H, J_WRIST_V}) {
-      if (!arm->Joint(j).IsStowed()) arm->Joint(j).StartStowing();
-    }
+    arm->Joint(J_WRIST_H).StartStowing();
+    arm->Joint(J_WRIST_V).StartStowing();
     return;
   }
   output_[OUT_WRIST_H] =

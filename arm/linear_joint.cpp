@@ -14,11 +14,11 @@
 
 #include "arm/rate_law.h"
 #include "module/VEXA.h"
+#include "module/geometry.h"
 #include "module/scenario_scan.h"
 
 namespace {
 
-constexpr double kMinimumPath = 0.05;     // m: a shorter path freezes the platform
 constexpr double kLoadAccelDrop = 0.8;    // share of A lost at the maximum payload
 constexpr double kBrakeFactor = 2.0;      // braking and reversal, times the acceleration
 constexpr double kApproachShare = 0.125;  // approach speed / speed limit
@@ -86,7 +86,9 @@ void LinearJoint::SetPath(double parkingFraction, double length, bool parkAtOnce
 }
 
 void LinearJoint::Step(double dt, double loadFactor) {
-  if (length_ >= kMinimumPath) {
+  // A path shorter than this freezes the platform; one of exactly this length still
+  // travels, though the placement counts it as no rail.
+  if (length_ >= geometry::kMinRailLength) {
     if (parkState_ == PARKED && (direction_ != HOLD || analog_ != 0.0)) parkState_ = UNPARKED;
     if (parkState_ == PARKING) {
       ParkMotion(dt, loadFactor);

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "module/geometry.h"
+
 namespace vecmat {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using geometry::kPi;
 constexpr double kSnapEps = 1e-6;
 
 double HorizontalLength(const VECTOR3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }

@@ -95,6 +95,7 @@ class VEXA : public VESSEL4 {
   void ReopenControlDialog();
   void ControlDialogClosed() { controlDialog_ = nullptr; }
   void RequestControlDialog() { dialogOpenRequest_ = true; }
+  // GR_PNT from the grapple frame points (the arm's present pose).
   void UpdateGrapplePoint();
   void UpdateCameraView();
   void ReadManualControls();
@@ -175,6 +176,9 @@ class VEXA : public VESSEL4 {
   void PostCreationSequence();
   void SetTargetToEndEffector();
   void ArmPointFromGrappleFrame();
+  // GR_PNT from three vessel-frame points: position, position + direction, position +
+  // rotation.
+  void SetGrapplePointFrom(const VECTOR3 (&frame)[3]);
 
   // Members in their declaration order; construction follows it.
   LinearJoint linearJoint_;

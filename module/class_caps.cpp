@@ -2,6 +2,8 @@
 // animation hierarchy that carries the six joints, the target point and the tracked
 // points (the arm's forward kinematics).
 
+#include <cmath>
+
 #include "module/VEXA.h"
 #include "module/geometry.h"
 
@@ -35,6 +37,13 @@ constexpr VECTOR3 kAxisX{1.0, 0.0, 0.0};
 constexpr VECTOR3 kAxisMinusY{0.0, -1.0, 0.0};
 
 VECTOR3 Mesh(const VECTOR3& metres) { return metres * kMeshUnit; }
+
+// The unit vector of v, or fallback when v has no usable direction.
+VECTOR3 DirectionOr(const VECTOR3& v, const VECTOR3& fallback) {
+  const double len = length(v);
+  if (!(len > 0.0) || !std::isfinite(len)) return fallback;
+  return v / len;
+}
 
 // Initial animation state of a joint: its stow angle over its range, the same quotient
 // the joint sets when it comes back to its stow angle (the mesh is modelled in that pose).
@@ -239,7 +248,12 @@ void VEXA::DefineAnimations() {
   DefinePlatformAnimations();
 }
 
-void VEXA::UpdateGrapplePoint() {
-  SetAttachmentParams(grapplePoint_, grappleFrame_[0], unit(grappleFrame_[1] - grappleFrame_[0]),
-                      unit(grappleFrame_[2] - grappleFrame_[0]));
+void VEXA::UpdateGrapplePoint() { SetGrapplePointFrom(grappleFrame_); }
+
+// A degenerate frame (points on top of each other, as a hand-edited ARM_POINT may give)
+// keeps the arm's own axes from the grapple frame.
+void VEXA::SetGrapplePointFrom(const VECTOR3 (&frame)[3]) {
+  const VECTOR3 dir = DirectionOr(frame[1] - frame[0], unit(grappleFrame_[1] - grappleFrame_[0]));
+  const VECTOR3 rot = DirectionOr(frame[2] - frame[0], unit(grappleFrame_[2] - grappleFrame_[0]));
+  SetAttachmentParams(grapplePoint_, frame[0], dir, rot);
 }

@@ -51,6 +51,14 @@ constexpr VECTOR3 kZero{0.0, 0.0, 0.0};
 // Mesh units per metre of the arm at SCALE_FACTOR 1.
 constexpr double kMeshUnit = 0.1;
 
+// SCALE_FACTOR limits: from a tenth to a thousand times the arm's modelled size.
+constexpr double kMinScale = 0.1;
+constexpr double kMaxScale = 1000.0;
+
+// Rail path length, m, up to which there is no rail: the placement disables a rail no
+// longer than this, and the platform does not travel a path shorter than this.
+constexpr double kMinRailLength = 0.05;
+
 // Physical parameters of class capabilities.
 constexpr double kEmptyMass = 500.0;  // kg
 constexpr double kClipRadius = 0.1;   // m

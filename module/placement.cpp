@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "module/VEXA.h"
+#include "module/geometry.h"
 #include "module/placement_math.h"
+
+using geometry::kMinRailLength;
 
 namespace {
 
@@ -18,8 +21,6 @@ constexpr VECTOR3 kDefaultMainRot{0.0, 0.0, 1.0};
 
 // The core attachment carries the first eight characters of the arm's name.
 constexpr size_t kIdentifierLength = 8;
-// A rail no longer than this (m) is no rail: the platform stays put.
-constexpr double kMinRailLength = 0.05;
 // How far (m) the core attachment may sit from where the rail put it before the rail
 // follows it.
 constexpr double kMovedTolerance = 1e-6;

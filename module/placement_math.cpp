@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "arm/vecmat.h"
+#include "module/geometry.h"
 
 namespace placement {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using geometry::kPi;
 
 MATRIX3 RotationX(double a) {
   const double c = std::cos(a), s = std::sin(a);

@@ -1,23 +1,5 @@
 // The per-frame step: every member driven in a fixed order, each phase a named call.
-#include <cmath>
-
 #include "module/VEXA.h"
-
-namespace {
-
-// The unit vector of v, or fallback when v has no usable direction.
-VECTOR3 DirectionOr(const VECTOR3& v, const VECTOR3& fallback) {
-  const double len = length(v);
-  if (!(len > 0.0) || !std::isfinite(len)) return fallback;
-  return v / len;
-}
-
-// A joint already on its way home keeps going as it is.
-void StartStowingIfUnstowed(RotaryJoint& joint) {
-  if (joint.GetStowState() == RotaryJoint::UNSTOWED) joint.StartStowing();
-}
-
-}  // namespace
 
 void VEXA::clbkPostStep(double /*simt*/, double simdt, double /*mjd*/) {
   if (!FindCoreShip()) return;
@@ -51,18 +33,12 @@ void VEXA::RestoreGrapplePoint() {
   if (!restoreGrapplePoint_) return;
   UpdateCameraView();
   restoreGrapplePoint_ = false;
-  // A degenerate ARM_POINT (points on top of each other) keeps the arm's own axes.
-  const VECTOR3 dir =
-      DirectionOr(armPoint_[1] - armPoint_[0], unit(grappleFrame_[1] - grappleFrame_[0]));
-  const VECTOR3 rot =
-      DirectionOr(armPoint_[2] - armPoint_[0], unit(grappleFrame_[2] - grappleFrame_[0]));
-  SetAttachmentParams(grapplePoint_, armPoint_[0], dir, rot);
+  SetGrapplePointFrom(armPoint_);
 }
 
 void VEXA::StepIk(double dt) {
   if (joystickStatus_ != CTRL_TARGET || mainStatus_ != MAIN_ONLINE) return;
   const double* rates = ikController_.Step(dt);
-  if (!rates) return;
   rootJoint_.SetCommand(rates[IkController::OUT_ROOT]);
   shoulderJoint_.SetCommand(rates[IkController::OUT_SHOULDER]);
   elbowJoint_.SetCommand(rates[IkController::OUT_ELBOW]);
@@ -89,17 +65,18 @@ void VEXA::AfterJointMotion() {
 }
 
 // Stowing goes in three stages: the wrist (started by StowArm), then root and elbow,
-// then the shoulder.
+// then the shoulder. StartStowing acts on an unstowed joint only, so one already on its
+// way home goes on as it is.
 void VEXA::StowSequence() {
   if (mainStatus_ != MAIN_STOWING) return;
   const bool wristStowed =
       wristHJoint_.IsStowed() && wristVJoint_.IsStowed() && wristRJoint_.IsStowed();
   if (wristStowed) {
-    StartStowingIfUnstowed(rootJoint_);
-    StartStowingIfUnstowed(elbowJoint_);
+    rootJoint_.StartStowing();
+    elbowJoint_.StartStowing();
   }
   if (wristStowed && rootJoint_.IsStowed() && elbowJoint_.IsStowed()) {
-    StartStowingIfUnstowed(shoulderJoint_);
+    shoulderJoint_.StartStowing();
   }
   if (wristStowed && rootJoint_.IsStowed() && elbowJoint_.IsStowed() && shoulderJoint_.IsStowed()) {
     mainStatus_ = MAIN_STOWED;

@@ -7,6 +7,11 @@
 #include <cstring>
 
 #include "module/VEXA.h"
+#include "module/geometry.h"
+
+using geometry::kClipRadius;
+using geometry::kMaxScale;
+using geometry::kMinScale;
 
 namespace {
 
@@ -24,16 +29,13 @@ constexpr PlatformSpec kPlatforms[kPlatformCount] = {
     {"VEXA\\platform_custom_3", "Custom platform 3"},
 };
 
-constexpr double kMinScale = 0.1;
-constexpr double kMaxScale = 1000.0;
 // The scale components' factor at state 1: state 0 shows the arm mesh as modelled
 // (SCALE_FACTOR 0.1), state 1 at 10000 times that (SCALE_FACTOR 1000).
 constexpr double kScaleAtFullState = 10000.0;
 // Platform meshes are modelled at full size; this brings them to the arm's mesh units.
 constexpr double kPlatformPrescale = 0.1;
-// Vessel size (m) per unit of SCALE_FACTOR; clip radius, m.
+// Vessel size (m) per unit of SCALE_FACTOR.
 constexpr double kSizePerScale = 2.5;
-constexpr double kClipRadius = 0.1;
 
 constexpr UINT kGroupListSize = sizeof(PlatformEntry::groups) / sizeof(UINT);
 

@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "module/VEXA.h"
+#include "module/geometry.h"
 #include "module/scenario_scan.h"
 
+using geometry::kMaxScale;
+using geometry::kMinScale;
 using scenario::MatchesKey;
 using scenario::ScanDoubles;
 using scenario::ScanInt;
@@ -16,9 +19,6 @@ namespace {
 constexpr const char* kJointKeys[J_COUNT] = {"ROOT_ROT",    "SHOULDER_ROT", "ELBOW_ROT",
                                              "WRIST_ROT_H", "WRIST_ROT_V",  "WRIST_ROT_R"};
 constexpr const char* kIkKey = "IK_PARAMS";
-
-constexpr double kMinScale = 0.1;
-constexpr double kMaxScale = 1000.0;
 
 // Room for nine doubles of any magnitude in "%f" style: a saved line is never cut.
 constexpr size_t kLineSize = 4096;

@@ -4,13 +4,11 @@
 #include <cmath>
 
 #include "module/VEXA.h"
+#include "module/geometry.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-// The root camera points are stored in mesh units like the tracked points, but no
-// animation scales them: vessel frame = stored / kMeshUnit * SCALE_FACTOR.
-constexpr double kMeshUnit = 0.1;
+using geometry::kMeshUnit;
 // Camera group of the wrist joints: they carry the wrist camera but not the elbow one.
 constexpr int kWristCameraGroup = 2;
 
@@ -20,6 +18,8 @@ void VEXA::UpdateCameraView() {
   // Directions are unit vectors, so the scale factor drops out of them.
   switch (cameraStatus_) {
     case CAM_ROOT:
+      // The root camera points are stored in mesh units like the tracked points, but no
+      // animation scales them: vessel frame = stored / kMeshUnit * SCALE_FACTOR.
       SetCameraOffset(baseCamera_[0] * (scaleFactor_ / kMeshUnit));
       SetCameraDefaultDirection(unit(baseCamera_[1] - baseCamera_[0]));
       break;
@@ -28,7 +28,7 @@ void VEXA::UpdateCameraView() {
       SetCameraDefaultDirection(unit(elbowCamera_[1] - elbowCamera_[0]));
       break;
     case CAM_WRIST: {
-      const double tilt = wristRJoint_.GetAngle() * kPi / 180.0;  // rad
+      const double tilt = geometry::Radians(wristRJoint_.GetAngle());
       SetCameraOffset(wristCamera_[0]);
       SetCameraDefaultDirection(unit(wristCamera_[1] - wristCamera_[0]), tilt);
       break;

@@ -32,8 +32,10 @@ TEST(ArmPostStep, AnEmptyCoreNameNeverMovesAJoint) {
   EXPECT_EQ(world.Arm().Joint(J_SHOULDER).GetAngle(), 14.0);
 }
 
-// With every joint at its modelled pose the end effector sits at (0, 0, 0.274) x 0.1
-// until a joint moves, and GR_PNT points along -z with its rotation along -y.
+// Without a saved ARM_POINT, GR_PNT starts on the end effector of the scaled pose (in the
+// modelled pose (0, 0, 0.274) m at scale 1), along -z with its rotation along -y. A saved
+// one puts it where the scenario left it, in the first step; a degenerate one keeps those
+// axes.
 TEST(ArmPostStep, FirstStepPutsTheGrapplePointWhereTheScenarioLeftIt) {
   ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\nARM_POINT 0 0 1 0 0 2 0 1 1\n"}}));
   world.Step(1);
