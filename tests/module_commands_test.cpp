@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "sim/window_service.h"
@@ -21,6 +22,12 @@ ArmState StateOf(VEXA& arm) {
   return {arm.GetMainStatus(), arm.GetControlMode(), arm.GetCameraMode(), arm.GetTargetSubMode()};
 }
 
+// What the arm shows after the command, or after the frame that follows it.
+struct Outcome {
+  ArmState state;
+  std::vector<UINT> messages;  // WM_APP + n received by the open dialog, in order
+};
+
 struct CommandCase {
   const char* name;
   const char* block;                   // scenario lines that set the starting state
@@ -28,13 +35,22 @@ struct CommandCase {
   std::function<void(VEXA&)> command;
   ArmState expected;
   std::vector<UINT> messages;  // WM_APP + n received by the open dialog, in order
+  std::optional<Outcome> nextFrame = std::nullopt;  // checked on the core ship only
 };
 
 constexpr UINT App(int n) { return WM_APP + n; }
 
 const std::vector<CommandCase>& Cases() {
   static const std::vector<CommandCase> cases = {
-      {"stow a stowed arm", "", nullptr, [](VEXA& a) { a.StowArm(); }, {1, 0, 0, 0}, {App(6)}},
+      // The next step takes the sub-mode to 1 for stowing, then finds every joint home
+      // and reports it; the sub-mode follows in the step after.
+      {"stow a stowed arm",
+       "",
+       nullptr,
+       [](VEXA& a) { a.StowArm(); },
+       {1, 0, 0, 0},
+       {App(6)},
+       Outcome{{0, 0, 0, 1}, {App(8), App(6)}}},
       {"stow an on-line arm",
        "MAIN_STATUS 2\n",
        nullptr,
@@ -47,12 +63,21 @@ const std::vector<CommandCase>& Cases() {
        [](VEXA& a) { a.StowArmNow(); },
        {0, 1, 0, 0},
        {App(6)}},
+      // No object is known: the first automatic grapple step fails and gives up.
       {"grapple closest from stowed",
        "JOYSTICK_STATUS 2\n",
        nullptr,
        [](VEXA& a) { a.GrappleClosestObject(); },
        {2, 0, 0, 2},
-       {App(4), App(6), App(8)}},
+       {App(4), App(6), App(8)},
+       Outcome{{2, 0, 0, 0}, {App(8)}}},
+      {"grapple closest when on-line",
+       "MAIN_STATUS 2\n",
+       nullptr,
+       [](VEXA& a) { a.GrappleClosestObject(); },
+       {2, 0, 0, 2},
+       {App(4), App(8)},
+       Outcome{{2, 0, 0, 0}, {App(8)}}},
       {"grapple closest while stowing",
        "MAIN_STATUS 1\n",
        [](VEXA& a) { a.UpdateTargetSubMode(); },
@@ -131,6 +156,11 @@ TEST(ArmCommands, AnOpenDialogHearsOfEveryChangeItShows) {
     c.command(arm);
     ExpectState(arm, c.expected);
     EXPECT_EQ(world.TakeDialogNotifications(), c.messages);
+    if (!c.nextFrame) continue;
+    SCOPED_TRACE("next frame");
+    world.Step(1);
+    ExpectState(arm, c.nextFrame->state);
+    EXPECT_EQ(world.TakeDialogNotifications(), c.nextFrame->messages);
   }
 }
 
