@@ -4,12 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/run_options.h"
 #include "app/version.h"
 
 namespace app {
 namespace {
 
-constexpr double kMaxDuration = 86400.0;  // s: one simulated day
 constexpr double kMaxStep = 1.0;          // s
 
 constexpr const char* kDescription =

@@ -16,6 +16,9 @@ struct RunOptions {
   bool quiet = false;  // no timeline lines, no progress bar: the summary only
 };
 
+// The longest run, s of simulation time: one simulated day.
+constexpr double kMaxDuration = 86400.0;
+
 // Exit codes of vexa-sim.
 enum ExitCode { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitBadInput = 3 };
 
