@@ -13,6 +13,7 @@ struct RunOptions {
   double dt = 1.0 / 60.0;          // s, simulation step
   std::optional<std::filesystem::path> save;
   std::optional<std::filesystem::path> trace;
+  std::optional<std::filesystem::path> record;  // the operator's input, written as a script
   bool quiet = false;  // no timeline lines, no progress bar: the summary only
 };
 

@@ -15,6 +15,7 @@
 #include "app/world_view.h"
 #include "sim/diagnostics.h"
 #include "sim/input.h"
+#include "sim/scenario_io.h"
 #include "sim/script.h"
 #include "sim/vessel.h"
 #include "sim/window_service.h"
@@ -77,6 +78,7 @@ class Run {
   void ReportWarnings();
   void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
   void SaveResult(const std::filesystem::path& file);
+  void WriteRecord(const std::filesystem::path& file);
   std::string FocusName() const;
   void Warn(const std::string& text);
 
@@ -132,6 +134,15 @@ void Run::SaveResult(const std::filesystem::path& file) {
   }
   ++saves_;
   timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", file.string()));
+}
+
+// The input the run received, replayable with --script: a session becomes a test.
+void Run::WriteRecord(const std::filesystem::path& file) {
+  try {
+    sim::WriteFileAtomically(file, world_->GetInput().RecordAsScript());
+  } catch (const sim::InputError& e) {
+    throw std::runtime_error(e.what());
+  }
 }
 
 void Run::Play(const sim::ScriptEvent& e) {
@@ -233,6 +244,7 @@ int Run::Execute() {
   // The save the user asked for on the command line is the run's result: failing it fails
   // the run (a save inside a script only warns, as the simulator would carry on).
   if (options_.save) SaveResult(*options_.save);
+  if (options_.record) WriteRecord(*options_.record);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
   out_ << fmt::format(
       "{} frames, {:.2f} s simulated in {:.2f} s, {} vessels, {} saves, {} warnings\n",

@@ -79,6 +79,22 @@ TEST_F(VexaSim, DemoRunsAndPrintsItsTimeline) {
   EXPECT_NE(trace.find("\"WM_APP+"), std::string::npos);
 }
 
+// A run's input written with --record replays to the same end state: a session becomes a
+// test, and the stand-in is deterministic.
+TEST_F(VexaSim, RecordedInputReplaysToTheSameState) {
+  const Result first = Run("run --duration 40 --record rec.vxs --save first.scn --quiet");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::string record = ReadFile(dir_ / "rec.vxs");
+  EXPECT_NE(record.find("key J"), std::string::npos) << record;
+  EXPECT_NE(record.find("hold NUMPAD_ADD 3"), std::string::npos) << record;
+
+  const std::string demo = std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.scn";
+  const Result replay =
+      Run("run '" + demo + "' --script rec.vxs --duration 40 --save replay.scn --quiet");
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  EXPECT_EQ(ReadFile(dir_ / "replay.scn"), ReadFile(dir_ / "first.scn"));
+}
+
 TEST_F(VexaSim, ScriptPlaysItsEventsAndTheRunSavesAtTheEnd) {
   Write("a.scn", Ships(kStation + kCargo));
   Write("s.vxs",
