@@ -4,12 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/run_options.h"
 #include "app/version.h"
 
 namespace app {
 namespace {
 
-constexpr double kMaxDuration = 86400.0;  // s: one simulated day
 constexpr double kMaxStep = 1.0;          // s
 
 constexpr const char* kDescription =
@@ -44,7 +44,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   cli.require_subcommand(0, 1);
 
   RunOptions options;
-  std::string scenario, script, save, trace;
+  std::string scenario, script, save, trace, record;
   double duration = 0;
   CLI::App* run = cli.add_subcommand("run", "Run a scenario (default: the bundled demo)");
   run->add_option("SCENARIO", scenario, "scenario file (.scn)");
@@ -55,6 +55,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   run->add_option("--dt", options.dt, "simulation step, s (default 1/60)");
   run->add_option("--save", save, "save the scenario here at the end");
   run->add_option("--trace", trace, "write one JSON object per frame to this file");
+  run->add_option("--record", record,
+                  "write every key, manual level and focus change of the run as a script");
   run->add_flag("--quiet,-q", options.quiet, "print the summary only");
 
   try {
@@ -81,6 +83,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   if (durationOption->count() > 0) options.duration = duration;
   if (!save.empty()) options.save = save;
   if (!trace.empty()) options.trace = trace;
+  if (!record.empty()) options.record = record;
   if (std::optional<std::string> problem = Validate(options)) {
     err << "error: " << *problem << "\n";
     return {std::nullopt, kExitUsage};

@@ -13,8 +13,12 @@ struct RunOptions {
   double dt = 1.0 / 60.0;          // s, simulation step
   std::optional<std::filesystem::path> save;
   std::optional<std::filesystem::path> trace;
+  std::optional<std::filesystem::path> record;  // the operator's input, written as a script
   bool quiet = false;  // no timeline lines, no progress bar: the summary only
 };
+
+// The longest run, s of simulation time: one simulated day.
+constexpr double kMaxDuration = 86400.0;
 
 // Exit codes of vexa-sim.
 enum ExitCode { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitBadInput = 3 };

@@ -15,6 +15,7 @@
 #include "app/world_view.h"
 #include "sim/diagnostics.h"
 #include "sim/input.h"
+#include "sim/scenario_io.h"
 #include "sim/script.h"
 #include "sim/vessel.h"
 #include "sim/window_service.h"
@@ -47,6 +48,12 @@ Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
     plan.duration = *options.duration;
   } else if (plan.script && !plan.script->events.empty()) {
     plan.duration = plan.script->LastTime() + kAfterLastEvent;
+    if (plan.duration > kMaxDuration) {
+      throw sim::InputError({plan.script->file, plan.script->events.back().line,
+                             fmt::format("the script runs to {:g} s, past the longest run of {:g} s "
+                                         "(give --duration to stop earlier)",
+                                         plan.script->LastTime(), kMaxDuration)});
+    }
   }
   plan.frames = std::max(1L, static_cast<long>(std::ceil(plan.duration / options.dt - 1e-9)));
   return plan;
@@ -69,7 +76,9 @@ class Run {
   void Play(const sim::ScriptEvent& e);
   void Observe();
   void ReportWarnings();
-  void Save(const std::filesystem::path& file, const sim::ScriptEvent* from);
+  void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
+  void SaveResult(const std::filesystem::path& file);
+  void WriteRecord(const std::filesystem::path& file);
   std::string FocusName() const;
   void Warn(const std::string& text);
 
@@ -105,15 +114,34 @@ std::string Run::FocusName() const {
   return focus ? focus->Name() : std::string();
 }
 
-void Run::Save(const std::filesystem::path& file, const sim::ScriptEvent* from) {
+void Run::Save(const std::filesystem::path& file, const sim::ScriptEvent& from) {
   try {
     world_->SaveScenario(file);
     ++saves_;
     timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", file.string()));
   } catch (const std::exception& e) {
     // The target is left as it was; the run goes on.
-    const std::string where = from ? fmt::format("{}:{}: ", plan_.script->file, from->line) : "";
-    Warn(fmt::format("{}cannot save {}: {}", where, file.string(), e.what()));
+    Warn(fmt::format("{}:{}: {}", plan_.script->file, from.line, e.what()));
+  }
+}
+
+// Throws when the save fails (a failed run, not bad input); the target is left as it was.
+void Run::SaveResult(const std::filesystem::path& file) {
+  try {
+    world_->SaveScenario(file);
+  } catch (const sim::InputError& e) {
+    throw std::runtime_error(e.what());
+  }
+  ++saves_;
+  timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", file.string()));
+}
+
+// The input the run received, replayable with --script: a session becomes a test.
+void Run::WriteRecord(const std::filesystem::path& file) {
+  try {
+    sim::WriteFileAtomically(file, world_->GetInput().RecordAsScript());
+  } catch (const sim::InputError& e) {
+    throw std::runtime_error(e.what());
   }
 }
 
@@ -150,7 +178,7 @@ void Run::Play(const sim::ScriptEvent& e) {
               now);
           timeline_.Add(now, name, "takes the input focus");
         } else if constexpr (std::is_same_v<T, sim::SaveEvent>) {
-          Save(a.file, &e);
+          Save(a.file, e);
         } else if constexpr (std::is_same_v<T, sim::PrintEvent>) {
           timeline_.Add(now, "", a.text);
         }
@@ -212,8 +240,11 @@ int Run::Execute() {
     ReportWarnings();
     progress_.Update(world_->SimTime());
   }
-  if (options_.save) Save(*options_.save, nullptr);
   progress_.Clear();
+  // The save the user asked for on the command line is the run's result: failing it fails
+  // the run (a save inside a script only warns, as the simulator would carry on).
+  if (options_.save) SaveResult(*options_.save);
+  if (options_.record) WriteRecord(*options_.record);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
   out_ << fmt::format(
       "{} frames, {:.2f} s simulated in {:.2f} s, {} vessels, {} saves, {} warnings\n",

@@ -95,7 +95,7 @@ class VESSEL {
   // A force in the vessel frame (N), acting at r (vessel frame), for the coming frame.
   void AddForce(const VECTOR3& F, const VECTOR3& r) const;
 
-  // ---- beacons: the spec stays the caller's and is read every frame
+  // ---- beacons: the caller keeps the BEACONLIGHTSPEC; it is read every frame
   void AddBeacon(BEACONLIGHTSPEC* bs) const;
   bool DelBeacon(BEACONLIGHTSPEC* bs) const;
 

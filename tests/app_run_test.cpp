@@ -64,14 +64,7 @@ std::string Ships(const std::string& ships) { return "BEGIN_SHIPS\n" + ships + "
 const std::string kStation = "STATION:Station\n  RPOS 0 0 0\nEND\n";
 const std::string kCargo = "CARGO1:Cargo\n  RPOS 0 6 3\nEND\n";
 
-// The bundled demo drives the arm module; it can run once the module's vessel class exists.
-bool ArmModuleAvailable() {
-  return std::filesystem::exists(std::filesystem::path(VEXA_DEFAULT_DATA_ROOT) / "config" /
-                                 "vessels" / "VEXA.cfg");
-}
-
 TEST_F(VexaSim, DemoRunsAndPrintsItsTimeline) {
-  if (!ArmModuleAvailable()) GTEST_SKIP() << "the VEXA vessel class is not built yet";
   const Result r = Run("run --trace trace.jsonl");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* line :
@@ -84,6 +77,22 @@ TEST_F(VexaSim, DemoRunsAndPrintsItsTimeline) {
   const std::string trace = ReadFile(dir_ / "trace.jsonl");
   EXPECT_NE(trace.find("\"arm\":"), std::string::npos);
   EXPECT_NE(trace.find("\"WM_APP+"), std::string::npos);
+}
+
+// A run's input written with --record replays to the same end state: a session becomes a
+// test, and the stand-in is deterministic.
+TEST_F(VexaSim, RecordedInputReplaysToTheSameState) {
+  const Result first = Run("run --duration 40 --record rec.vxs --save first.scn --quiet");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::string record = ReadFile(dir_ / "rec.vxs");
+  EXPECT_NE(record.find("key J"), std::string::npos) << record;
+  EXPECT_NE(record.find("hold NUMPAD_ADD 3"), std::string::npos) << record;
+
+  const std::string demo = std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.scn";
+  const Result replay =
+      Run("run '" + demo + "' --script rec.vxs --duration 40 --save replay.scn --quiet");
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  EXPECT_EQ(ReadFile(dir_ / "replay.scn"), ReadFile(dir_ / "first.scn"));
 }
 
 TEST_F(VexaSim, ScriptPlaysItsEventsAndTheRunSavesAtTheEnd) {
@@ -153,6 +162,10 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
        3, "bad.vxs:2: unknown verb 'jump'"},
       {"script time going back", Ships(kStation), "2 key G\n1 key G\n",
        "run bad.scn --script bad.vxs", 3, "bad.vxs:2: time 1 s goes back"},
+      {"script past the longest run", Ships(kStation), "1 key G\n1e9 print x\n",
+       "run bad.scn --script bad.vxs", 3, "bad.vxs:2: the script runs to 1e+09 s"},
+      {"failed final save", Ships(kStation), "", "run bad.scn --duration 0.1 --save no/such/x.scn",
+       1, "error: no/such/x.scn"},
       {"bad --dt", Ships(kStation), "", "run bad.scn --dt 2", 2, "--dt 2 is out of range"},
       {"bad --duration", "", "", "run --duration -1", 2, "--duration -1 is out of range"},
       {"unknown option", "", "", "run --fast", 2, "error: "},
