@@ -1,8 +1,6 @@
 // The three cockpit views: from the root (fixed in the vessel frame), from the elbow
 // and from the wrist (both ride on the arm as tracked points, so the camera is placed
 // again whenever a joint that carries it moves).
-#include <cmath>
-
 #include "module/VEXA.h"
 #include "module/geometry.h"
 
