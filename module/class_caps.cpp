@@ -137,6 +137,27 @@ ANIMATIONCOMPONENT_HANDLE VEXA::Own(UINT anim, MGROUP_TRANSFORM* transform,
 void VEXA::DefineAnimations() {
   // Tracked points: vessel-owned points that the engine rewrites as the joints move.
   auto points = [](VECTOR3* first) { return MAKEGROUPARRAY(first); };
+  // A joint's mesh component: its groups of the arm mesh turned by the joint's full range
+  // about the pivot (metres) and axis.
+  auto jointRotation = [&](UINT anim, auto& groups, const VECTOR3& pivot, const VECTOR3& axis,
+                           const JointLimits& limits, ANIMATIONCOMPONENT_HANDLE parent) {
+    return Own(anim,
+               new MGROUP_ROTATE(kArmMesh, groups, Count(groups), Mesh(pivot), axis,
+                                 Angle(-limits.range)),
+               parent);
+  };
+  // Tracked points that a component carries without moving them itself.
+  auto carried = [&](UINT anim, VECTOR3* first, UINT count, ANIMATIONCOMPONENT_HANDLE parent) {
+    return Own(anim, new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(first), count, kZero), parent);
+  };
+  // A camera's position and direction point, turned with a joint but hung from `parent`.
+  auto cameraRotation = [&](UINT anim, VECTOR3* camera, const VECTOR3& pivot, const VECTOR3& axis,
+                            const JointLimits& limits, ANIMATIONCOMPONENT_HANDLE parent) {
+    return Own(anim,
+               new MGROUP_ROTATE(LOCALVERTEXLIST, points(camera), 2, Mesh(pivot), axis,
+                                 Angle(-limits.range)),
+               parent);
+  };
 
   // 1: scale, the root of the hierarchy (driven by the scale factor).
   scaleAnimation_ = CreateAnimation(0.0);
@@ -158,77 +179,43 @@ void VEXA::DefineAnimations() {
   const UINT reachAnim = CreateAnimation(0.0);
   Own(reachAnim, new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&targetPoint_), 1, kReachShift),
       elevation);
-  Own(reachAnim,
-      new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_SHOULDER]), 1, kZero),
-      scale);
+  carried(reachAnim, &jointReference_[REF_SHOULDER], 1, scale);
 
   // 5: root.
   const UINT rootAnim = CreateAnimation(StowState(kRootLimits));
   ANIMATIONCOMPONENT_HANDLE root =
-      Own(rootAnim,
-          new MGROUP_ROTATE(kArmMesh, kRootGroups, Count(kRootGroups), kOrigin, kAxisMinusY,
-                            Angle(-kRootLimits.range)),
-          scale);
-  Own(rootAnim,
-      new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_ROOT_HEADING]), 1, kZero),
-      root);
+      jointRotation(rootAnim, kRootGroups, kOrigin, kAxisMinusY, kRootLimits, scale);
+  carried(rootAnim, &jointReference_[REF_ROOT_HEADING], 1, root);
 
   // 6: shoulder.
   const UINT shoulderAnim = CreateAnimation(StowState(kShoulderLimits));
   ANIMATIONCOMPONENT_HANDLE shoulder =
-      Own(shoulderAnim,
-          new MGROUP_ROTATE(kArmMesh, kShoulderGroups, Count(kShoulderGroups), Mesh(kShoulderPivot),
-                            kAxisX, Angle(-kShoulderLimits.range)),
-          root);
-  Own(shoulderAnim,
-      new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_ELBOW]), 1, kZero),
-      shoulder);
+      jointRotation(shoulderAnim, kShoulderGroups, kShoulderPivot, kAxisX, kShoulderLimits, root);
+  carried(shoulderAnim, &jointReference_[REF_ELBOW], 1, shoulder);
 
   // 7: elbow; its camera turns with the elbow angle but hangs from the shoulder.
   const UINT elbowAnim = CreateAnimation(StowState(kElbowLimits));
   ANIMATIONCOMPONENT_HANDLE elbow =
-      Own(elbowAnim,
-          new MGROUP_ROTATE(kArmMesh, kElbowGroups, Count(kElbowGroups), Mesh(kElbowPivot), kAxisX,
-                            Angle(-kElbowLimits.range)),
-          shoulder);
-  Own(elbowAnim,
-      new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_WRIST_H]), 1, kZero),
-      elbow);
-  Own(elbowAnim,
-      new MGROUP_ROTATE(LOCALVERTEXLIST, points(elbowCamera_), 2, Mesh(kElbowPivot), kAxisX,
-                        Angle(-kElbowLimits.range)),
-      shoulder);
+      jointRotation(elbowAnim, kElbowGroups, kElbowPivot, kAxisX, kElbowLimits, shoulder);
+  carried(elbowAnim, &jointReference_[REF_WRIST_H], 1, elbow);
+  cameraRotation(elbowAnim, elbowCamera_, kElbowPivot, kAxisX, kElbowLimits, shoulder);
 
   // 8: horizontal wrist.
   const UINT wristHAnim = CreateAnimation(StowState(kWristHLimits));
   ANIMATIONCOMPONENT_HANDLE wristH =
-      Own(wristHAnim,
-          new MGROUP_ROTATE(kArmMesh, kWristHGroups, Count(kWristHGroups), Mesh(kWristHPivot),
-                            kAxisX, Angle(-kWristHLimits.range)),
-          elbow);
-  Own(wristHAnim,
-      new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&jointReference_[REF_WRIST_V]), 2, kZero),
-      wristH);
+      jointRotation(wristHAnim, kWristHGroups, kWristHPivot, kAxisX, kWristHLimits, elbow);
+  carried(wristHAnim, &jointReference_[REF_WRIST_V], 2, wristH);
 
   // 9: vertical wrist.
   const UINT wristVAnim = CreateAnimation(StowState(kWristVLimits));
   ANIMATIONCOMPONENT_HANDLE wristV =
-      Own(wristVAnim,
-          new MGROUP_ROTATE(kArmMesh, kWristVGroups, Count(kWristVGroups), Mesh(kWristVPivot),
-                            kAxisMinusY, Angle(-kWristVLimits.range)),
-          wristH);
+      jointRotation(wristVAnim, kWristVGroups, kWristVPivot, kAxisMinusY, kWristVLimits, wristH);
 
   // 10: wrist roll; its camera turns with the roll but hangs from the vertical wrist.
   const UINT wristRAnim = CreateAnimation(StowState(kWristRLimits));
   ANIMATIONCOMPONENT_HANDLE wristR =
-      Own(wristRAnim,
-          new MGROUP_ROTATE(kArmMesh, kWristRGroups, Count(kWristRGroups), kOrigin, kUnitZ,
-                            Angle(-kWristRLimits.range)),
-          wristV);
-  Own(wristRAnim,
-      new MGROUP_ROTATE(LOCALVERTEXLIST, points(wristCamera_), 2, kOrigin, kUnitZ,
-                        Angle(-kWristRLimits.range)),
-      wristV);
+      jointRotation(wristRAnim, kWristRGroups, kOrigin, kUnitZ, kWristRLimits, wristV);
+  cameraRotation(wristRAnim, wristCamera_, kOrigin, kUnitZ, kWristRLimits, wristV);
 
   // 11: the grapple frame rides on the wrist roll; its own state stays 0.
   const UINT grappleAnim = CreateAnimation(0.0);
