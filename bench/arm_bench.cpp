@@ -2,71 +2,29 @@
 // target-point controller step followed by the joint steps it commands.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
-#include "host/host.h"
-#include "module/VEXA.h"
-#include "sim/world.h"
+#include "bench/bench_world.h"
 
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;  // s
+using bench::kDt;
 
-constexpr char kScenario[] = R"(BEGIN_ENVIRONMENT
-  System Sol
-  Date MJD 51983.5
-END_ENVIRONMENT
-BEGIN_FOCUS
-  Ship Arm
-END_FOCUS
-BEGIN_SHIPS
-Station:Station
-  STATUS Orbiting Earth
-  RPOS 0 0 0
-  RVEL 0 0 0
-END
-Arm:VEXA
-  MAIN_STATUS 2
-  JOYSTICK_STATUS 1
-  CORE_NAME Station
-  ROOT_ROT 2 30 0
-  SHOULDER_ROT 2 60 0
-  ELBOW_ROT 2 150 0
-END
-END_SHIPS
-)";
-
-// A world with one arm on a station, loaded from the scenario above.
-struct ArmWorld {
-  ArmWorld() : world(sim::WorldDef{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR}) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "vexa_arm_bench.scn";
-    std::ofstream(file) << kScenario;
-    world.LoadScenario(file);
-    std::filesystem::remove(file);
-    arm = static_cast<VEXA*>(oapiGetVesselInterface(oapiGetVesselByName("Arm")));
-  }
-  sim::World world;
-  VEXA* arm = nullptr;
-};
-
-// Keeps every joint turning: each reverses before it would reach a stop.
-void DriveEveryJoint(VEXA& arm) {
-  for (int j = 0; j < J_COUNT; ++j) {
-    RotaryJoint& joint = arm.Joint(j);
-    const double fraction = joint.GetFraction();
-    if (joint.GetDirection() == RotaryJoint::HOLD || fraction > 0.8) joint.Decrease();
-    if (fraction < 0.2) joint.Increase();
-  }
+std::unique_ptr<bench::ArmWorld> MovedArm() {
+  auto w = bench::ArmWorld::FromText(bench::OneArmScenario(
+      "  MAIN_STATUS 2\n  JOYSTICK_STATUS 1\n  ROOT_ROT 2 30 0\n  SHOULDER_ROT 2 60 0\n"
+      "  ELBOW_ROT 2 150 0\n"));
+  w->World().Step(kDt);  // the first frame restores the grapple point and opens the dialog
+  return w;
 }
 
+// The arm's clbkPostStep alone, as the simulator calls it every frame.
 void BM_PostStepAllJointsMoving(benchmark::State& state) {
-  ArmWorld w;
+  auto w = MovedArm();
+  VEXA& arm = w->Arm("Arm");
+  double simt = w->World().SimTime();
   for (auto _ : state) {
-    DriveEveryJoint(*w.arm);
-    w.world.Step(kDt);
+    bench::KeepEveryJointTurning(arm);
+    simt += kDt;
+    arm.clbkPostStep(simt, kDt, 0.0);
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -74,8 +32,8 @@ BENCHMARK(BM_PostStepAllJointsMoving);
 
 // The controller's step and the five joint steps it feeds, without the rest of the frame.
 void BM_IkStepAndJointSteps(benchmark::State& state) {
-  ArmWorld w;
-  VEXA& arm = *w.arm;
+  auto w = MovedArm();
+  VEXA& arm = w->Arm("Arm");
   IkController& ik = arm.Ik();
   const VECTOR3 goal = arm.EndEffector() + _V(1.0, -0.5, 0.8);
   ik.SetTarget(goal);

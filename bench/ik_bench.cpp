@@ -4,43 +4,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "host/host.h"
-#include "module/VEXA.h"
-#include "sim/world.h"
+#include "bench/bench_world.h"
 
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;  // s
-constexpr double kGiveUp = 300.0;   // s of simulation time
+using bench::kDt;
+constexpr double kGiveUp = 300.0;  // s of simulation time
 constexpr double kPi = 3.14159265358979323846;
 
-std::string Scenario(double scale) {
-  return "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51983.5\nEND_ENVIRONMENT\n"
-         "BEGIN_FOCUS\n  Ship Arm\nEND_FOCUS\nBEGIN_SHIPS\n"
-         "Station:Station\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\nEND\n"
-         "Arm:VEXA\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\n"
-         "  JOYSTICK_STATUS 0\n  CORE_NAME Station\n  SCALE_FACTOR " +
-         std::to_string(scale) + "\nEND\nEND_SHIPS\n";
+// A stowed arm on a station, one frame in, in target-point control.
+std::unique_ptr<bench::ArmWorld> StowedArm(double scale) {
+  auto w = bench::ArmWorld::FromText(bench::OneArmScenario(
+      "  JOYSTICK_STATUS 0\n  SCALE_FACTOR " + std::to_string(scale) + "\n"));
+  w->World().Step(kDt);
+  return w;
 }
-
-// A stowed arm on a station, one frame in, on-line in target-point control.
-std::unique_ptr<sim::World> StowedArm(double scale) {
-  auto world =
-      std::make_unique<sim::World>(sim::WorldDef{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR});
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "vexa_ik_bench.scn";
-  std::ofstream(file) << Scenario(scale);
-  world->LoadScenario(file);
-  std::filesystem::remove(file);
-  world->Step(kDt);
-  return world;
-}
-
-VEXA& ArmOf() { return *static_cast<VEXA*>(oapiGetVesselInterface(oapiGetVesselByName("Arm"))); }
 
 // Targets far from the stowed end effector (0.274 m ahead of the base), at scale 1:
 // azimuth from +z towards +x and elevation in degrees, distance in m.
@@ -62,14 +43,14 @@ void BM_ReachFarTargetFromStowed(benchmark::State& state) {
   double simulated = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<sim::World> world = StowedArm(scale);
-    VEXA& arm = ArmOf();
+    std::unique_ptr<bench::ArmWorld> world = StowedArm(scale);
+    VEXA& arm = world->Arm("Arm");
     arm.SetOnline();
     arm.Ik().SetTarget(target);
     state.ResumeTiming();
     simulated = 0.0;
     while (!arm.Ik().CheckReached() && simulated < kGiveUp) {
-      world->Step(kDt);
+      world->World().Step(kDt);
       simulated += kDt;
     }
     state.PauseTiming();

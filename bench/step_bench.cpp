@@ -5,60 +5,42 @@
 
 #include <filesystem>
 
-#include "module/VEXA.h"
-#include "module/exports.h"
-#include "sim/module_registry.h"
-#include "sim/world.h"
+#include "bench/bench_world.h"
 
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;  // s
+using bench::kDt;
 
-// The demo scene (station, arm, cargo), with this binary's copy of the module registered
-// as VEXA, so that the benchmark may drive the arm's joints directly.
-struct DemoWorld {
-  DemoWorld() : world(sim::WorldDef{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR}) {
-    world.Modules().RegisterBuiltin(
-        "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion});
-    world.LoadScenario(std::filesystem::path(VEXA_DEFAULT_DATA_ROOT) / "scenarios" / "demo.scn");
-    arm = static_cast<VEXA*>(oapiGetVesselInterface(oapiGetVesselByName("VEXA1")));
-    world.Step(kDt);  // the first frame restores the grapple point and opens the dialog
-    // Shoulder mode: the joints follow their direction commands at full rate, without
-    // the target-point controller scaling them.
-    arm->SetControlMode(CTRL_SHOULDER);
-  }
-  sim::World world;
-  VEXA* arm = nullptr;
-};
-
-// Keeps every joint turning: each turns back well before a stop.
-void KeepEveryJointTurning(VEXA& arm) {
-  for (int j = 0; j < J_COUNT; ++j) {
-    RotaryJoint& joint = arm.Joint(j);
-    const double fraction = joint.GetFraction();
-    if (joint.GetDirection() == RotaryJoint::HOLD || fraction > 0.8) joint.Decrease();
-    if (fraction < 0.2) joint.Increase();
-  }
+// The demo scene (station, arm, cargo), one frame in, the arm in shoulder mode: the joints
+// follow their direction commands at full rate, without the target-point controller.
+std::unique_ptr<bench::ArmWorld> Demo() {
+  auto demo = std::make_unique<bench::ArmWorld>(std::filesystem::path(VEXA_DEFAULT_DATA_ROOT) /
+                                                "scenarios" / "demo.scn");
+  demo->World().Step(kDt);  // the first frame restores the grapple point and opens the dialog
+  demo->Arm("VEXA1").SetControlMode(CTRL_SHOULDER);
+  return demo;
 }
 
 void BM_WorldStepArmOnlineEveryJointMoving(benchmark::State& state) {
-  DemoWorld demo;
-  demo.world.EnableProfile(true);
+  auto demo = Demo();
+  sim::World& world = demo->World();
+  VEXA& arm = demo->Arm("VEXA1");
+  world.EnableProfile(true);
   sim::StepProfile total;  // s, summed over the iterations
   int movingFrames = 0;
   for (auto _ : state) {
-    KeepEveryJointTurning(*demo.arm);
-    demo.world.Step(kDt);
-    const sim::StepProfile& p = demo.world.Profile();
+    bench::KeepEveryJointTurning(arm);
+    world.Step(kDt);
+    const sim::StepProfile& p = world.Profile();
     total.input += p.input;
     total.dynamics += p.dynamics;
     total.attachments += p.attachments;
     total.postSteps += p.postSteps;
     int moving = 0;
-    for (int j = 0; j < J_COUNT; ++j) moving += demo.arm->Joint(j).GetSpeed() != 0.0;
+    for (int j = 0; j < J_COUNT; ++j) moving += arm.Joint(j).GetSpeed() != 0.0;
     movingFrames += moving == J_COUNT;
   }
-  if (demo.arm->GetMainStatus() != MAIN_ONLINE) state.SkipWithError("the arm is not on-line");
+  if (arm.GetMainStatus() != MAIN_ONLINE) state.SkipWithError("the arm is not on-line");
   const auto perFrameMicroseconds = [](double seconds) {
     return benchmark::Counter(seconds * 1e6, benchmark::Counter::kAvgIterations);
   };

@@ -1,0 +1,56 @@
+#include "bench/bench_world.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+#include "module/exports.h"
+#include "sim/module_registry.h"
+#include "sim/vessel.h"
+
+namespace bench {
+
+ArmWorld::ArmWorld(const std::filesystem::path& scenario)
+    : world_(sim::WorldDef{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR}) {
+  world_.Modules().RegisterBuiltin(
+      "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion});
+  world_.LoadScenario(scenario);
+}
+
+std::unique_ptr<ArmWorld> ArmWorld::FromText(const std::string& scenario) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("vexa_bench_" + std::to_string(::getpid()) + ".scn");
+  std::ofstream(file) << scenario;
+  auto world = std::make_unique<ArmWorld>(file);
+  std::filesystem::remove(file);
+  return world;
+}
+
+sim::Vessel& ArmWorld::Vessel(const char* name) const {
+  sim::Vessel* v = world_.FindByName(name);
+  if (!v) throw std::runtime_error(std::string("no vessel named ") + name);
+  return *v;
+}
+
+VEXA& ArmWorld::Arm(const char* name) const { return *static_cast<VEXA*>(Vessel(name).Interface()); }
+
+std::string OneArmScenario(const std::string& armLines) {
+  return "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51983.5\nEND_ENVIRONMENT\n"
+         "BEGIN_FOCUS\n  Ship Arm\nEND_FOCUS\nBEGIN_SHIPS\n"
+         "Station:Station\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\nEND\n"
+         "Arm:VEXA\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\n"
+         "  CORE_NAME Station\n" +
+         armLines + "END\nEND_SHIPS\n";
+}
+
+void KeepEveryJointTurning(VEXA& arm) {
+  for (int j = 0; j < J_COUNT; ++j) {
+    RotaryJoint& joint = arm.Joint(j);
+    const double fraction = joint.GetFraction();
+    if (joint.GetDirection() == RotaryJoint::HOLD || fraction > 0.8) joint.Decrease();
+    if (fraction < 0.2) joint.Increase();
+  }
+}
+
+}  // namespace bench
