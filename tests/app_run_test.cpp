@@ -1,62 +1,22 @@
 // End-to-end runs of the built vexa-sim: the bundled demo, and broken inputs that must
 // end with the right exit code and a "file:line: what is wrong" message.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
+
+#include "tests/support/cli_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::CliResult;
+using clitest::ReadFile;
 
-struct Result {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class VexaSim : public ::testing::Test {
+class VexaSim : public clitest::CliTest {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("vexa-app-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path Write(const std::string& name, const std::string& text) {
-    const fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-  }
-
-  // Runs vexa-sim with arguments (paths under the test's directory; no shell text from
-  // outside) in the test's directory.
-  Result Run(const std::string& args) {
-    const std::string cmd = "cd '" + dir_.string() + "' && '" VEXA_SIM_EXE "' " + args + " >'" +
-                            (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() +
-                            "'";
-    const int status = std::system(cmd.c_str());
-    Result r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(dir_ / "out.txt");
-    r.err = ReadFile(dir_ / "err.txt");
-    return r;
-  }
-
-  fs::path dir_;
+  CliResult Run(const std::string& args) const { return RunSim(args); }
 };
 
 // Scenario text with the ship list only, so that line numbers are easy to count.
@@ -65,7 +25,7 @@ const std::string kStation = "STATION:Station\n  RPOS 0 0 0\nEND\n";
 const std::string kCargo = "CARGO1:Cargo\n  RPOS 0 6 3\nEND\n";
 
 TEST_F(VexaSim, DemoRunsAndPrintsItsTimeline) {
-  const Result r = Run("run --trace trace.jsonl");
+  const CliResult r = Run("run --trace trace.jsonl");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* line :
        {"VEXA1  key J", "control mode: shoulder", "manipulator on-line", "shoulder moving",
@@ -82,14 +42,14 @@ TEST_F(VexaSim, DemoRunsAndPrintsItsTimeline) {
 // A run's input written with --record replays to the same end state: a session becomes a
 // test, and the stand-in is deterministic.
 TEST_F(VexaSim, RecordedInputReplaysToTheSameState) {
-  const Result first = Run("run --duration 40 --record rec.vxs --save first.scn --quiet");
+  const CliResult first = Run("run --duration 40 --record rec.vxs --save first.scn --quiet");
   ASSERT_EQ(first.exitCode, 0) << first.err;
   const std::string record = ReadFile(dir_ / "rec.vxs");
   EXPECT_NE(record.find("key J"), std::string::npos) << record;
   EXPECT_NE(record.find("hold NUMPAD_ADD 3"), std::string::npos) << record;
 
   const std::string demo = std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.scn";
-  const Result replay =
+  const CliResult replay =
       Run("run '" + demo + "' --script rec.vxs --duration 40 --save replay.scn --quiet");
   ASSERT_EQ(replay.exitCode, 0) << replay.err;
   EXPECT_EQ(ReadFile(dir_ / "replay.scn"), ReadFile(dir_ / "first.scn"));
@@ -103,7 +63,7 @@ TEST_F(VexaSim, ScriptPlaysItsEventsAndTheRunSavesAtTheEnd) {
         "0.5 focus CARGO1\n"
         "0.6 focus NOBODY\n"
         "1.0 save mid.scn\n");
-  const Result r = Run("run a.scn --script s.vxs --save out.scn --trace t.jsonl");
+  const CliResult r = Run("run a.scn --script s.vxs --save out.scn --trace t.jsonl");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("   0.10 s  STATION  key G\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("   0.20 s  hello %s %n\n"), std::string::npos) << r.out;
@@ -125,7 +85,7 @@ TEST_F(VexaSim, ScriptPlaysItsEventsAndTheRunSavesAtTheEnd) {
 TEST_F(VexaSim, QuietPrintsTheSummaryOnly) {
   Write("a.scn", Ships(kStation));
   Write("s.vxs", "0.1 key G\n");
-  const Result r = Run("run a.scn --script s.vxs --duration 0.5 --dt 0.1 --quiet");
+  const CliResult r = Run("run a.scn --script s.vxs --duration 0.5 --dt 0.1 --quiet");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.rfind("5 frames, 0.50 s simulated", 0), 0u) << r.out;
   EXPECT_EQ(r.out.find("key G"), std::string::npos);
@@ -176,7 +136,7 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
     fs::remove(dir_ / "bad.vxs");
     if (!c.scenario.empty()) Write("bad.scn", c.scenario);
     if (!c.script.empty()) Write("bad.vxs", c.script);
-    const Result r = Run(c.args);
+    const CliResult r = Run(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }

@@ -2,12 +2,8 @@
 // station, checked in the saved scenarios and the per-frame trace, as a user would see
 // them. Scenario and script text are inline; each test runs in its own directory.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cli_test.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,44 +22,11 @@ using nlohmann::json;
 
 // ---- running vexa-sim ----------------------------------------------------------------
 
-struct SimRun {
-  int exitCode = -1;
-  std::string out, err;
-};
+using SimRun = clitest::CliResult;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class ArmSession : public ::testing::Test {
+class ArmSession : public clitest::CliTest {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("vexa-e2e-arm-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
-  std::string Read(const std::string& name) const { return ReadText(dir_ / name); }
-
-  // vexa-sim with the arguments (file names inside the test's directory), run there.
-  SimRun Sim(const std::string& args) {
-    const std::string cmd =
-        "cd '" + dir_.string() + "' && '" VEXA_SIM_EXE "' " + args + " --quiet >out.txt 2>err.txt";
-    const int status = std::system(cmd.c_str());
-    SimRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Read("out.txt");
-    r.err = Read("err.txt");
-    return r;
-  }
+  SimRun Sim(const std::string& args) const { return RunSim(args + " --quiet"); }
 
   // One JSON object a frame, as text: a long run's trace is parsed only where it is read.
   std::vector<std::string> TraceLines(const std::string& name) const {
@@ -73,7 +38,6 @@ class ArmSession : public ::testing::Test {
     return frames;
   }
 
-  fs::path dir_;
 };
 
 // ---- reading what was saved -----------------------------------------------------------

@@ -1,12 +1,8 @@
 // The bundled scenarios, run by the built vexa-sim as a user would start them: each one
 // loads and runs to the end without a warning, and shows what its description promises.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,34 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cli_test.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kScenarios = fs::path(VEXA_DEFAULT_DATA_ROOT) / "scenarios";
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using clitest::ReadFile;
+using RunResult = clitest::CliResult;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-class BundledScenarios : public ::testing::Test {
+class BundledScenarios : public clitest::CliTest {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("vexa-scenarios-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // vexa-sim run on a bundled scenario, with the script of the same name when there is one,
   // in the test's own directory (saves land there).
   RunResult RunScenario(const fs::path& scn, const std::string& extra = "") {
@@ -49,14 +30,7 @@ class BundledScenarios : public ::testing::Test {
     script.replace_extension(".vxs");
     std::string args = "run '" + scn.string() + "'";
     if (fs::exists(script)) args += " --script '" + script.string() + "'";
-    const std::string cmd = "cd '" + dir_.string() + "' && '" VEXA_SIM_EXE "' " + args + " " +
-                            extra + " >out.txt 2>err.txt";
-    const int status = std::system(cmd.c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(dir_ / "out.txt");
-    r.err = ReadFile(dir_ / "err.txt");
-    return r;
+    return RunSim(args + " " + extra);
   }
 
   // The last frame of a trace: the vessel of that name.
@@ -71,8 +45,6 @@ class BundledScenarios : public ::testing::Test {
     ADD_FAILURE() << "no vessel " << name << " in the trace";
     return {};
   }
-
-  fs::path dir_;
 };
 
 std::vector<fs::path> BundledScenarioFiles() {
