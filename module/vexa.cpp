@@ -1,6 +1,7 @@
 // Construction, destruction, post-creation and focus of the arm vessel.
 #include "module/VEXA.h"
 
+#include "module/arm_registry.h"
 #include "module/geometry.h"
 
 using namespace geometry;
@@ -64,9 +65,11 @@ VEXA::VEXA(OBJHANDLE hVessel, int flightmodel)
               &wristHJoint_, &wristVJoint_,   &wristRJoint_},
       armPointLoaded_(false) {
   coreAttachmentPos_ = railBegin_ + (railEnd_ - railBegin_) * parkingFraction_;
+  arm_registry::Add(this);
 }
 
 VEXA::~VEXA() {
+  arm_registry::Remove(this);
   for (MGROUP_TRANSFORM*& component : components_) {
     delete component;
     component = nullptr;
