@@ -11,6 +11,7 @@ using geometry::kMinScale;
 using scenario::MatchesKey;
 using scenario::ScanDoubles;
 using scenario::ScanInt;
+using scenario::ScanText;
 
 namespace {
 
@@ -94,8 +95,8 @@ bool VEXA::LoadTopLevelKey(const char* line) {
     }
   }
   if (MatchesKey(line, "CORE_NAME")) {
-    // The first word, cut to the buffer; never used as a format.
-    std::sscanf(line + sizeof("CORE_NAME") - 1, "%255s", coreName_);
+    // The whole name (it may hold blanks), kept as written so a save gives it back.
+    ScanText(line + sizeof("CORE_NAME") - 1, coreName_, sizeof coreName_);
     return true;
   }
   if (MatchesKey(line, "CORE_PARAMS")) {
