@@ -69,7 +69,7 @@ const BlockCase kBlocks[] = {
      "CORE_PARAMS 4.0000 5.0000 -10.0000 0.0000 0.0000 10.0000 0.50000\n"
      "ORIENTATION 1.00000 0.00000 0.00000 0.00000 0.00000 1.00000\nCAMERA_STATUS 0\n"
      "SCALE_FACTOR 1.0000\n"
-     "ARM_POINT 0.50000 0.00000 0.27400 0.00000 0.00000 -0.72600 0.00000 -1.00000 0.27400\n"},
+     "ARM_POINT 0.00000 0.00000 0.27400 0.00000 0.00000 -0.72600 0.00000 -1.00000 0.27400\n"},
     {"scale clamped low", "CORE_NAME Core\nSCALE_FACTOR 0.01\n", nullptr},
     {"scale clamped high", "CORE_NAME Core\nSCALE_FACTOR 5000\n", nullptr},
     {"core ship that does not exist", "CORE_NAME Nowhere\nMAIN_STATUS 2\n", nullptr},
