@@ -251,6 +251,13 @@ const RoundTripCase kRoundTrips[] = {
      "ARM_POINT 0.00000 0.00000 0.27400 0.00000 0.00000 -0.72600 0.00000 -1.00000 0.27400\n"
      "IK_PARAMS 1 0.00000 0.00000 0.000\n",
      "Core", {"IK_PARAMS 1 0.00000 0.00000 0.000"}},
+    {"target-point arm on-line at a pose", {"Core"},
+     "MAIN_STATUS 2\nJOYSTICK_STATUS 0\nCORE_NAME Core\nROOT_ROT 2 30 0\nSHOULDER_ROT 2 40 0\n"
+     "ELBOW_ROT 2 100 0\n",
+     "Core", {"MAIN_STATUS 2", "ROOT_ROT 2 30.0000 0.0000", "ELBOW_ROT 2 100.0000 0.0000"}},
+    {"shoulder-mode arm with a target a whole turn round", {"Core"},
+     "JOYSTICK_STATUS 1\nCORE_NAME Core\nIK_PARAMS 1 1.00000 0.00000 0.000\n", "Core",
+     {"IK_PARAMS 1 1.00000 0.00000 0.000"}},
 };
 
 // Load, one frame, save; load that, one frame, save again: both saves write the expected
