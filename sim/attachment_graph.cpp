@@ -95,6 +95,7 @@ void AttachmentGraph::DetachPoint(Attachment& parentPoint, double vel) {
   parentPoint.peer = nullptr;
   VECTOR3 pointDirGlobal = mul(parent.Rotation(), unit(parentPoint.dir));
   child.SetGlobalVel(parent.GlobalVel() + pointDirGlobal * vel);
+  child.SetStatus(parent.Status());  // it flies on about the parent's body
 }
 
 bool AttachmentGraph::Detach(Vessel& parent, ATTACHMENTHANDLE parentPoint, double vel) {

@@ -32,7 +32,8 @@ class AttachmentGraph {
   // The child is placed at once.
   bool Attach(Vessel& parent, Vessel& child, ATTACHMENTHANDLE parentPoint,
               ATTACHMENTHANDLE childPoint);
-  // The child leaves with the parent's velocity plus vel (m/s) along the point direction.
+  // The child leaves with the parent's velocity plus vel (m/s) along the point direction,
+  // about the parent's reference body.
   bool Detach(Vessel& parent, ATTACHMENTHANDLE parentPoint, double vel);
   void DetachPoint(Attachment& parentPoint, double vel);
 

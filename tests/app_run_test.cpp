@@ -21,8 +21,8 @@ class VexaSim : public clitest::CliTest {
 
 // Scenario text with the ship list only, so that line numbers are easy to count.
 std::string Ships(const std::string& ships) { return "BEGIN_SHIPS\n" + ships + "END_SHIPS\n"; }
-const std::string kStation = "STATION:Station\n  RPOS 0 0 0\nEND\n";
-const std::string kCargo = "CARGO1:Cargo\n  RPOS 0 6 3\nEND\n";
+const std::string kStation = "STATION:Station\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\nEND\n";
+const std::string kCargo = "CARGO1:Cargo\n  RPOS 6778000 6 3\n  RVEL 0 7668.5 0\nEND\n";
 
 TEST_F(VexaSim, DemoRunsAndPrintsItsTimeline) {
   const CliResult r = Run("run --trace trace.jsonl");
