@@ -31,8 +31,9 @@ BodyTable BodyTable::Parse(std::string_view text, const std::filesystem::path& f
     }
     auto gm = ParseDouble(value);
     if (!gm || !std::isfinite(*gm) || !(*gm > 0)) {
-      fail(line, std::string(name) + ": GM must be a finite number above 0 (m^3/s^2), got '" +
-                     std::string(value) + "'");
+      fail(line, "GM of '" + std::string(name) +
+                     "' must be a finite number above 0 (m^3/s^2), got '" + std::string(value) +
+                     "'");
     }
     if (table.Find(name) != nullptr) fail(line, "body '" + std::string(name) + "' is given twice");
     table.bodies_.push_back({std::string(name), *gm});

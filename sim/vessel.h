@@ -61,7 +61,7 @@ struct VesselShape {
 // or landed on it, held where it is.
 struct FlightStatus {
   bool landed = false;
-  std::string body = "Earth";  // the reference body, as the body table spells it
+  std::string body = "Earth";  // the reference body, as the body table spells it when looked up
   double gm = 0;               // that body's G M, m^3/s^2; 0 while gravity is off
 };
 

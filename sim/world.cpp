@@ -118,8 +118,9 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
   if (gravity_) {
     const BodyDef* earth = FindBody(status.body);
     if (earth == nullptr) {
-      throw InputError(
-          {BodyFile().string(), 0, "no body '" + status.body + "', where new vessels start"});
+      throw InputError({BodyFile().string(), 0,
+                        "no body '" + status.body + "', where new vessels start" +
+                            (Bodies().Empty() ? " (the table is missing or empty)" : "")});
     }
     status.gm = earth->gm;
   }
