@@ -82,6 +82,7 @@ bool AttachmentGraph::Attach(Vessel& parent, Vessel& child, ATTACHMENTHANDLE par
   pp->peer = cp;
   cp->peer = pp;
   cp->looseRelative = Multiply(Transpose(parent.Rotation()), child.Rotation());
+  child.SetStatus(parent.Status());  // it flies about the parent's body, now and once released
   PlaceChild(parent, *pp, child);
   PlaceChildren(child);
   return true;
@@ -95,7 +96,6 @@ void AttachmentGraph::DetachPoint(Attachment& parentPoint, double vel) {
   parentPoint.peer = nullptr;
   VECTOR3 pointDirGlobal = mul(parent.Rotation(), unit(parentPoint.dir));
   child.SetGlobalVel(parent.GlobalVel() + pointDirGlobal * vel);
-  child.SetStatus(parent.Status());  // it flies on about the parent's body
 }
 
 bool AttachmentGraph::Detach(Vessel& parent, ATTACHMENTHANDLE parentPoint, double vel) {

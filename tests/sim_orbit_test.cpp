@@ -298,7 +298,8 @@ TEST(SimOrbit, ALandedVesselStaysWhereItIs) {
   EXPECT_NE(h.Save().find("  STATUS Landed Earth\n"), std::string::npos);
 }
 
-// A vessel released from its carrier flies on about the carrier's body.
+// A vessel attached to a carrier flies about the carrier's body, and flies on about it once
+// released.
 TEST(SimOrbit, AReleasedVesselOrbitsItsCarriersBody) {
   SimHarness h;
   const CircularOrbit orbit{GmOf(h.World(), "Moon"), 1837400, {1, 0, 0}, {0, 0, 1}};
@@ -307,8 +308,8 @@ TEST(SimOrbit, AReleasedVesselOrbitsItsCarriersBody) {
   sim::Vessel& tug = h.Vessel("Tug1");
   sim::Vessel& box = h.Vessel("Box");
   ASSERT_EQ(box.Parent(), &tug);
+  EXPECT_EQ(box.Status().body, "Moon") << "an attached vessel flies about its parent's body";
   ASSERT_TRUE(tug.Interface()->DetachChild(tug.Points(false)[0]->handle, 0.0));
-  EXPECT_EQ(box.Status().body, "Moon");
   const double apart = length(box.GlobalPos() - tug.GlobalPos());
   h.Step(600, kStep);
   EXPECT_NEAR(length(box.GlobalPos() - tug.GlobalPos()), apart, 0.01)
