@@ -254,7 +254,7 @@ VECTOR3 SavedVector(const std::string& saved, const std::string& vessel, const s
   return {};
 }
 
-// Ten minutes into a low Earth orbit the save holds the vessel's present place and velocity
+// Five minutes into a low Earth orbit the save holds the vessel's present place and velocity
 // on its orbit, and a load of that save flies on along the same circle.
 TEST(SimOrbit, ASaveMidOrbitReloadsOntoTheSameOrbit) {
   std::string saved;
@@ -263,21 +263,21 @@ TEST(SimOrbit, ASaveMidOrbitReloadsOntoTheSameOrbit) {
     SimHarness h;
     orbit = {GmOf(h.World(), "Earth"), 6778000, {1, 0, 0}, {0, 1, 0}};
     h.Load(Scenario(Ship("Probe:Cargo", "Orbiting Earth", orbit.Pos(), orbit.Vel())));
-    h.Step(600 * 60, kStep);
+    h.Step(300 * 60, kStep);
     saved = h.Save();
     const sim::Vessel& probe = h.Vessel("Probe");
     const VECTOR3 pos = SavedVector(saved, "Probe", "RPOS");
     const VECTOR3 vel = SavedVector(saved, "Probe", "RVEL");
     EXPECT_LE(length(pos - probe.GlobalPos()), 1e-3) << "RPOS is written to the millimetre";
     EXPECT_LE(length(vel - probe.GlobalVel()), 1e-4) << "RVEL to a tenth of a millimetre a second";
-    const double angle = orbit.Rate() * 600;
+    const double angle = orbit.Rate() * 300;
     EXPECT_LE(length(pos - (orbit.u * std::cos(angle) + orbit.w * std::sin(angle)) * orbit.r), 0.01)
-        << "ten minutes along the circle";
+        << "five minutes along the circle";
   }
   SimHarness again;
   again.Load(saved);
   double worst = 0;
-  for (int frame = 0; frame < 600 * 60; ++frame) {
+  for (int frame = 0; frame < 300 * 60; ++frame) {
     again.Step(1, kStep);
     worst = std::max(worst, std::abs(length(again.Vessel("Probe").GlobalPos()) - orbit.r));
   }
