@@ -14,8 +14,9 @@ constexpr double kMaxStep = 1.0;          // s
 
 constexpr const char* kDescription =
     "vexa-sim runs the VEXA manipulator arm module in a headless stand-in of the simulator.\n"
-    "The stand-in simulates free space without gravity: vessels move under their own\n"
-    "forces and attachments only.";
+    "Every free vessel moves in the gravity of the body it orbits (STATUS Orbiting BODY,\n"
+    "a point mass with its G M from config/bodies.cfg) and under its own forces; attached\n"
+    "vessels follow their parents and landed ones stay where they are.";
 
 constexpr const char* kFooter =
     "Exit codes: 0 done, 1 the run failed, 2 bad usage, 3 bad input file (file:line: ...).\n"
@@ -58,6 +59,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   run->add_option("--record", record,
                   "write every key, manual level and focus change of the run as a script");
   run->add_flag("--quiet,-q", options.quiet, "print the summary only");
+  bool noGravity = false;
+  run->add_flag("--no-gravity", noGravity,
+                "free space: no vessel feels gravity (as the scenario line 'Gravity Off')");
 
   try {
     cli.parse(argc, argv);
@@ -84,6 +88,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   if (!save.empty()) options.save = save;
   if (!trace.empty()) options.trace = trace;
   if (!record.empty()) options.record = record;
+  options.gravity = !noGravity;
   if (std::optional<std::string> problem = Validate(options)) {
     err << "error: " << *problem << "\n";
     return {std::nullopt, kExitUsage};

@@ -15,6 +15,7 @@ struct RunOptions {
   std::optional<std::filesystem::path> trace;
   std::optional<std::filesystem::path> record;  // the operator's input, written as a script
   bool quiet = false;  // no timeline lines, no progress bar: the summary only
+  bool gravity = true;  // false (--no-gravity): free space, whatever the scenario says
 };
 
 // The longest run, s of simulation time: one simulated day.

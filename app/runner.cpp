@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "app/arm_observer.h"
@@ -226,7 +227,9 @@ void Run::Observe() {
 
 int Run::Execute() {
   plan_ = MakePlan(options_, paths_);
-  world_ = std::make_unique<sim::World>(sim::WorldDef{paths_.dataRoot, paths_.moduleDir});
+  sim::WorldDef def{paths_.dataRoot, paths_.moduleDir};
+  def.gravity = options_.gravity;
+  world_ = std::make_unique<sim::World>(std::move(def));
   world_->LoadScenario(plan_.scenario);
   ReportWarnings();
   if (options_.trace) trace_ = std::make_unique<TraceWriter>(*options_.trace);

@@ -38,8 +38,8 @@ VEXA& ArmWorld::Arm(const char* name) const { return *static_cast<VEXA*>(Vessel(
 std::string OneArmScenario(const std::string& armLines) {
   return "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51983.5\nEND_ENVIRONMENT\n"
          "BEGIN_FOCUS\n  Ship Arm\nEND_FOCUS\nBEGIN_SHIPS\n"
-         "Station:Station\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\nEND\n"
-         "Arm:VEXA\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\n"
+         "Station:Station\n  STATUS Orbiting Earth\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\nEND\n"
+         "Arm:VEXA\n  STATUS Orbiting Earth\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\n"
          "  CORE_NAME Station\n" +
          armLines + "END\nEND_SHIPS\n";
 }

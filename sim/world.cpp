@@ -9,6 +9,7 @@
 
 #include "host/vessel.h"
 #include "sim/attachment_graph.h"
+#include "sim/body_table.h"
 #include "sim/dynamics.h"
 #include "sim/handles.h"
 #include "sim/input.h"
@@ -78,7 +79,8 @@ World::World(WorldDef def)
       classes_(std::make_unique<VesselClassRegistry>(def_.dataRoot)),
       document_(std::make_unique<ScenarioDocument>(ScenarioDocument::Blank(def_.mjd))),
       tag_(NextWorldTag()),
-      attachments_(std::make_unique<AttachmentGraph>(tag_)) {
+      attachments_(std::make_unique<AttachmentGraph>(tag_)),
+      gravity_(def_.gravity) {
   MakeCurrent();
 }
 
@@ -112,6 +114,16 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
     throw InputError({(classes_->Folder() / (className + ".cfg")).string(), 0,
                       "no vessel class '" + className + "' (no such file)"});
   }
+  FlightStatus status;  // orbiting Earth until its scenario block says otherwise
+  if (gravity_) {
+    const BodyDef* earth = FindBody(status.body);
+    if (earth == nullptr) {
+      throw InputError({BodyFile().string(), 0,
+                        "no body '" + status.body + "', where new vessels start" +
+                            (Bodies().Empty() ? " (the table is missing or empty)" : "")});
+    }
+    status.gm = earth->gm;
+  }
   const LoadedModule* module = def->IsModuleClass() ? &modules_->Use(def->module) : nullptr;
 
   uint32_t index;
@@ -126,6 +138,7 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
   OBJHANDLE handle = ToHandle<OBJHANDLE>({index, slots_[index].generation, tag_});
   slots_[index].vessel = std::make_unique<Vessel>(name, className, handle);
   Vessel& v = *slots_[index].vessel;
+  v.SetStatus(std::move(status));
   ordered_.push_back(&v);
 
   try {
@@ -258,6 +271,27 @@ bool World::Dock(OBJHANDLE a, int portA, OBJHANDLE b, int portB) {
   return true;
 }
 
+// ---- gravity -----------------------------------------------------------------------
+
+const BodyTable& World::Bodies() {
+  if (!bodies_) bodies_ = std::make_unique<BodyTable>(BodyTable::Read(BodyFile()));
+  return *bodies_;
+}
+
+const BodyDef* World::FindBody(std::string_view name) { return Bodies().Find(name); }
+
+// An orbiting vessel at its body's centre has no direction to fall in: the scenario is wrong.
+void World::CheckStartInOrbit(const Vessel& v, const ShipEntry& ship,
+                              ScenarioParseContext& ctx) const {
+  VECTOR3 p = v.GlobalPos();
+  bool atCentre = p.x == 0 && p.y == 0 && p.z == 0;
+  if (!gravity_ || v.Status().landed || !ctx.attached.empty() || !atCentre) return;
+  int line = ctx.positionLine ? ctx.positionLine : ctx.statusLine ? ctx.statusLine : ship.line;
+  ctx.error = Diagnostic{ctx.file, line,
+                         "vessel '" + v.Name() + "' orbits " + v.Status().body +
+                             " at its centre (RPOS 0 0 0); give a position above the body"};
+}
+
 // ---- focus -------------------------------------------------------------------------
 
 Vessel* World::Focus() const { return focus_; }
@@ -308,6 +342,7 @@ void World::LoadVesselState(Vessel& v, const ShipEntry& ship, const std::string&
     activeParse_ = nullptr;
   }
   ctx.stream = nullptr;
+  if (!ctx.error) CheckStartInOrbit(v, ship, ctx);
   if (ctx.error) throw InputError(*ctx.error);
 }
 
@@ -355,6 +390,8 @@ void World::LoadScenario(const std::filesystem::path& file) {
                             ship.className + ".cfg)"});
     }
   }
+  gravity_ = def_.gravity && doc.Gravity().value_or(true);
+  if (gravity_) Bodies();  // a malformed table fails the load before any vessel exists
   mjd_ = doc.Mjd().value_or(def_.mjd);
   mjdAtZero_ = mjd_ - simt_ / 86400.0;
   if (auto mode = doc.BlockValue("CAMERA", "MODE"))
@@ -436,10 +473,13 @@ void World::Step(double dt) {
   }
   {
     // Forces added since the last integration (the previous post-steps and this frame's
-    // pre-steps) act now; those of attached children are ignored.
+    // pre-steps) act now; those of attached children and landed vessels are ignored.
     PhaseTimer t(profiling_, profile_.dynamics);
     for (Vessel* v : ordered_) {
-      if (v->Parent() == nullptr) IntegrateFreeBody(*v, dt);
+      const FlightStatus& status = v->Status();
+      if (v->Parent() == nullptr && !status.landed) {
+        IntegrateFreeBody(*v, dt, gravity_ ? status.gm : 0.0);
+      }
       v->ClearForces();
     }
   }

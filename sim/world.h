@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/orbiter_types.h"
@@ -22,15 +23,20 @@ class ModuleRegistry;
 class VesselClassRegistry;
 class ScenarioDocument;
 class AttachmentGraph;
+class BodyTable;
 class ScenarioStream;
 struct ScenarioParseContext;
 struct VesselClassDef;
 struct ShipEntry;
+struct BodyDef;
 
 struct WorldDef {
   std::filesystem::path dataRoot;   // holds config/ and meshes/
   std::filesystem::path moduleDir;  // holds <Module>.so
   double mjd = 51983.5;             // start date
+  // Free vessels move in the gravity of their reference bodies; false: free space for
+  // every scenario this world loads (a scenario turns it off with "Gravity Off").
+  bool gravity = true;
 };
 
 // Optional time spent in each phase of the last frames, for the benchmarks.
@@ -63,6 +69,15 @@ class World {
   Vessel* VesselAt(size_t index) const;
   Vessel* Find(OBJHANDLE h) const;  // null for a stale or foreign handle
   Vessel* FindByName(const std::string& name) const;  // without regard to case
+
+  // ---- gravity
+  // On unless the definition or the loaded scenario's environment turned it off. While on,
+  // every orbiting vessel carries its body's G M; while off, bodies are not looked up.
+  bool Gravity() const { return gravity_; }
+  // The body of that name (without regard to case) in <dataRoot>/config/bodies.cfg, read
+  // on first use (throws InputError for a malformed table); null for an unknown body.
+  const BodyDef* FindBody(std::string_view name);
+  std::filesystem::path BodyFile() const { return def_.dataRoot / "config" / "bodies.cfg"; }
 
   // ---- scenario files (throw sim::InputError with file:line)
   void LoadScenario(const std::filesystem::path& file);
@@ -133,6 +148,8 @@ class World {
   std::vector<ScenarioStream*> openStreams_;
   ScenarioParseContext* activeParse_ = nullptr;
   bool cameraInternal_ = true;
+  bool gravity_ = true;
+  std::unique_ptr<BodyTable> bodies_;  // read on first use
   bool profiling_ = false;
   std::vector<Vessel*> ordered_;  // index order
   Vessel* focus_ = nullptr;
@@ -144,6 +161,8 @@ class World {
   void LoadVesselState(Vessel& v, const ShipEntry& ship, const std::string& file,
                        ScenarioParseContext& ctx);
   void ResolveLinks(const std::vector<ScenarioParseContext>& contexts);
+  const BodyTable& Bodies();
+  void CheckStartInOrbit(const Vessel& v, const ShipEntry& ship, ScenarioParseContext& ctx) const;
   std::vector<OBJHANDLE> Snapshot() const;
 };
 

@@ -24,7 +24,7 @@ Parsed Parse(std::vector<const char*> args) {
 
 TEST(CommandLine, RunWithEveryOption) {
   const Parsed p = Parse({"run", "a.scn", "--script", "s.vxs", "--duration", "12.5", "--dt", "0.02",
-                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet"});
+                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet", "--no-gravity"});
   ASSERT_TRUE(p.cli.run) << p.err;
   const app::RunOptions& o = *p.cli.run;
   EXPECT_EQ(o.scenario, "a.scn");
@@ -34,6 +34,7 @@ TEST(CommandLine, RunWithEveryOption) {
   EXPECT_EQ(o.save, "out.scn");
   EXPECT_EQ(o.trace, "t.jsonl");
   EXPECT_TRUE(o.quiet);
+  EXPECT_FALSE(o.gravity);
 }
 
 TEST(CommandLine, DefaultsRunTheDemo) {
@@ -42,13 +43,16 @@ TEST(CommandLine, DefaultsRunTheDemo) {
   EXPECT_FALSE(p.cli.run->scenario);
   EXPECT_FALSE(p.cli.run->duration);
   EXPECT_DOUBLE_EQ(p.cli.run->dt, 1.0 / 60.0);
+  EXPECT_TRUE(p.cli.run->gravity);
 }
 
 TEST(CommandLine, HelpAndVersionExitZero) {
   const Parsed help = Parse({"--help"});
   EXPECT_FALSE(help.cli.run);
   EXPECT_EQ(help.cli.exitCode, 0);
-  EXPECT_NE(help.out.find("free space without gravity"), std::string::npos);
+  EXPECT_NE(help.out.find("gravity of the body it orbits"), std::string::npos) << help.out;
+  const Parsed runHelp = Parse({"run", "--help"});
+  EXPECT_NE(runHelp.out.find("--no-gravity"), std::string::npos) << runHelp.out;
   const Parsed version = Parse({"--version"});
   EXPECT_EQ(version.cli.exitCode, 0);
   EXPECT_EQ(version.out.rfind("vexa-sim ", 0), 0u);

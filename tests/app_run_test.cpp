@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/cli_test.h"
 
@@ -21,8 +22,8 @@ class VexaSim : public clitest::CliTest {
 
 // Scenario text with the ship list only, so that line numbers are easy to count.
 std::string Ships(const std::string& ships) { return "BEGIN_SHIPS\n" + ships + "END_SHIPS\n"; }
-const std::string kStation = "STATION:Station\n  RPOS 0 0 0\nEND\n";
-const std::string kCargo = "CARGO1:Cargo\n  RPOS 0 6 3\nEND\n";
+const std::string kStation = "STATION:Station\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\nEND\n";
+const std::string kCargo = "CARGO1:Cargo\n  RPOS 6778000 6 3\n  RVEL 0 7668.5 0\nEND\n";
 
 TEST_F(VexaSim, DemoRunsAndPrintsItsTimeline) {
   const CliResult r = Run("run --trace trace.jsonl");
@@ -82,6 +83,27 @@ TEST_F(VexaSim, ScriptPlaysItsEventsAndTheRunSavesAtTheEnd) {
   EXPECT_EQ(frames, 180);
 }
 
+// Ten seconds of the station's orbit: in the Earth's gravity (G M from config/bodies.cfg) it
+// falls 1/2 g t^2 = 434 m toward the Earth from the straight line, to within centimetres
+// (the next term is g^2 t^4 / 24 r = 5 mm); with --no-gravity it flies the straight line.
+TEST_F(VexaSim, NoGravityRunsInFreeSpace) {
+  Write("a.scn", Ships(kStation));
+  auto savedRpos = [&](const std::string& flag) {
+    const CliResult r = Run("run a.scn --duration 10 --save out.scn --quiet" + flag);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string saved = ReadFile(dir_ / "out.scn");
+    std::istringstream rpos(saved.substr(saved.find("RPOS ") + 5));
+    double x = 0, y = 0, z = 0;
+    rpos >> x >> y >> z;
+    return std::vector<double>{x, y, z};
+  };
+  const double r = 6778000, g = 3.986004418e14 / (r * r), t = 10;
+  const std::vector<double> inGravity = savedRpos("");
+  EXPECT_NEAR(inGravity[0], r - 0.5 * g * t * t, 0.05);
+  EXPECT_NE(ReadFile(dir_ / "out.scn").find("  STATUS Orbiting Earth\n"), std::string::npos);
+  EXPECT_EQ(savedRpos(" --no-gravity"), (std::vector<double>{r, 7668.5 * t, 0}));
+}
+
 TEST_F(VexaSim, QuietPrintsTheSummaryOnly) {
   Write("a.scn", Ships(kStation));
   Write("s.vxs", "0.1 key G\n");
@@ -111,6 +133,10 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
        "bad.scn:2: unknown vessel class 'NoSuchClass'"},
       {"bad number", Ships("STATION:Station\n  RPOS 0 zero 0\nEND\n"), "", "run bad.scn", 3,
        "bad.scn:3: RPOS"},
+      {"at the body's centre", Ships("STATION:Station\n  RPOS 0 0 0\nEND\n"), "", "run bad.scn", 3,
+       "bad.scn:3: vessel 'STATION' orbits Earth at its centre"},
+      {"unknown body", Ships("STATION:Station\n  STATUS Orbiting Krypton\nEND\n"), "",
+       "run bad.scn", 3, "bad.scn:3: STATUS: unknown body 'Krypton'"},
       {"over-long name", Ships(std::string(300, 'N') + ":Station\nEND\n"), "", "run bad.scn", 3,
        "bad.scn:2: vessel name longer than"},
       {"binary garbage",

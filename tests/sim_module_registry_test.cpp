@@ -88,6 +88,7 @@ class SimModuleRegistry : public ::testing::Test {
     sim::WorldDef def;
     def.dataRoot = data_.Path();
     def.moduleDir = data_ / "modules";
+    def.gravity = false;  // the vessels sit at the origin and are pushed about in free space
     return def;
   }
   simtest::TempDir data_;
