@@ -1,0 +1,241 @@
+// Scenes of many generic vessels (class Cargo, each on its own circular orbit of the Earth):
+//
+// - BM_SceneFrame/N: one World::Step. In the same run, the same bodies are integrated by a
+//   plain loop (an array of positions and velocities, the same gravity, velocity Verlet),
+//   and the counters give its time per frame (plain_us), the ratio of the two (x_plain), the
+//   difference (over_plain_us: at N = 10 nearly all of it is the fixed cost of a frame) and
+//   the heap allocations per frame (allocs).
+// - BM_SceneLoad/N and BM_SceneTearDown/N: loading the scene file into a fresh world, and
+//   destroying that world; the fitted complexity shows whether they stay linear. The load
+//   reports the heap held per vessel (bytes_per_vessel).
+// - BM_DemoRun/trace: the bundled demo as vexa-sim runs it, quiet, with and without a trace;
+//   counter sim_s_per_wall_s.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/data_paths.h"
+#include "app/run_options.h"
+#include "app/runner.h"
+#include "bench/allocation_count.h"
+#include "bench/bench_world.h"
+#include "sim/body_table.h"
+#include "sim/vessel.h"
+#include "sim/world.h"
+
+namespace {
+
+using bench::kDt;
+
+constexpr double kOrbitRadius = 6778000.0;  // m, as the demo's station
+
+// A folder of its own under the system's temporary folder, removed with its contents.
+class BenchTemp {
+ public:
+  BenchTemp()
+      : path_(std::filesystem::temp_directory_path() /
+              ("vexa_scene_bench_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~BenchTemp() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// n cargo vessels spread over a sphere of orbits of one radius, each moving on a circle
+// (a Fibonacci lattice of positions, velocities normal to them).
+std::string SceneText(int n) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51983.5\nEND_ENVIRONMENT\nBEGIN_SHIPS\n";
+  const double golden = M_PI * (3.0 - std::sqrt(5.0));
+  const double vCircular = std::sqrt(3.986004418e14 / kOrbitRadius);
+  for (int i = 0; i < n; ++i) {
+    const double y = 1.0 - 2.0 * (i + 0.5) / n;
+    const double r = std::sqrt(1.0 - y * y), a = golden * i;
+    const VECTOR3 dir{r * std::cos(a), y, r * std::sin(a)};
+    VECTOR3 along = crossp(dir, VECTOR3{0, 1, 0});
+    if (length(along) < 1e-6) along = crossp(dir, VECTOR3{1, 0, 0});
+    along = unit(along) * vCircular;
+    const VECTOR3 pos = dir * kOrbitRadius;
+    s << "C" << i << ":Cargo\n  STATUS Orbiting Earth\n  RPOS " << pos.x << ' ' << pos.y << ' '
+      << pos.z << "\n  RVEL " << along.x << ' ' << along.y << ' ' << along.z << "\nEND\n";
+  }
+  s << "END_SHIPS\n";
+  return s.str();
+}
+
+std::filesystem::path WriteScene(const BenchTemp& temp, int n) {
+  const std::filesystem::path file = temp.Path() / ("scene_" + std::to_string(n) + ".scn");
+  std::ofstream(file) << SceneText(n);
+  return file;
+}
+
+sim::WorldDef SceneWorldDef() { return sim::WorldDef{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR}; }
+
+size_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// The reference: the same free bodies in the same gravity, by velocity Verlet, as a plain
+// loop over an array.
+struct PlainBody {
+  VECTOR3 pos, vel;  // global frame, m and m/s
+};
+
+inline VECTOR3 PlainGravity(const VECTOR3& p, double gm) {
+  const double r2 = p.x * p.x + p.y * p.y + p.z * p.z;
+  const double k = -gm / (r2 * std::sqrt(r2));
+  return {p.x * k, p.y * k, p.z * k};
+}
+
+void PlainFrame(std::vector<PlainBody>& bodies, double gm, double dt) {
+  for (PlainBody& b : bodies) {
+    VECTOR3 vel = b.vel + PlainGravity(b.pos, gm) * (dt / 2);
+    const VECTOR3 pos = b.pos + vel * dt;
+    vel += PlainGravity(pos, gm) * (dt / 2);
+    b.pos = pos;
+    b.vel = vel;
+  }
+}
+
+// Seconds of wall time per frame of the plain loop over these bodies, for `frames` frames.
+double PlainSecondsPerFrame(std::vector<PlainBody> bodies, double gm, int64_t frames) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int64_t f = 0; f < frames; ++f) {
+    PlainFrame(bodies, gm, kDt);
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(bodies.data());
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return took.count() / static_cast<double>(frames);
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  BenchTemp temp;
+  sim::World world(SceneWorldDef());
+  world.LoadScenario(WriteScene(temp, n));
+  const double gm = world.FindBody("Earth")->gm;
+  std::vector<PlainBody> bodies;
+  for (size_t i = 0; i < world.VesselCount(); ++i) {
+    const sim::Vessel& v = *world.VesselAt(i);
+    bodies.push_back({v.GlobalPos(), v.GlobalVel()});
+  }
+  world.Step(kDt);  // the first frame may settle what loading left to do
+
+  const size_t allocationsBefore = bench::AllocationCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) world.Step(kDt);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const double allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
+
+  const double frames = static_cast<double>(state.iterations());
+  const double frame = took.count() / frames;
+  const double plain = PlainSecondsPerFrame(bodies, gm, state.iterations());
+  state.counters["frame_us"] = frame * 1e6;
+  state.counters["plain_us"] = plain * 1e6;
+  state.counters["x_plain"] = frame / plain;
+  state.counters["over_plain_us"] = (frame - plain) * 1e6;
+  state.counters["allocs"] = allocations / frames;
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_SceneFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneLoad(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  BenchTemp temp;
+  const std::filesystem::path file = WriteScene(temp, n);
+  double heldPerVessel = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    auto world = std::make_unique<sim::World>(SceneWorldDef());
+    world->LoadScenario(file);
+    state.PauseTiming();
+    heldPerVessel = static_cast<double>(HeapInUse() - before) / n;
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_vessel"] = heldPerVessel;
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_SceneLoad)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_SceneTearDown(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  BenchTemp temp;
+  const std::filesystem::path file = WriteScene(temp, n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<sim::World>(SceneWorldDef());
+    world->LoadScenario(file);
+    state.ResumeTiming();
+    world.reset();
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_SceneTearDown)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// The bundled demo (scenario and script) as `vexa-sim run --quiet [--trace FILE]` runs it,
+// in a temporary working folder (the script saves there). Argument: 1 with a trace.
+void BM_DemoRun(benchmark::State& state) {
+  BenchTemp temp;
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(temp.Path());
+  app::DataPaths paths{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR};
+  app::RunOptions options;
+  options.quiet = true;
+  if (state.range(0) != 0) options.trace = temp.Path() / "demo.jsonl";
+  double simulated = 0, wall = 0;
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    const auto start = std::chrono::steady_clock::now();
+    const int code = app::RunSimulation(options, paths, out, err);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (code != app::kExitDone) {
+      state.SkipWithError(("the demo failed: " + err.str()).c_str());
+      break;
+    }
+    // The summary line: "N frames, S s simulated in W s, ...".
+    double seconds = 0;
+    if (std::sscanf(out.str().c_str(), "%*d frames, %lf s simulated", &seconds) != 1) {
+      state.SkipWithError(("no summary line: " + out.str()).c_str());
+      break;
+    }
+    simulated += seconds;
+  }
+  std::filesystem::current_path(cwd);
+  state.counters["sim_s_per_wall_s"] = wall > 0 ? simulated / wall : 0;
+}
+BENCHMARK(BM_DemoRun)->ArgName("trace")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
