@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace sim {
 namespace {
@@ -78,27 +79,39 @@ void Input::DeliverFrame(double frameStart, KeyReceiver* focus) {
   DeliverKeys(focus);
 }
 
+// Only the keys that are down, in the last frame or by this frame's holds, can change: the
+// work follows them, not the 255 codes.
 void Input::UpdateHolds(double frameStart) {
-  KeyState next{};
-  std::vector<DWORD> repressed;  // held last frame and pressed again by a new hold
+  nextDown_.clear();
+  repressed_.clear();  // held last frame and pressed again by a new hold
   for (Hold& h : holds_) {
     const bool active = !h.started || frameStart < h.until - kTimeSlack;
     if (!active) continue;
-    if (!h.started && IsDown(held_, h.chord.key)) repressed.push_back(h.chord.key);
+    if (!h.started && IsDown(held_, h.chord.key)) repressed_.push_back(h.chord.key);
     h.started = true;
-    for (DWORD m : h.chord.modifiers) next[m & 0xFF] = static_cast<char>(0x80);
-    next[h.chord.key & 0xFF] = static_cast<char>(0x80);
+    for (DWORD m : h.chord.modifiers) nextDown_.push_back(static_cast<uint8_t>(m & 0xFF));
+    nextDown_.push_back(static_cast<uint8_t>(h.chord.key & 0xFF));
   }
   std::erase_if(holds_,
                 [&](const Hold& h) { return h.started && frameStart >= h.until - kTimeSlack; });
+  if (nextDown_.empty() && down_.empty()) return;
+  std::sort(nextDown_.begin(), nextDown_.end());
+  nextDown_.erase(std::unique(nextDown_.begin(), nextDown_.end()), nextDown_.end());
+
+  for (uint8_t code : down_) pendingState_[code] = 0;
+  for (uint8_t code : nextDown_) pendingState_[code] = static_cast<char>(0x80);
+  touched_.clear();
+  std::set_union(down_.begin(), down_.end(), nextDown_.begin(), nextDown_.end(),
+                 std::back_inserter(touched_));
 
   // Releases before presses; a chord's main key goes up before its modifiers and down after.
+  // Within each group in the order of the codes.
   auto changed = [&](bool down, bool modifier) {
-    for (int code = 1; code < 256; ++code) {
-      const DWORD c = static_cast<DWORD>(code);
-      if (IsModifier(c) != modifier) continue;
-      const bool was = IsDown(held_, c), is = IsDown(next, c);
-      const bool again = std::find(repressed.begin(), repressed.end(), c) != repressed.end();
+    for (uint8_t code : touched_) {
+      const DWORD c = code;
+      if (c == 0 || IsModifier(c) != modifier) continue;
+      const bool was = IsDown(held_, c), is = IsDown(pendingState_, c);
+      const bool again = std::find(repressed_.begin(), repressed_.end(), c) != repressed_.end();
       if (down ? (is && (!was || again)) : (was && (!is || again))) buffered_.push_back({c, down});
     }
   };
@@ -106,7 +119,7 @@ void Input::UpdateHolds(double frameStart) {
   changed(false, true);
   changed(true, true);
   changed(true, false);
-  pendingState_ = next;
+  down_.swap(nextDown_);
 }
 
 void Input::UpdateManualLevels(double frameStart) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -96,6 +97,10 @@ class Input {
 
   KeyState held_{};          // as the vessel sees it in the present frame
   KeyState pendingState_{};  // after this frame's holds
+  // Codes set in pendingState_, ascending; and the frame's working lists (kept, so that a
+  // frame allocates nothing once they have grown).
+  std::vector<uint8_t> down_, nextDown_, touched_;
+  std::vector<DWORD> repressed_;
   std::vector<Hold> holds_;
   std::deque<BufferedKey> buffered_;
   std::deque<Action> actions_;
