@@ -273,37 +273,38 @@ DWORD VESSEL::GetThrusterCount() const {
 
 THRUSTER_HANDLE VESSEL::GetThrusterHandleByIndex(DWORD idx) const {
   sim::Vessel* v = Resolve(hVessel_);
-  sim::Thruster* t = v ? v->ThrusterAt(idx) : nullptr;
+  const sim::Thruster* t = v ? v->ThrusterAt(idx) : nullptr;
   return t ? t->Handle() : nullptr;
 }
 
 double VESSEL::GetThrusterLevel(THRUSTER_HANDLE th) const {
   sim::Vessel* v = Resolve(hVessel_);
-  sim::Thruster* t = v ? v->FindThruster(th) : nullptr;
+  const sim::Thruster* t = v ? v->FindThruster(th) : nullptr;
   return t ? t->level : 0.0;
 }
 
 void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) const {
   sim::Vessel* v = Resolve(hVessel_);
-  sim::Thruster* t = v ? v->FindThruster(th) : nullptr;
-  if (t && std::isfinite(level)) t->level = std::clamp(level, 0.0, 1.0);
+  const int index = v ? v->ThrusterIndex(th) : -1;
+  if (index >= 0 && std::isfinite(level))
+    v->SetThrusterLevel(static_cast<size_t>(index), std::clamp(level, 0.0, 1.0));
 }
 
 double VESSEL::GetThrusterMax(THRUSTER_HANDLE th) const {
   sim::Vessel* v = Resolve(hVessel_);
-  sim::Thruster* t = v ? v->FindThruster(th) : nullptr;
+  const sim::Thruster* t = v ? v->FindThruster(th) : nullptr;
   return t ? t->def.maxThrust : 0.0;
 }
 
 void VESSEL::GetThrusterDir(THRUSTER_HANDLE th, VECTOR3& dir) const {
   sim::Vessel* v = Resolve(hVessel_);
-  sim::Thruster* t = v ? v->FindThruster(th) : nullptr;
+  const sim::Thruster* t = v ? v->FindThruster(th) : nullptr;
   dir = t ? t->def.dir : VECTOR3{0, 0, 0};
 }
 
 void VESSEL::GetThrusterRef(THRUSTER_HANDLE th, VECTOR3& pos) const {
   sim::Vessel* v = Resolve(hVessel_);
-  sim::Thruster* t = v ? v->FindThruster(th) : nullptr;
+  const sim::Thruster* t = v ? v->FindThruster(th) : nullptr;
   pos = t ? t->def.pos : VECTOR3{0, 0, 0};
 }
 

@@ -79,8 +79,7 @@ bool AttachmentGraph::Attach(Vessel& parent, Vessel& child, ATTACHMENTHANDLE par
   if (pp->toParent || !cp->toParent) return false;
   if (pp->peer != nullptr || child.Parent() != nullptr) return false;
   if (IsAncestorOrSelf(child, &parent)) return false;
-  pp->peer = cp;
-  cp->peer = pp;
+  Link(*pp, *cp);
   cp->looseRelative = Multiply(Transpose(parent.Rotation()), child.Rotation());
   child.SetStatus(parent.Status());  // it flies about the parent's body, now and once released
   PlaceChild(parent, *pp, child);
@@ -92,10 +91,34 @@ void AttachmentGraph::DetachPoint(Attachment& parentPoint, double vel) {
   assert(!parentPoint.toParent && parentPoint.peer != nullptr);
   Vessel& parent = *parentPoint.owner;
   Vessel& child = *parentPoint.peer->owner;
-  parentPoint.peer->peer = nullptr;
-  parentPoint.peer = nullptr;
+  Unlink(parentPoint);
   VECTOR3 pointDirGlobal = mul(parent.Rotation(), unit(parentPoint.dir));
   child.SetGlobalVel(parent.GlobalVel() + pointDirGlobal * vel);
+}
+
+// Both ends of a link, and what the two vessels keep of it.
+void AttachmentGraph::Link(Attachment& parentPoint, Attachment& childPoint) {
+  Vessel& parent = *parentPoint.owner;
+  Vessel& child = *childPoint.owner;
+  parentPoint.peer = &childPoint;
+  childPoint.peer = &parentPoint;
+  child.parentLink_ = &childPoint;
+  child.body_.Set(RigidBody::kAttached, true);
+  ++parent.attachedChildren_;
+  parent.body_.Set(RigidBody::kParent, true);
+  ++links_;
+}
+
+void AttachmentGraph::Unlink(Attachment& parentPoint) {
+  Vessel& parent = *parentPoint.owner;
+  Vessel& child = *parentPoint.peer->owner;
+  parentPoint.peer->peer = nullptr;
+  parentPoint.peer = nullptr;
+  child.parentLink_ = nullptr;
+  child.body_.Set(RigidBody::kAttached, false);
+  --parent.attachedChildren_;
+  parent.body_.Set(RigidBody::kParent, parent.attachedChildren_ > 0);
+  --links_;
 }
 
 bool AttachmentGraph::Detach(Vessel& parent, ATTACHMENTHANDLE parentPoint, double vel) {
@@ -122,6 +145,7 @@ bool AttachmentGraph::SetParams(Vessel& owner, ATTACHMENTHANDLE h, const VECTOR3
 }
 
 void AttachmentGraph::PlaceChildren(Vessel& parent) {
+  if (!parent.HasChildren()) return;
   for (auto& point : parent.Points(false)) {
     if (point->peer == nullptr) continue;
     Vessel& child = *point->peer->owner;

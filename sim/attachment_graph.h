@@ -47,8 +47,15 @@ class AttachmentGraph {
   // separation speed) and its points deleted.
   void RemoveVessel(Vessel& v);
 
+  // Links between vessels that exist now.
+  size_t LinkCount() const { return links_; }
+
  private:
+  void Link(Attachment& parentPoint, Attachment& childPoint);
+  void Unlink(Attachment& parentPoint);
+
   HandlePool<Attachment> pool_;
+  size_t links_ = 0;
 };
 
 }  // namespace sim

@@ -17,6 +17,16 @@ VECTOR3 AngularAcceleration(const VECTOR3& torque, const VECTOR3& w, const VECTO
   return {axis(net.x, inertia.x), axis(net.y, inertia.y), axis(net.z, inertia.z)};
 }
 
+// Velocity Verlet for the centre of mass: kick half a step, drift, kick half a step with the
+// gravity at the new position. forceAccel (global frame, m/s^2) acts for the whole step.
+void VerletStep(VECTOR3& pos, VECTOR3& vel, const VECTOR3& forceAccel, double gm, double dt) {
+  VECTOR3 v = vel + (GravityAt(pos, gm) + forceAccel) * (dt / 2);
+  const VECTOR3 p = pos + v * dt;
+  v += (GravityAt(p, gm) + forceAccel) * (dt / 2);
+  pos = p;
+  vel = v;
+}
+
 }  // namespace
 
 VECTOR3 GravityAt(const VECTOR3& pos, double gm) {
@@ -27,12 +37,14 @@ VECTOR3 GravityAt(const VECTOR3& pos, double gm) {
 
 void IntegrateFreeBody(Vessel& v, double dt, double gm) {
   VECTOR3 force = v.Force(), torque = v.Torque();
-  for (size_t i = 0; i < v.ThrusterCount(); ++i) {
-    const Thruster& t = *v.ThrusterAt(i);
-    if (t.level == 0) continue;
-    VECTOR3 f = t.Force();
-    force += f;
-    torque += crossp(t.def.pos, f);
+  if (v.Thrusting()) {
+    for (size_t i = 0; i < v.ThrusterCount(); ++i) {
+      const Thruster& t = *v.ThrusterAt(i);
+      if (t.level == 0) continue;
+      VECTOR3 f = t.Force();
+      force += f;
+      torque += crossp(t.def.pos, f);
+    }
   }
 
   // The vessel's own forces keep, for the whole step, the direction they have in its
@@ -40,11 +52,8 @@ void IntegrateFreeBody(Vessel& v, double dt, double gm) {
   double mass = v.Mass();
   bool massive = mass > 0 && std::isfinite(mass);
   VECTOR3 forceAccel = massive ? mul(v.Rotation(), force) / mass : VECTOR3{0, 0, 0};
-  VECTOR3 vel = v.GlobalVel() + (GravityAt(v.GlobalPos(), gm) + forceAccel) * (dt / 2);
-  VECTOR3 pos = v.GlobalPos() + vel * dt;
-  vel += (GravityAt(pos, gm) + forceAccel) * (dt / 2);
-  v.SetGlobalPos(pos);
-  v.SetGlobalVel(vel);
+  RigidBody& body = v.Body();
+  VerletStep(body.pos, body.vel, forceAccel, gm, dt);
 
   if (massive) {
     VECTOR3 pmi = v.Shape().pmi;
@@ -58,6 +67,21 @@ void IntegrateFreeBody(Vessel& v, double dt, double gm) {
     // dR/dt = R [w]x with w in the vessel frame: turn about w/|w| by |w| dt.
     v.SetRotation(Orthonormalised(Multiply(v.Rotation(), AxisAngle(w / rate, rate * dt))));
   }
+}
+
+void StepBodies(RigidBodyPool& bodies, double dt, bool gravity) {
+  constexpr uint32_t kHeld = RigidBody::kAttached | RigidBody::kLanded;
+  const VECTOR3 none{0, 0, 0};
+  bodies.ForEachLive([&](RigidBody& b) {
+    const double gm = gravity ? b.gm : 0.0;
+    if (b.Coasting()) {
+      VerletStep(b.pos, b.vel, none, gm, dt);
+      return;
+    }
+    Vessel& v = *b.owner;
+    if (!(b.flags & kHeld)) IntegrateFreeBody(v, dt, gm);
+    v.ClearForces();
+  });
 }
 
 }  // namespace sim

@@ -14,6 +14,7 @@
 namespace sim {
 
 class Vessel;
+class RigidBodyPool;
 
 // Gravitational acceleration (m/s^2, global frame) at pos (m) of a point mass gm (m^3/s^2)
 // at the origin. None for gm = 0 (free space) and at the centre itself.
@@ -22,5 +23,11 @@ VECTOR3 GravityAt(const VECTOR3& pos, double gm);
 // One step of dt seconds for a vessel that hangs from no parent, in the gravity of gm
 // (0: free space). Uses the forces accumulated on the vessel; does not clear them.
 void IntegrateFreeBody(Vessel& v, double dt, double gm);
+
+// One step of dt for every vessel of the pool: the free ones move (in the gravity of their
+// bodies, or in free space when gravity is off), attached and landed ones stay as they are,
+// and the forces added since the last step act and are cleared. A vessel that nothing
+// pushes or turns costs only the centre-of-mass step.
+void StepBodies(RigidBodyPool& bodies, double dt, bool gravity);
 
 }  // namespace sim

@@ -155,7 +155,7 @@ class LineReader {
       if (propellant) {
         v_.Propellant()[*id].level = std::clamp(*level, 0.0, 1.0);
       } else {
-        v_.ThrusterAt(*id)->level = std::clamp(*level, -1.0, 1.0);
+        v_.SetThrusterLevel(static_cast<size_t>(*id), std::clamp(*level, -1.0, 1.0));
       }
     }
   }

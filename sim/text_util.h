@@ -15,6 +15,8 @@ std::string_view Trim(std::string_view s);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 std::string ToLower(std::string_view s);
+// A hash that agrees with EqualsNoCase: texts equal without regard to case hash alike.
+size_t HashNoCase(std::string_view s);
 
 // Words separated by blanks.
 std::vector<std::string_view> SplitWords(std::string_view s);

@@ -11,6 +11,7 @@
 
 #include "host/orbiter_types.h"
 #include "sim/attachment.h"
+#include "sim/rigid_body.h"
 #include "sim/thruster.h"
 #include "sim/vessel_class.h"
 
@@ -20,6 +21,7 @@ struct BEACONLIGHTSPEC;
 
 namespace sim {
 
+class AttachmentGraph;
 class VesselVisual;
 struct LoadedModule;
 
@@ -73,7 +75,9 @@ struct GenericState {
 
 class Vessel {
  public:
-  Vessel(std::string name, std::string className, OBJHANDLE handle);
+  // The vessel's state in space lives in `body` (the world's pool), which it marks live
+  // until it is destroyed.
+  Vessel(std::string name, std::string className, OBJHANDLE handle, RigidBody& body);
   ~Vessel();
   Vessel(const Vessel&) = delete;
   Vessel& operator=(const Vessel&) = delete;
@@ -98,17 +102,19 @@ class Vessel {
   VESSEL* ReleaseInterface();
 
   // ---- state in space (global frame; angular velocity in the vessel frame)
-  VECTOR3 GlobalPos() const { return pos_; }
-  VECTOR3 GlobalVel() const { return vel_; }
-  MATRIX3 Rotation() const { return rot_; }     // vessel frame -> global frame
-  VECTOR3 AngularVel() const { return avel_; }  // rad/s
-  void SetGlobalPos(const VECTOR3& p) { pos_ = p; }
-  void SetGlobalVel(const VECTOR3& v) { vel_ = v; }
-  void SetRotation(const MATRIX3& r) { rot_ = r; }
-  void SetAngularVel(const VECTOR3& w) { avel_ = w; }
-  Pose GetPose() const { return {pos_, rot_}; }
+  VECTOR3 GlobalPos() const { return body_.pos; }
+  VECTOR3 GlobalVel() const { return body_.vel; }
+  MATRIX3 Rotation() const { return body_.rot; }     // vessel frame -> global frame
+  VECTOR3 AngularVel() const { return body_.avel; }  // rad/s
+  void SetGlobalPos(const VECTOR3& p) { body_.pos = p; }
+  void SetGlobalVel(const VECTOR3& v) { body_.vel = v; }
+  void SetRotation(const MATRIX3& r) { body_.rot = r; }
+  void SetAngularVel(const VECTOR3& w);
+  Pose GetPose() const { return {body_.pos, body_.rot}; }
   const FlightStatus& Status() const { return status_; }
-  void SetStatus(FlightStatus s) { status_ = std::move(s); }
+  void SetStatus(FlightStatus s);
+  RigidBody& Body() { return body_; }
+  const RigidBody& Body() const { return body_; }
 
   // ---- definition and mass
   VesselShape& Shape() { return shape_; }
@@ -117,17 +123,23 @@ class Vessel {
   const std::vector<PropellantTank>& Propellant() const { return propellant_; }
   double Mass() const;  // empty mass plus propellant, kg
 
-  // ---- thrusters, creation order
-  Thruster& AddThruster(const ThrusterDef& def);
+  // ---- thrusters, creation order, stored one after the other
+  // Once, when the class is applied: thruster handles are addresses into this list.
+  void DefineThrusters(const std::vector<ThrusterDef>& defs);
   size_t ThrusterCount() const { return thrusters_.size(); }
-  Thruster* ThrusterAt(size_t index) const;
-  Thruster* FindThruster(THRUSTER_HANDLE th) const;  // null unless one of this vessel's
+  const Thruster* ThrusterAt(size_t index) const;
+  // Its index, or -1 unless th is one of this vessel's thrusters (th is not dereferenced).
+  int ThrusterIndex(THRUSTER_HANDLE th) const;
+  const Thruster* FindThruster(THRUSTER_HANDLE th) const;  // null unless one of this vessel's
+  void SetThrusterLevel(size_t index, double level);  // as given; ignored for a bad index
   void SetGroupLevel(THGROUP_TYPE group, double level);
+  // Whether some thruster has a level other than 0 (the others push nothing).
+  bool Thrusting() const { return activeThrusters_ > 0; }
 
   // ---- forces for the coming integration, vessel frame
   void AddForce(const VECTOR3& force, const VECTOR3& at);
-  VECTOR3 Force() const { return force_; }    // N
-  VECTOR3 Torque() const { return torque_; }  // N m about the centre of mass
+  VECTOR3 Force() const { return body_.force; }    // N
+  VECTOR3 Torque() const { return body_.torque; }  // N m about the centre of mass
   void ClearForces();
 
   // ---- attachment points, each list in creation order (managed by AttachmentGraph)
@@ -137,8 +149,11 @@ class Vessel {
   const std::vector<std::unique_ptr<Attachment>>& Points(bool toParent) const {
     return toParent ? toParent_ : toChild_;
   }
-  Attachment* ParentLink() const;  // the to-parent point that is attached, if any
-  Vessel* Parent() const;          // parent vessel, or null
+  // The to-parent point that is attached, if any (kept by AttachmentGraph).
+  Attachment* ParentLink() const { return parentLink_; }
+  Vessel* Parent() const { return parentLink_ ? parentLink_->peer->owner : nullptr; }
+  // Whether something hangs from one of its to-child points.
+  bool HasChildren() const { return attachedChildren_ > 0; }
 
   // ---- dock ports, 0-based
   std::vector<DockPort>& Docks() { return docks_; }
@@ -163,14 +178,16 @@ class Vessel {
   const LoadedModule* module_ = nullptr;
   std::unique_ptr<VesselVisual> visual_;
 
-  VECTOR3 pos_{0, 0, 0}, vel_{0, 0, 0}, avel_{0, 0, 0};
-  MATRIX3 rot_{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  RigidBody& body_;
   FlightStatus status_;
   VesselShape shape_;
   std::vector<PropellantTank> propellant_;
-  std::vector<std::unique_ptr<Thruster>> thrusters_;
-  VECTOR3 force_{0, 0, 0}, torque_{0, 0, 0};
+  std::vector<Thruster> thrusters_;
+  size_t activeThrusters_ = 0;  // thrusters with a level other than 0
   std::vector<std::unique_ptr<Attachment>> toParent_, toChild_;
+  friend class AttachmentGraph;  // keeps the two below as links come and go
+  Attachment* parentLink_ = nullptr;
+  size_t attachedChildren_ = 0;
   std::vector<DockPort> docks_;
   std::vector<BEACONLIGHTSPEC*> beacons_;
   CameraRecord camera_;

@@ -136,10 +136,11 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
     slots_.emplace_back();
   }
   OBJHANDLE handle = ToHandle<OBJHANDLE>({index, slots_[index].generation, tag_});
-  slots_[index].vessel = std::make_unique<Vessel>(name, className, handle);
+  slots_[index].vessel = std::make_unique<Vessel>(name, className, handle, motion_.At(index));
   Vessel& v = *slots_[index].vessel;
   v.SetStatus(std::move(status));
   ordered_.push_back(&v);
+  byName_.emplace(v.Name(), &v);
 
   try {
     if (module != nullptr) {
@@ -147,6 +148,7 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
       if (object == nullptr)
         throw InputError({module->name, 0, "ovcInit made no vessel for '" + name + "'"});
       v.SetModuleInterface(object, module);
+      moduleVessels_.push_back(&v);
     } else {
       v.SetOwnInterface(std::make_unique<VESSEL4>(handle, 1));
     }
@@ -164,10 +166,7 @@ void World::ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesyst
   shape.size = def.size;
   shape.pmi = def.pmi;
   for (double capacity : def.propellant) v.Propellant().push_back({capacity, 1.0});
-  for (const ThrusterDef& t : def.thrusters) {
-    Thruster& th = v.AddThruster(t);
-    (void)th;
-  }
+  v.DefineThrusters(def.thrusters);
   for (const DockDef& d : def.docks) v.Docks().push_back({d, nullptr, -1});
   for (const AttachmentDef& a : def.attachments) {
     attachments_->Create(v, a.toParent, a.pos, a.dir, a.rot, a.id, false);
@@ -193,23 +192,37 @@ void World::FinishCreation(Vessel& v) {
   if (VESSEL2* callbacks = v.Callbacks()) callbacks->clbkPostCreation();
 }
 
+// Docking is mutual (Dock sets both sides), so the vessels docked to v are found at v's
+// own ports.
+void World::Undock(Vessel& v) {
+  const OBJHANDLE h = v.Handle();
+  for (DockPort& own : v.Docks()) {
+    if (Vessel* other = Find(own.docked)) {
+      for (DockPort& port : other->Docks()) {
+        if (port.docked == h) {
+          port.docked = nullptr;
+          port.remotePort = -1;
+        }
+      }
+    }
+    own.docked = nullptr;
+    own.remotePort = -1;
+  }
+}
+
 void World::DestroyVessel(Vessel& v) {
   OBJHANDLE h = v.Handle();
   attachments_->RemoveVessel(v);
-  for (Vessel* other : ordered_) {
-    for (DockPort& port : other->Docks()) {
-      if (port.docked == h) {
-        port.docked = nullptr;
-        port.remotePort = -1;
-      }
-    }
-  }
+  Undock(v);
   // While the module destroys its object the vessel still exists, but has no interface.
   if (VESSEL* moduleObject = v.ReleaseInterface()) v.Module()->exports.ovcExit(moduleObject);
 
   auto id = FromHandle(h);
   assert(id && id->index < slots_.size() && slots_[id->index].vessel.get() == &v);
-  std::erase(ordered_, &v);
+  ordered_.erase(std::find(ordered_.begin(), ordered_.end(), &v));
+  std::erase(moduleVessels_, &v);
+  if (auto named = byName_.find(v.Name()); named != byName_.end() && named->second == &v)
+    byName_.erase(named);
   Slot& slot = slots_[id->index];
   slot.generation = (slot.generation + 1) & kHandleGenerationMask;
   std::unique_ptr<Vessel> gone = std::move(slot.vessel);
@@ -240,10 +253,14 @@ Vessel* World::Find(OBJHANDLE h) const {
 }
 
 Vessel* World::FindByName(const std::string& name) const {
-  for (Vessel* v : ordered_) {
-    if (EqualsNoCase(v->Name(), name)) return v;
-  }
-  return nullptr;
+  const auto it = byName_.find(name);
+  return it != byName_.end() ? it->second : nullptr;
+}
+
+size_t World::NameHash::operator()(std::string_view name) const { return HashNoCase(name); }
+
+bool World::NameEquals::operator()(std::string_view a, std::string_view b) const {
+  return EqualsNoCase(a, b);
 }
 
 std::vector<OBJHANDLE> World::Snapshot() const {
@@ -455,6 +472,23 @@ void World::SaveScenario(const std::filesystem::path& file) {
 
 // ---- the frame loop ----------------------------------------------------------------
 
+// Generic vessels have the default callbacks, which do nothing: only module vessels are
+// called. A callback may create or delete vessels, so each is looked up by its handle.
+void World::CallPreSteps(double dt) {
+  stepVessels_.clear();
+  for (Vessel* v : moduleVessels_) stepVessels_.push_back(v->Handle());
+  for (OBJHANDLE h : stepVessels_) {
+    if (Vessel* v = Find(h); v && v->Callbacks()) v->Callbacks()->clbkPreStep(simt_, dt, mjd_);
+  }
+}
+
+void World::CallPostSteps(double dt) {
+  // The same vessels as the pre-steps of this frame.
+  for (OBJHANDLE h : stepVessels_) {
+    if (Vessel* v = Find(h); v && v->Callbacks()) v->Callbacks()->clbkPostStep(simt_, dt, mjd_);
+  }
+}
+
 void World::Step(double dt) {
   if (!(dt >= 0) || !std::isfinite(dt))
     throw std::invalid_argument("step must be a finite dt >= 0");
@@ -467,33 +501,26 @@ void World::Step(double dt) {
     PhaseTimer t(profiling_, profile_.input);
     input_->DeliverFrame(*this);
   }
-  const std::vector<OBJHANDLE> vessels = Snapshot();
-  for (OBJHANDLE h : vessels) {
-    if (Vessel* v = Find(h); v && v->Callbacks()) v->Callbacks()->clbkPreStep(simt_, dt, mjd_);
-  }
+  CallPreSteps(dt);
   {
     // Forces added since the last integration (the previous post-steps and this frame's
     // pre-steps) act now; those of attached children and landed vessels are ignored.
     PhaseTimer t(profiling_, profile_.dynamics);
-    for (Vessel* v : ordered_) {
-      const FlightStatus& status = v->Status();
-      if (v->Parent() == nullptr && !status.landed) {
-        IntegrateFreeBody(*v, dt, gravity_ ? status.gm : 0.0);
-      }
-      v->ClearForces();
-    }
+    StepBodies(motion_, dt, gravity_);
   }
   {
     PhaseTimer t(profiling_, profile_.attachments);
-    for (Vessel* v : ordered_) {
-      if (v->Parent() == nullptr) attachments_->PlaceChildren(*v);
+    // Each tree of links from its root; trees do not depend on each other.
+    if (attachments_->LinkCount() > 0) {
+      motion_.ForEachLive([&](RigidBody& b) {
+        if ((b.flags & RigidBody::kParent) && !(b.flags & RigidBody::kAttached))
+          attachments_->PlaceChildren(*b.owner);
+      });
     }
   }
   {
     PhaseTimer t(profiling_, profile_.postSteps);
-    for (OBJHANDLE h : vessels) {
-      if (Vessel* v = Find(h); v && v->Callbacks()) v->Callbacks()->clbkPostStep(simt_, dt, mjd_);
-    }
+    CallPostSteps(dt);
   }
   windows_->Tick(*this, simt_);
 }

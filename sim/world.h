@@ -4,14 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/orbiter_types.h"
 #include "sim/diagnostics.h"
+#include "sim/rigid_body.h"
 
 namespace sim {
 
@@ -137,6 +140,7 @@ class World {
   std::unique_ptr<ModuleRegistry> modules_;
   std::unique_ptr<VesselClassRegistry> classes_;
   std::unique_ptr<ScenarioDocument> document_;
+  RigidBodyPool motion_;  // by slot: every vessel's state in space
   struct Slot {
     std::unique_ptr<Vessel> vessel;
     uint32_t generation = 0;
@@ -151,19 +155,34 @@ class World {
   bool gravity_ = true;
   std::unique_ptr<BodyTable> bodies_;  // read on first use
   bool profiling_ = false;
-  std::vector<Vessel*> ordered_;  // index order
+  // Index order. A deque, so that tearing a world down from its first vessel stays linear.
+  std::deque<Vessel*> ordered_;
+  // The vessels driven by a module, in index order: only their callbacks do anything.
+  std::vector<Vessel*> moduleVessels_;
+  std::vector<OBJHANDLE> stepVessels_;  // this frame's module vessels; kept to spare allocations
+  // Names folded as lookups fold them; each key views its vessel's own (unchanging) name.
+  struct NameHash {
+    size_t operator()(std::string_view name) const;
+  };
+  struct NameEquals {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::unordered_map<std::string_view, Vessel*, NameHash, NameEquals> byName_;
   Vessel* focus_ = nullptr;
   StepProfile profile_;
   Diagnostics warnings_;
 
   void ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesystem::path& cfg);
   void DestroyVessel(Vessel& v);
+  void Undock(Vessel& v);
   void LoadVesselState(Vessel& v, const ShipEntry& ship, const std::string& file,
                        ScenarioParseContext& ctx);
   void ResolveLinks(const std::vector<ScenarioParseContext>& contexts);
   const BodyTable& Bodies();
   void CheckStartInOrbit(const Vessel& v, const ShipEntry& ship, ScenarioParseContext& ctx) const;
   std::vector<OBJHANDLE> Snapshot() const;
+  void CallPreSteps(double dt);
+  void CallPostSteps(double dt);
 };
 
 }  // namespace sim
