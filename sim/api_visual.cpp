@@ -1,6 +1,7 @@
 // The host's mesh, visual and animation functions. Vessels are resolved through the
 // current world and meshes through the world's registries (the global cache and every
 // vessel's visual), so a stale or foreign handle is recognised, never dereferenced.
+#include <memory>
 #include <optional>
 
 #include "host/oapi.h"
@@ -8,6 +9,7 @@
 #include "sim/mesh_cache.h"
 #include "sim/vessel.h"
 #include "sim/vessel_visual.h"
+#include "sim/visual_mesh_handles.h"
 #include "sim/world.h"
 
 namespace {
@@ -22,21 +24,38 @@ sim::VesselVisual* VisualOf(OBJHANDLE h) {
 
 std::filesystem::path MeshDir(const sim::World& w) { return w.Def().dataRoot / "meshes"; }
 
+// A global mesh, or mesh `index` of a vessel's visual.
 struct ResolvedMesh {
-  sim::MeshModel* mesh = nullptr;
-  sim::VesselVisual* visual = nullptr;  // set for a vessel's own copy
-  UINT index = 0;                       // its index in that visual
+  sim::MeshModel* global = nullptr;
+  sim::VesselVisual* visual = nullptr;
+  UINT index = 0;
+
+  // The mesh as it is shown, for reading.
+  const sim::MeshModel* View() const { return global ? global : visual->View(index); }
+  // The mesh for writing: a vessel's own copy; the global mesh, which vessels that share it
+  // no longer follow.
+  sim::MeshModel* Writable(sim::World& w) const {
+    if (global) {
+      w.Meshes().Changing(*global);
+      return global;
+    }
+    return visual->Mesh(index);
+  }
 };
 
 std::optional<ResolvedMesh> ResolveMesh(MESHHANDLE h) {
   sim::World* w = sim::World::Current();
   if (!w || !h) return std::nullopt;
   if (w->Meshes().Owns(h)) return ResolvedMesh{sim::MeshModel::FromHandle(h), nullptr, 0};
-  for (size_t i = 0; i < w->VesselCount(); ++i) {
-    sim::VesselVisual& vis = w->VesselAt(i)->Visual();
-    if (const auto idx = vis.FindMesh(h)) return ResolvedMesh{vis.Mesh(*idx), &vis, *idx};
-  }
-  return std::nullopt;
+  const auto ref = w->MeshHandles().Resolve(h);
+  if (!ref || !ref->visual->View(ref->mesh)) return std::nullopt;
+  return ResolvedMesh{nullptr, ref->visual, ref->mesh};
+}
+
+// What a vessel that adds this mesh shares: the global mesh, or another visual's as it is.
+std::shared_ptr<const sim::MeshModel> SharedMesh(sim::World& w, const ResolvedMesh& m) {
+  if (m.global) return w.Meshes().Shared(*m.global);
+  return std::make_shared<const sim::MeshModel>(*m.View());
 }
 
 }  // namespace
@@ -47,7 +66,9 @@ UINT VESSEL::AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs) const {
   sim::VesselVisual* vis = VisualOf(hVessel_);
   if (!vis) return kNoIndex;
   const auto mesh = ResolveMesh(hMesh);  // an unknown handle adds an empty slot
-  return vis->AddMesh(mesh ? mesh->mesh : nullptr, ofs ? *ofs : VECTOR3{0, 0, 0});
+  std::shared_ptr<const sim::MeshModel> shared =
+      mesh ? SharedMesh(*sim::World::Current(), *mesh) : nullptr;
+  return vis->AddMesh(std::move(shared), ofs ? *ofs : VECTOR3{0, 0, 0});
 }
 
 UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
@@ -56,7 +77,8 @@ UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
   if (!w || !vis) return kNoIndex;
   const sim::MeshModel* mesh =
       meshname ? w->Meshes().Load(meshname, MeshDir(*w), w->Warnings()) : nullptr;
-  return vis->AddMesh(mesh, ofs ? *ofs : VECTOR3{0, 0, 0});
+  std::shared_ptr<const sim::MeshModel> shared = mesh ? w->Meshes().Shared(*mesh) : nullptr;
+  return vis->AddMesh(std::move(shared), ofs ? *ofs : VECTOR3{0, 0, 0});
 }
 
 bool VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
@@ -71,9 +93,11 @@ UINT VESSEL::GetMeshCount() const {
 
 MESHHANDLE VESSEL::GetMesh(VISHANDLE vis, UINT idx) const {
   sim::VesselVisual* own = VisualOf(hVessel_);
-  if (!own || !vis || vis != own->Handle()) return nullptr;
-  sim::MeshModel* mesh = own->Mesh(idx);
-  return mesh ? mesh->Handle() : nullptr;
+  if (!own || !vis || vis != own->Handle() || !own->View(idx)) return nullptr;
+  if (MESHHANDLE h = own->MeshHandle(idx)) return h;
+  const MESHHANDLE h = sim::World::Current()->MeshHandles().Add(*own, idx);
+  own->SetMeshHandle(idx, h);
+  return h;
 }
 
 // ---- VESSEL: animations
@@ -111,25 +135,30 @@ MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
 
 DWORD oapiMeshGroupCount(MESHHANDLE hMesh) {
   const auto m = ResolveMesh(hMesh);
-  return m ? static_cast<DWORD>(m->mesh->groups.size()) : 0;
+  return m ? static_cast<DWORD>(m->View()->groups.size()) : 0;
 }
 
+// The group's vertices may be written through what this returns: a vessel's mesh is its own
+// copy from now on, with its vertices in the present pose of its animations.
 MESHGROUP* oapiMeshGroup(MESHHANDLE hMesh, DWORD idx) {
   const auto m = ResolveMesh(hMesh);
-  if (!m) return nullptr;
-  // A vessel's copy shows its vertices in the present pose of its animations.
-  sim::MeshModel* mesh = m->visual ? m->visual->CurrentMesh(m->index) : m->mesh;
+  if (!m || idx >= m->View()->groups.size()) return nullptr;
+  sim::MeshModel* mesh = m->Writable(*sim::World::Current());
+  if (m->visual) m->visual->CurrentMesh(m->index);
   return mesh->HostGroup(idx);
 }
 
 DWORD oapiMeshMaterialCount(MESHHANDLE hMesh) {
   const auto m = ResolveMesh(hMesh);
-  return m ? static_cast<DWORD>(m->mesh->materials.size()) : 0;
+  return m ? static_cast<DWORD>(m->View()->materials.size()) : 0;
 }
 
+// The material may be written through what this returns (highlighting does): a vessel's
+// mesh is its own copy from now on.
 MATERIAL* oapiMeshMaterial(MESHHANDLE hMesh, DWORD idx) {
   const auto m = ResolveMesh(hMesh);
-  return m ? m->mesh->HostMaterial(idx) : nullptr;
+  if (!m || idx >= m->View()->materials.size()) return nullptr;
+  return m->Writable(*sim::World::Current())->HostMaterial(idx);
 }
 
 VISHANDLE* oapiObjectVisualPtr(OBJHANDLE hObject) {

@@ -17,23 +17,28 @@ VECTOR3 AngularAcceleration(const VECTOR3& torque, const VECTOR3& w, const VECTO
   return {axis(net.x, inertia.x), axis(net.y, inertia.y), axis(net.z, inertia.z)};
 }
 
+// GravityAt, here where the frame loop can inline it (the library's exported functions may
+// be interposed, so calls to them stay calls).
+inline VECTOR3 Gravity(const VECTOR3& pos, double gm) {
+  double r2 = dotp(pos, pos);
+  if (gm == 0 || r2 == 0) return {0, 0, 0};
+  return pos * (-gm / (r2 * std::sqrt(r2)));
+}
+
 // Velocity Verlet for the centre of mass: kick half a step, drift, kick half a step with the
 // gravity at the new position. forceAccel (global frame, m/s^2) acts for the whole step.
-void VerletStep(VECTOR3& pos, VECTOR3& vel, const VECTOR3& forceAccel, double gm, double dt) {
-  VECTOR3 v = vel + (GravityAt(pos, gm) + forceAccel) * (dt / 2);
+inline void VerletStep(VECTOR3& pos, VECTOR3& vel, const VECTOR3& forceAccel, double gm,
+                       double dt) {
+  VECTOR3 v = vel + (Gravity(pos, gm) + forceAccel) * (dt / 2);
   const VECTOR3 p = pos + v * dt;
-  v += (GravityAt(p, gm) + forceAccel) * (dt / 2);
+  v += (Gravity(p, gm) + forceAccel) * (dt / 2);
   pos = p;
   vel = v;
 }
 
 }  // namespace
 
-VECTOR3 GravityAt(const VECTOR3& pos, double gm) {
-  double r2 = dotp(pos, pos);
-  if (gm == 0 || r2 == 0) return {0, 0, 0};
-  return pos * (-gm / (r2 * std::sqrt(r2)));
-}
+VECTOR3 GravityAt(const VECTOR3& pos, double gm) { return Gravity(pos, gm); }
 
 void IntegrateFreeBody(Vessel& v, double dt, double gm) {
   VECTOR3 force = v.Force(), torque = v.Torque();

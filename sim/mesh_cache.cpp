@@ -111,6 +111,14 @@ bool MeshCache::Owns(MESHHANDLE h) const {
   return false;
 }
 
+std::shared_ptr<const MeshModel> MeshCache::Shared(const MeshModel& global) {
+  std::shared_ptr<const MeshModel>& copy = shared_[&global];
+  if (!copy) copy = std::make_shared<const MeshModel>(global);
+  return copy;
+}
+
+void MeshCache::Changing(const MeshModel& global) { shared_.erase(&global); }
+
 size_t MeshCache::LoadedCount() const {
   size_t n = 0;
   for (const auto& [key, mesh] : meshes_) n += mesh ? 1 : 0;

@@ -1,5 +1,5 @@
 // Global meshes, loaded once per file from <dataRoot>/meshes and shared by every vessel
-// that shows them (each vessel's visual keeps its own copy, see VesselVisual).
+// that shows them (until a vessel asks for a copy of its own, see VesselVisual).
 #pragma once
 
 #include <filesystem>
@@ -33,9 +33,17 @@ class MeshCache {
   bool Owns(MESHHANDLE h) const;
   size_t LoadedCount() const;
 
+  // What vessels that add a global mesh share: the global mesh as it is now. One copy
+  // serves every vessel until the global mesh is changed through its own handle.
+  std::shared_ptr<const MeshModel> Shared(const MeshModel& global);
+  // Before the global mesh is handed out for writing: vessels that share it keep what they
+  // have, vessels that add it later see the change.
+  void Changing(const MeshModel& global);
+
  private:
   // Key: mesh folder and normalised lower-case name. A null entry remembers a failure.
   std::unordered_map<std::string, std::unique_ptr<MeshModel>> meshes_;
+  std::unordered_map<const MeshModel*, std::shared_ptr<const MeshModel>> shared_;
 };
 
 // The file a mesh name refers to, found without regard to case; nullopt when there is none

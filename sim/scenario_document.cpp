@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "sim/diagnostics.h"
 #include "sim/text_util.h"
@@ -193,12 +194,11 @@ class ScenarioParser {
       Fail(ship.line, "vessel name longer than 255 characters");
     }
     if (ship.className.empty()) Fail(ship.line, "vessel '" + ship.name + "' without a class");
-    for (const ShipEntry& other : doc_.ships_) {
-      if (EqualsNoCase(other.name, ship.name)) {
-        Fail(ship.line, "second vessel named '" + ship.name + "' (first at line " +
-                            std::to_string(other.line) + ")");
-      }
+    if (const auto first = shipLines_.find(ship.name); first != shipLines_.end()) {
+      Fail(ship.line, "second vessel named '" + ship.name + "' (first at line " +
+                          std::to_string(first->second) + ")");
     }
+    shipLines_.emplace(ship.name, ship.line);
     for (++next_; next_ < lines_.size(); ++next_) {
       CheckLine(lines_[next_], false);
       std::string_view t = Trim(lines_[next_]);
@@ -217,6 +217,7 @@ class ScenarioParser {
   std::vector<std::string> lines_;
   size_t next_ = 0;
   ScenarioDocument doc_;
+  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> shipLines_;  // name -> line
 };
 
 ScenarioDocument ScenarioDocument::Parse(std::string_view text, const std::string& fileName) {

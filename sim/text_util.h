@@ -17,6 +17,15 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 std::string ToLower(std::string_view s);
 // A hash that agrees with EqualsNoCase: texts equal without regard to case hash alike.
 size_t HashNoCase(std::string_view s);
+// The two as function objects, for unordered containers keyed without regard to case.
+struct NoCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return HashNoCase(s); }
+};
+struct NoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+};
 
 // Words separated by blanks.
 std::vector<std::string_view> SplitWords(std::string_view s);

@@ -29,17 +29,16 @@ void TransformVertices(const Affine3& t, const Affine3& normalMap,
 VesselVisual::VesselVisual() : handle_(this) {}
 VesselVisual::~VesselVisual() = default;
 
-UINT VesselVisual::AddMesh(const MeshModel* global, const VECTOR3& offset) {
+UINT VesselVisual::AddMesh(std::shared_ptr<const MeshModel> mesh, const VECTOR3& offset) {
   Entry e;
+  e.shared = std::move(mesh);
   e.offset = offset;
-  if (global) {
-    e.mesh = std::make_unique<MeshModel>(*global);
-    e.modelled.reserve(global->groups.size());
-    for (const MeshGroup& g : global->groups) e.modelled.push_back(g.vertices);
-    e.moved.assign(global->groups.size(), false);
-  }
   meshes_.push_back(std::move(e));
   return static_cast<UINT>(meshes_.size() - 1);
+}
+
+UINT VesselVisual::AddMesh(const MeshModel* mesh, const VECTOR3& offset) {
+  return AddMesh(mesh ? std::make_shared<const MeshModel>(*mesh) : nullptr, offset);
 }
 
 bool VesselVisual::SetVisibility(UINT idx, WORD mode) {
@@ -58,46 +57,71 @@ std::optional<VECTOR3> VesselVisual::Offset(UINT idx) const {
   return meshes_[idx].offset;
 }
 
+VesselVisual::Entry* VesselVisual::Find(UINT idx) {
+  return (idx < meshes_.size() && meshes_[idx].shared) ? &meshes_[idx] : nullptr;
+}
+
+MeshModel& VesselVisual::Own(Entry& e) {
+  if (!e.own) {
+    e.own = std::make_unique<MeshModel>(*e.shared);
+    e.moved.assign(e.own->groups.size(), false);
+  }
+  return *e.own;
+}
+
+const MeshModel* VesselVisual::View(UINT idx) const {
+  if (idx >= meshes_.size() || !meshes_[idx].shared) return nullptr;
+  const Entry& e = meshes_[idx];
+  return e.own ? e.own.get() : e.shared.get();
+}
+
 MeshModel* VesselVisual::Mesh(UINT idx) {
-  if (idx >= meshes_.size() || !meshes_[idx].mesh) return nullptr;
-  return meshes_[idx].mesh.get();
+  Entry* e = Find(idx);
+  return e ? &Own(*e) : nullptr;
 }
 
-MeshModel* VesselVisual::CurrentMesh(UINT idx) {
-  MeshModel* m = Mesh(idx);
-  if (m) Refresh(idx, meshes_[idx]);
-  return m;
+const MeshModel* VesselVisual::CurrentMesh(UINT idx) {
+  Entry* e = Find(idx);
+  if (!e) return nullptr;
+  Refresh(idx, *e);
+  return View(idx);
 }
 
-std::optional<UINT> VesselVisual::FindMesh(MESHHANDLE h) const {
-  if (!h) return std::nullopt;
-  for (UINT i = 0; i < meshes_.size(); ++i)
-    if (meshes_[i].mesh && meshes_[i].mesh->Handle() == h) return i;
-  return std::nullopt;
-}
+bool VesselVisual::Shares(UINT idx) const { return idx < meshes_.size() && !meshes_[idx].own; }
 
 const std::vector<NTVERTEX>* VesselVisual::GroupVertices(UINT mesh, UINT group) {
-  MeshModel* m = CurrentMesh(mesh);
+  const MeshModel* m = CurrentMesh(mesh);
   if (!m || group >= m->groups.size()) return nullptr;
   return &m->groups[group].vertices;
 }
 
 void VesselVisual::RefreshVertices() {
   for (UINT i = 0; i < meshes_.size(); ++i)
-    if (meshes_[i].mesh) Refresh(i, meshes_[i]);
+    if (meshes_[i].shared) Refresh(i, meshes_[i]);
 }
 
+MESHHANDLE VesselVisual::MeshHandle(UINT idx) const {
+  return idx < meshes_.size() ? meshes_[idx].handle : nullptr;
+}
+
+void VesselVisual::SetMeshHandle(UINT idx, MESHHANDLE h) {
+  if (idx < meshes_.size()) meshes_[idx].handle = h;
+}
+
+// A group that an animation lists is drawn from the modelled (shared) vertices into the
+// vessel's own copy; one that no animation lists any more gets the modelled ones back.
 void VesselVisual::Refresh(UINT idx, Entry& e) {
   if (e.revision == animator_.MeshRevision()) return;
   e.revision = animator_.MeshRevision();
-  std::vector<MeshGroup>& groups = e.mesh->groups;
-  for (UINT g = 0; g < groups.size(); ++g) {
+  const std::vector<MeshGroup>& modelled = e.shared->groups;
+  for (UINT g = 0; g < modelled.size(); ++g) {
     const std::optional<Affine3> t = animator_.GroupTransform(idx, g);
     if (t) {
-      TransformVertices(*t, t->NormalMap(), e.modelled[g], groups[g].vertices);
+      MeshModel& own = Own(e);
+      TransformVertices(*t, t->NormalMap(), modelled[g].vertices, own.groups[g].vertices);
       e.moved[g] = true;
-    } else if (e.moved[g]) {
-      groups[g].vertices = e.modelled[g];
+    } else if (e.own && e.moved[g]) {
+      e.own->groups[g].vertices = modelled[g].vertices;
       e.moved[g] = false;
     }
   }

@@ -21,6 +21,8 @@
 #include "sim/text_util.h"
 #include "sim/vessel.h"
 #include "sim/vessel_class_registry.h"
+#include "sim/vessel_visual.h"
+#include "sim/visual_mesh_handles.h"
 #include "sim/window_service.h"
 
 namespace sim {
@@ -80,6 +82,7 @@ World::World(WorldDef def)
       document_(std::make_unique<ScenarioDocument>(ScenarioDocument::Blank(def_.mjd))),
       tag_(NextWorldTag()),
       attachments_(std::make_unique<AttachmentGraph>(tag_)),
+      meshHandles_(std::make_unique<VisualMeshHandles>(tag_)),
       gravity_(def_.gravity) {
   MakeCurrent();
 }
@@ -172,7 +175,10 @@ void World::ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesyst
     attachments_->Create(v, a.toParent, a.pos, a.dir, a.rot, a.id, false);
   }
   if (!def.meshName.empty()) {
-    if (FindFileNoCase(def_.dataRoot / "meshes", def.meshName + ".msh")) {
+    // Looked up once per class: the files do not change under a running world.
+    auto [found, first] = classMeshFound_.try_emplace(&def, false);
+    if (first) found->second = FindFileNoCase(def_.dataRoot / "meshes", def.meshName + ".msh").has_value();
+    if (found->second) {
       v.Interface()->AddMesh(def.meshName.c_str());
     } else {
       warnings_.Add({cfg.string(), 0,
@@ -214,6 +220,7 @@ void World::DestroyVessel(Vessel& v) {
   OBJHANDLE h = v.Handle();
   attachments_->RemoveVessel(v);
   Undock(v);
+  for (UINT i = 0; i < v.Visual().MeshCount(); ++i) meshHandles_->Remove(v.Visual().MeshHandle(i));
   // While the module destroys its object the vessel still exists, but has no interface.
   if (VESSEL* moduleObject = v.ReleaseInterface()) v.Module()->exports.ovcExit(moduleObject);
 
@@ -257,11 +264,6 @@ Vessel* World::FindByName(const std::string& name) const {
   return it != byName_.end() ? it->second : nullptr;
 }
 
-size_t World::NameHash::operator()(std::string_view name) const { return HashNoCase(name); }
-
-bool World::NameEquals::operator()(std::string_view a, std::string_view b) const {
-  return EqualsNoCase(a, b);
-}
 
 std::vector<OBJHANDLE> World::Snapshot() const {
   std::vector<OBJHANDLE> handles;

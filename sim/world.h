@@ -15,6 +15,7 @@
 #include "host/orbiter_types.h"
 #include "sim/diagnostics.h"
 #include "sim/rigid_body.h"
+#include "sim/text_util.h"
 
 namespace sim {
 
@@ -26,6 +27,7 @@ class ModuleRegistry;
 class VesselClassRegistry;
 class ScenarioDocument;
 class AttachmentGraph;
+class VisualMeshHandles;
 class BodyTable;
 class ScenarioStream;
 struct ScenarioParseContext;
@@ -103,6 +105,8 @@ class World {
   Input& GetInput() { return *input_; }
   WindowService& Windows() { return *windows_; }
   MeshCache& Meshes() { return *meshes_; }
+  // Handles of the meshes of vessels' visuals.
+  VisualMeshHandles& MeshHandles() { return *meshHandles_; }
   ModuleRegistry& Modules() { return *modules_; }
   VesselClassRegistry& Classes() { return *classes_; }
 
@@ -149,25 +153,21 @@ class World {
   std::vector<uint32_t> freeSlots_;
   uint16_t tag_ = 0;  // in every handle this world issues
   std::unique_ptr<AttachmentGraph> attachments_;
+  std::unique_ptr<VisualMeshHandles> meshHandles_;
   std::vector<ScenarioStream*> openStreams_;
   ScenarioParseContext* activeParse_ = nullptr;
   bool cameraInternal_ = true;
   bool gravity_ = true;
   std::unique_ptr<BodyTable> bodies_;  // read on first use
+  std::unordered_map<const VesselClassDef*, bool> classMeshFound_;  // its mesh file exists
   bool profiling_ = false;
   // Index order. A deque, so that tearing a world down from its first vessel stays linear.
   std::deque<Vessel*> ordered_;
   // The vessels driven by a module, in index order: only their callbacks do anything.
   std::vector<Vessel*> moduleVessels_;
   std::vector<OBJHANDLE> stepVessels_;  // this frame's module vessels; kept to spare allocations
-  // Names folded as lookups fold them; each key views its vessel's own (unchanging) name.
-  struct NameHash {
-    size_t operator()(std::string_view name) const;
-  };
-  struct NameEquals {
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  std::unordered_map<std::string_view, Vessel*, NameHash, NameEquals> byName_;
+  // Names without regard to case; each key views its vessel's own (unchanging) name.
+  std::unordered_map<std::string_view, Vessel*, NoCaseHash, NoCaseEqual> byName_;
   Vessel* focus_ = nullptr;
   StepProfile profile_;
   Diagnostics warnings_;
