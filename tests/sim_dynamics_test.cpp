@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "sim/dynamics_math.h"
+#include "sim/scenario_io.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -71,6 +72,37 @@ TEST(SimDynamics, ThrustersPushAndTurnTheirVessel) {
   VECTOR3 nose = mul(tug.Rotation(), _V(0, 0, 1));
   EXPECT_GT(nose.x, 0.001) << "yaw right turns the nose to +x";
   EXPECT_NEAR(nose.y, 0, 1e-12);
+}
+
+// However a level is set, the vessel accelerates while it is on and coasts once it is 0 again.
+TEST(SimDynamics, EveryWayOfSettingALevelPushesUntilItIsZeroAgain) {
+  struct Way {
+    const char* name;
+    void (*set)(sim::World&, sim::Vessel&, double level);
+  };
+  const Way ways[] = {
+      {"SetThrusterLevel",
+       [](sim::World&, sim::Vessel& v, double level) {
+         v.Interface()->SetThrusterLevel(v.Interface()->GetThrusterHandleByIndex(0), level);
+       }},
+      {"group level", [](sim::World&, sim::Vessel& v,
+                         double level) { v.SetGroupLevel(THGROUP_MAIN, level); }},
+      {"THLEVEL line",
+       [](sim::World& w, sim::Vessel& v, double level) {
+         sim::ParseGenericLine(w, v, "THLEVEL 0:" + std::to_string(level), nullptr);
+       }},
+  };
+  for (const Way& way : ways) {
+    simtest::SimHarness h(simtest::FreeSpaceWorldDef());
+    sim::Vessel& tug = h.World().CreateVessel("Tug1", "Tug");  // main engine 20 kN, 4500 kg
+    way.set(h.World(), tug, 1.0);
+    h.World().Step(1.0);
+    EXPECT_NEAR(tug.GlobalVel().z, 20000.0 / 4500.0, 1e-12) << way.name;
+    way.set(h.World(), tug, 0.0);
+    h.Step(3, 1.0);
+    EXPECT_NEAR(tug.GlobalVel().z, 20000.0 / 4500.0, 1e-12) << way.name << ": coasts";
+    EXPECT_NEAR(tug.GlobalPos().z, 20000.0 / 4500.0 * 3.5, 1e-9) << way.name;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "host/host.h"
 #include "sim/attachment_graph.h"
+#include "sim/diagnostics.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -83,6 +84,37 @@ TEST(SimHandles, ThrusterHandleIsCheckedAgainstItsVessel) {
   cargo.Interface()->SetThrusterLevel(main, 1.0);
   EXPECT_EQ(tug.Interface()->GetThrusterLevel(main), 0.0);
   EXPECT_EQ(tug.Interface()->GetThrusterHandleByIndex(tug.ThrusterCount()), nullptr);
+  // An address inside a thruster is no thruster.
+  THRUSTER_HANDLE inside = reinterpret_cast<THRUSTER_HANDLE>(reinterpret_cast<char*>(main) + 8);
+  EXPECT_EQ(tug.Interface()->GetThrusterMax(inside), 0.0);
+  tug.Interface()->SetThrusterLevel(inside, 1.0);
+  EXPECT_EQ(tug.Interface()->GetThrusterLevel(main), 0.0);
+}
+
+TEST(SimNames, FoundWithoutRegardToCaseAndFreedWhenTheirVesselGoes) {
+  SimHarness h;
+  sim::World& w = h.World();
+  sim::Vessel& alpha = w.CreateVessel("Alpha", "Cargo");
+  sim::Vessel& alpha2 = w.CreateVessel("ALPHA2", "Cargo");
+  sim::Vessel& spaced = w.CreateVessel("alpha 3", "Cargo");
+  const struct {
+    const char* name;
+    sim::Vessel* found;
+  } lookups[] = {{"alpha", &alpha},  {"ALPHA", &alpha},    {"Alpha2", &alpha2},
+                 {"ALPHA 3", &spaced}, {"alph", nullptr},   {"alpha3", nullptr},
+                 {"", nullptr},        {"Alpha ", nullptr}};
+  for (const auto& l : lookups) {
+    EXPECT_EQ(w.FindByName(l.name), l.found) << l.name;
+    EXPECT_EQ(oapiGetVesselByName(l.name), l.found ? l.found->Handle() : nullptr) << l.name;
+  }
+  EXPECT_THROW(w.CreateVessel("aLpHa", "Cargo"), sim::InputError);
+
+  ASSERT_TRUE(w.DeleteVessel(alpha.Handle()));
+  EXPECT_EQ(w.FindByName("Alpha"), nullptr);
+  EXPECT_EQ(w.FindByName("alpha2"), &alpha2);
+  sim::Vessel& again = w.CreateVessel("ALPHA", "Cargo");
+  EXPECT_EQ(w.FindByName("alpha"), &again);
+  EXPECT_EQ(w.VesselAt(2), &again) << "a new vessel comes last in index order";
 }
 
 }  // namespace
