@@ -10,7 +10,7 @@
 namespace sim {
 
 struct Thruster {
-  ThrusterDef def;
+  const ThrusterDef& def;  // the vessel class's, which outlives the vessel
   double level = 0;  // -1..1 (scenarios may hold negative levels)
 
   // Force on the vessel for the present level, vessel frame, N.

@@ -124,7 +124,8 @@ class Vessel {
   double Mass() const;  // empty mass plus propellant, kg
 
   // ---- thrusters, creation order, stored one after the other
-  // Once, when the class is applied: thruster handles are addresses into this list.
+  // Once, when the class is applied: thruster handles are addresses into this list. The
+  // definitions are the class's and must outlive the vessel.
   void DefineThrusters(const std::vector<ThrusterDef>& defs);
   size_t ThrusterCount() const { return thrusters_.size(); }
   const Thruster* ThrusterAt(size_t index) const;
