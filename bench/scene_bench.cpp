@@ -87,7 +87,9 @@ std::filesystem::path WriteScene(const BenchTemp& temp, int n) {
   return file;
 }
 
-sim::WorldDef SceneWorldDef() { return sim::WorldDef{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR}; }
+sim::WorldDef SceneWorldDef() {
+  return sim::WorldDef{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR};
+}
 
 size_t HeapInUse() {
   const struct mallinfo2 m = mallinfo2();

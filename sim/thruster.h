@@ -11,7 +11,7 @@ namespace sim {
 
 struct Thruster {
   const ThrusterDef& def;  // the vessel class's, which outlives the vessel
-  double level = 0;  // -1..1 (scenarios may hold negative levels)
+  double level = 0;        // -1..1 (scenarios may hold negative levels)
 
   // Force on the vessel for the present level, vessel frame, N.
   VECTOR3 Force() const { return def.dir * (def.maxThrust * level); }

@@ -113,6 +113,8 @@ class Vessel {
   Pose GetPose() const { return {body_.pos, body_.rot}; }
   const FlightStatus& Status() const { return status_; }
   void SetStatus(FlightStatus s);
+  // The state itself, for the integrator; angular velocity and forces change through the
+  // setters above, which keep its flags.
   RigidBody& Body() { return body_; }
   const RigidBody& Body() const { return body_; }
 
@@ -132,7 +134,8 @@ class Vessel {
   // Its index, or -1 unless th is one of this vessel's thrusters (th is not dereferenced).
   int ThrusterIndex(THRUSTER_HANDLE th) const;
   const Thruster* FindThruster(THRUSTER_HANDLE th) const;  // null unless one of this vessel's
-  void SetThrusterLevel(size_t index, double level);  // as given; ignored for a bad index
+  // As given; ignored for a bad index.
+  void SetThrusterLevel(size_t index, double level);
   void SetGroupLevel(THGROUP_TYPE group, double level);
   // Whether some thruster has a level other than 0 (the others push nothing).
   bool Thrusting() const { return activeThrusters_ > 0; }

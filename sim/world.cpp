@@ -177,7 +177,8 @@ void World::ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesyst
   if (!def.meshName.empty()) {
     // Looked up once per class: the files do not change under a running world.
     auto [found, first] = classMeshFound_.try_emplace(&def, false);
-    if (first) found->second = FindFileNoCase(def_.dataRoot / "meshes", def.meshName + ".msh").has_value();
+    if (first)
+      found->second = FindFileNoCase(def_.dataRoot / "meshes", def.meshName + ".msh").has_value();
     if (found->second) {
       v.Interface()->AddMesh(def.meshName.c_str());
     } else {
@@ -263,7 +264,6 @@ Vessel* World::FindByName(const std::string& name) const {
   const auto it = byName_.find(name);
   return it != byName_.end() ? it->second : nullptr;
 }
-
 
 std::vector<OBJHANDLE> World::Snapshot() const {
   std::vector<OBJHANDLE> handles;

@@ -94,7 +94,8 @@ class World {
   double SimTime() const { return simt_; }
   double SimStep() const { return simdt_; }
   double Mjd() const { return mjd_; }
-  // One frame: input, dynamics, attachments, post-steps of every vessel in index order.
+  // One frame: input, pre-steps, dynamics, attachments, post-steps. Only vessels driven by a
+  // module are called (in index order): a generic vessel's callbacks do nothing.
   void Step(double dt);
   const StepProfile& Profile() const { return profile_; }
 
@@ -159,7 +160,8 @@ class World {
   bool cameraInternal_ = true;
   bool gravity_ = true;
   std::unique_ptr<BodyTable> bodies_;  // read on first use
-  std::unordered_map<const VesselClassDef*, bool> classMeshFound_;  // its mesh file exists
+  // Whether each class's mesh file exists, looked up once.
+  std::unordered_map<const VesselClassDef*, bool> classMeshFound_;
   bool profiling_ = false;
   // Index order. A deque, so that tearing a world down from its first vessel stays linear.
   std::deque<Vessel*> ordered_;

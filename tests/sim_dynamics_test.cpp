@@ -85,8 +85,8 @@ TEST(SimDynamics, EveryWayOfSettingALevelPushesUntilItIsZeroAgain) {
        [](sim::World&, sim::Vessel& v, double level) {
          v.Interface()->SetThrusterLevel(v.Interface()->GetThrusterHandleByIndex(0), level);
        }},
-      {"group level", [](sim::World&, sim::Vessel& v,
-                         double level) { v.SetGroupLevel(THGROUP_MAIN, level); }},
+      {"group level",
+       [](sim::World&, sim::Vessel& v, double level) { v.SetGroupLevel(THGROUP_MAIN, level); }},
       {"THLEVEL line",
        [](sim::World& w, sim::Vessel& v, double level) {
          sim::ParseGenericLine(w, v, "THLEVEL 0:" + std::to_string(level), nullptr);

@@ -100,9 +100,8 @@ TEST(SimNames, FoundWithoutRegardToCaseAndFreedWhenTheirVesselGoes) {
   const struct {
     const char* name;
     sim::Vessel* found;
-  } lookups[] = {{"alpha", &alpha},  {"ALPHA", &alpha},    {"Alpha2", &alpha2},
-                 {"ALPHA 3", &spaced}, {"alph", nullptr},   {"alpha3", nullptr},
-                 {"", nullptr},        {"Alpha ", nullptr}};
+  } lookups[] = {{"alpha", &alpha}, {"ALPHA", &alpha},   {"Alpha2", &alpha2}, {"ALPHA 3", &spaced},
+                 {"alph", nullptr}, {"alpha3", nullptr}, {"", nullptr},       {"Alpha ", nullptr}};
   for (const auto& l : lookups) {
     EXPECT_EQ(w.FindByName(l.name), l.found) << l.name;
     EXPECT_EQ(oapiGetVesselByName(l.name), l.found ? l.found->Handle() : nullptr) << l.name;

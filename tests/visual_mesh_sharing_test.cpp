@@ -77,8 +77,9 @@ std::vector<float> FirstVertexZ(sim::Vessel& v) {
 }
 
 TEST(MeshSharing, AnArmsAnimatedMeshIsItsOwnAndMovesAlone) {
-  armtest::ArmWorld world(armtest::ArmScenario(
-      {{"Arm", "CORE_NAME Core\nMAIN_STATUS 2\nJOYSTICK_STATUS 1\n"}, {"Other", "CORE_NAME Core\n"}}));
+  armtest::ArmWorld world(
+      armtest::ArmScenario({{"Arm", "CORE_NAME Core\nMAIN_STATUS 2\nJOYSTICK_STATUS 1\n"},
+                            {"Other", "CORE_NAME Core\n"}}));
   world.Step(1);
   sim::Vessel& arm = *world.World().FindByName("Arm");
   sim::Vessel& other = *world.World().FindByName("Other");
