@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,14 +59,21 @@ class BenchTemp {
   std::filesystem::path path_;
 };
 
+// The Earth's G M from the data root's body table, m^3/s^2.
+double EarthGm() {
+  const sim::BodyTable bodies =
+      sim::BodyTable::Read(std::filesystem::path(VEXA_DEFAULT_DATA_ROOT) / "config" / "bodies.cfg");
+  return bodies.Find("Earth")->gm;
+}
+
 // n cargo vessels spread over a sphere of orbits of one radius, each moving on a circle
 // (a Fibonacci lattice of positions, velocities normal to them).
 std::string SceneText(int n) {
   std::ostringstream s;
   s.precision(17);
   s << "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51983.5\nEND_ENVIRONMENT\nBEGIN_SHIPS\n";
-  const double golden = M_PI * (3.0 - std::sqrt(5.0));
-  const double vCircular = std::sqrt(3.986004418e14 / kOrbitRadius);
+  const double golden = std::numbers::pi * (3.0 - std::sqrt(5.0));
+  const double vCircular = std::sqrt(EarthGm() / kOrbitRadius);
   for (int i = 0; i < n; ++i) {
     const double y = 1.0 - 2.0 * (i + 0.5) / n;
     const double r = std::sqrt(1.0 - y * y), a = golden * i;
