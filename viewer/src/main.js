@@ -76,22 +76,40 @@ class Player {
     this.dirty = true;
   }
 
-  // Looks at everything shown at the start, from above and aside.
+  // Looks at the arm and what floats near it (everything, when there is no arm), from
+  // above and aside: the arm is what a user came to watch, the station around it is large.
   frameCamera() {
     this.scene.updateMatrixWorld(true);
-    const box = new THREE.Box3();
-    for (const v of this.vessels) if (v.root.visible) box.expandByObject(v.root);
-    if (box.isEmpty()) box.set(new THREE.Vector3(-10, -10, -10), new THREE.Vector3(10, 10, 10));
-    const sphere = box.getBoundingSphere(new THREE.Sphere());
+    const sphere = this.interestingSphere();
     const radius = Math.max(sphere.radius, 1);
-    const distance = radius / Math.sin(THREE.MathUtils.degToRad(this.camera.fov / 2)) * 0.8;
-    const dir = new THREE.Vector3(0.75, 0.45, 0.5).normalize();
+    const distance = (radius / Math.sin(THREE.MathUtils.degToRad(this.camera.fov / 2))) * 0.9;
+    const dir = new THREE.Vector3(0.8, 0.55, 0.45).normalize();
     this.controls.target.copy(sphere.center);
     this.camera.position.copy(sphere.center).addScaledVector(dir, distance);
     this.camera.near = Math.max(0.01, distance / 2000);
-    this.camera.far = distance * 50;
+    this.camera.far = distance * 100;
     this.camera.updateProjectionMatrix();
     this.controls.update();
+  }
+
+  interestingSphere() {
+    const box = new THREE.Box3();
+    if (this.arm && this.arm.root.visible) {
+      const base = this.arm.root.getWorldPosition(new THREE.Vector3());
+      box.expandByObject(this.arm.root);
+      const reference = this.vessels.find((v) => v.name === this.run.reference);
+      for (const v of this.vessels) {
+        if (v === this.arm || v === reference || !v.root.visible) continue;
+        const at = v.root.getWorldPosition(new THREE.Vector3());
+        if (at.distanceTo(base) < 40) box.expandByObject(v.root);
+      }
+      const sphere = box.getBoundingSphere(new THREE.Sphere());
+      sphere.radius = Math.max(sphere.radius * 1.3, 8);
+      return sphere;
+    }
+    for (const v of this.vessels) if (v.root.visible) box.expandByObject(v.root);
+    if (box.isEmpty()) box.set(new THREE.Vector3(-10, -10, -10), new THREE.Vector3(10, 10, 10));
+    return box.getBoundingSphere(new THREE.Sphere());
   }
 
   buildControls() {
@@ -215,6 +233,66 @@ class Player {
     }
   }
 
+  // For checks: draws now, with only the named vessel shown when one is named, and reads
+  // the picture back as a grid of cells, '1' where something is drawn ('0': background).
+  snapshot(only, columns = 160, rows = 90) {
+    this.place();
+    const shown = this.vessels.map((v) => v.root.visible);
+    if (only) this.vessels.forEach((v) => { v.root.visible = v.root.visible && v.name === only; });
+    this.renderer.render(this.scene, this.camera);
+    const gl = this.renderer.getContext();
+    const w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
+    const pixels = new Uint8Array(w * h * 4);
+    gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    this.vessels.forEach((v, k) => { v.root.visible = shown[k]; });
+    this.dirty = true;
+    const bg = this.scene.background;
+    const back = [bg.r, bg.g, bg.b].map((c) => Math.round(c * 255));
+    let cells = '';
+    const colours = new Set();
+    for (let r = 0; r < rows; ++r) {
+      for (let c = 0; c < columns; ++c) {
+        const x = Math.floor(((c + 0.5) / columns) * w), y = Math.floor(((r + 0.5) / rows) * h);
+        const at = (y * w + x) * 4;
+        const px = [pixels[at], pixels[at + 1], pixels[at + 2]];
+        const drawn = px.some((v, k) => Math.abs(v - back[k]) > 12);
+        cells += drawn ? '1' : '0';
+        if (drawn) colours.add(px.map((v) => v >> 4).join(','));
+      }
+    }
+    return { columns, rows, cells, colours: colours.size };
+  }
+
+  // For checks: the time to place and draw one frame with the drawing finished (gl.finish),
+  // over `count` frames spread across the run; ms, mean and worst.
+  measureDraw(count = 60) {
+    const gl = this.renderer.getContext();
+    const saved = this.time;
+    const times = [];
+    for (let k = 0; k < count; ++k) {
+      this.time = this.start + ((this.end - this.start) * k) / Math.max(1, count - 1);
+      const begin = performance.now();
+      this.place();
+      this.renderer.render(this.scene, this.camera);
+      gl.finish();
+      times.push(performance.now() - begin);
+    }
+    this.time = saved;
+    this.dirty = true;
+    times.sort((a, b) => a - b);
+    return { meanMs: times.reduce((a, b) => a + b, 0) / count, maxMs: times[count - 1],
+             calls: this.renderer.info.render.calls, triangles: this.renderer.info.render.triangles };
+  }
+
+  // For checks: where the arm's end effector is on the screen (-1..1 both ways), or null.
+  effectorOnScreen() {
+    this.place();
+    const at = this.arm && this.arm.effectorWorld();
+    if (!at) return null;
+    const p = at.project(this.camera);
+    return { x: p.x, y: p.y };
+  }
+
   tick(now) {
     if (this.playing) {
       if (this.lastWall !== null) this.time += ((now - this.lastWall) / 1000) * this.speed;
@@ -262,6 +340,9 @@ function start() {
     timing: () => player.timing.summary(),
     resetTiming: () => player.timing.reset(),
     vessel: (name) => player.vessels.find((v) => v.name === name),
+    snapshot: (only) => player.snapshot(only),
+    measureDraw: (count) => player.measureDraw(count),
+    effectorOnScreen: () => player.effectorOnScreen(),
   };
 }
 
