@@ -117,8 +117,9 @@ class MeshLibrary {
     index = -1;
     const auto file = sim::ResolveMeshFile(name, meshDir_);
     if (!file) {
-      warnings_.push_back(fmt::format("{}: mesh file not found; drawn without it",
-                                      (meshDir_ / name).string()));
+      const bool hasExtension = std::filesystem::path(name).extension() == ".msh";
+      warnings_.push_back(fmt::format("{}{}: mesh file not found; drawn without it",
+                                      (meshDir_ / name).string(), hasExtension ? "" : ".msh"));
       return index;
     }
     try {
