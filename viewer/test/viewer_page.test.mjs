@@ -172,6 +172,50 @@ test('"follow the arm" keeps the end effector in the middle of the view', async 
   await page.uncheck('#follow');
 });
 
+test('the mouse orbits and zooms the camera', async () => {
+  const camera = () => page.evaluate(() => {
+    const p = window.vexaViewer.player;
+    return { pos: p.camera.position.toArray(), distance: p.camera.position.distanceTo(p.controls.target) };
+  });
+  const box = await page.locator('#view').boundingBox();
+  const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+  const start = await camera();
+  await page.mouse.move(cx, cy);
+  await page.mouse.wheel(0, -400);
+  await page.waitForTimeout(100);
+  const zoomed = await camera();
+  assert.ok(zoomed.distance < start.distance * 0.95, `wheel: ${start.distance} -> ${zoomed.distance}`);
+  await page.mouse.down();
+  await page.mouse.move(cx + 150, cy + 40, { steps: 6 });
+  await page.mouse.up();
+  const orbited = await camera();
+  assert.ok(Math.abs(orbited.distance - zoomed.distance) < 1e-6 * zoomed.distance, 'a drag changed the distance');
+  const moved = Math.hypot(...orbited.pos.map((x, k) => x - zoomed.pos[k]));
+  assert.ok(moved > zoomed.distance * 0.2, `a drag moved the camera by only ${moved}`);
+});
+
+test('the target marker shows the trace\'s colour and blinks with its own period and duty', async () => {
+  const marker = (t) => page.evaluate((tt) => {
+    const v = window.vexaViewer;
+    v.setTime(tt);
+    v.player.place();
+    const arm = v.vessel('VEXA1');
+    const b = arm.sceneObjects[arm.sceneIndex].beacons[0];
+    return { lit: b.points.visible, col: b.points.material.color.toArray(), spec: b.spec };
+  }, t);
+  const reached = parseFloat(await page.locator('#timeline li', { hasText: 'target reached' }).first().getAttribute('data-t'));
+  const moving = await marker(reached - 5);
+  const there = await marker(reached + 0.5);
+  assert.ok(moving.col[0] > moving.col[1], `while the arm moves the marker is ${moving.col}, not red`);
+  assert.ok(there.col[1] > there.col[0], `on the target the marker is ${there.col}, not green`);
+  let lit = 0;
+  const samples = 40;
+  for (let k = 0; k < samples; ++k) if ((await marker(reached + 1 + (k / samples) * there.spec.period)).lit) ++lit;
+  const duty = there.spec.duration / there.spec.period;
+  assert.ok(duty > 0 && duty < 1, `duty ${duty}`);
+  assert.ok(Math.abs(lit / samples - duty) <= 1.5 / samples, `lit ${lit} of ${samples} samples, duty ${duty}`);
+});
+
 test('the page moves the arm\'s groups as the simulation did: its engine puts the end effector where the trace does', async () => {
   const worst = await page.evaluate(() => {
     const v = window.vexaViewer.vessel('VEXA1');
