@@ -6,12 +6,14 @@ namespace app {
 
 Pose RelativeTo(const Pose& ref, const Pose& p) {
   const auto& r = ref.rot;
-  const std::array<double, 3> d{p.pos[0] - ref.pos[0], p.pos[1] - ref.pos[1], p.pos[2] - ref.pos[2]};
+  const std::array<double, 3> d{p.pos[0] - ref.pos[0], p.pos[1] - ref.pos[1],
+                                p.pos[2] - ref.pos[2]};
   Pose out;
   for (int i = 0; i < 3; ++i) out.pos[i] = r[0 + i] * d[0] + r[3 + i] * d[1] + r[6 + i] * d[2];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      out.rot[i * 3 + j] = r[0 + i] * p.rot[0 + j] + r[3 + i] * p.rot[3 + j] + r[6 + i] * p.rot[6 + j];
+      out.rot[i * 3 + j] =
+          r[0 + i] * p.rot[0 + j] + r[3 + i] * p.rot[3 + j] + r[6 + i] * p.rot[6 + j];
   return out;
 }
 

@@ -9,7 +9,7 @@
 namespace app {
 
 struct Pose {
-  std::array<double, 3> pos{};                        // m
+  std::array<double, 3> pos{};                           // m
   std::array<double, 9> rot{1, 0, 0, 0, 1, 0, 0, 0, 1};  // own frame -> outer frame, rows
 };
 

@@ -56,7 +56,8 @@ std::array<double, N> Numbers(const json& v, const std::string& what) {
 }
 
 std::array<double, 9> Rotation(const json& v, const std::string& what) {
-  if (!v.is_array() || v.size() != 3) Fail(fmt::format("{} is not three rows of three numbers", what));
+  if (!v.is_array() || v.size() != 3)
+    Fail(fmt::format("{} is not three rows of three numbers", what));
   std::array<double, 9> out{};
   for (size_t r = 0; r < 3; ++r) {
     const auto row = Numbers<3>(v[r], what);
@@ -156,7 +157,8 @@ void ReadArm(const json& arm, RecordedVessel& v) {
   std::array<int, 3> status{};
   const char* keys[] = {"main_status", "control_mode", "camera_mode"};
   for (size_t i = 0; i < 3; ++i)
-    if (const json* s = Optional(arm, keys[i])) status[i] = Integer(*s, std::string("the arm's ") + keys[i]);
+    if (const json* s = Optional(arm, keys[i]))
+      status[i] = Integer(*s, std::string("the arm's ") + keys[i]);
   v.armStatus = status;
   v.glowing = GlowingOf(arm);
 }
@@ -169,7 +171,8 @@ RecordedVessel ReadVessel(const json& j) {
   if (const json* c = Optional(j, "class")) v.className = Text(*c, what + " class");
   v.pos = Numbers<3>(Member(j, "pos", what), what + " pos");
   v.rot = Rotation(Member(j, "rot", what), what + " rot");
-  if (const json* a = Optional(j, "animations")) v.animations = NumberList(*a, what + " animations");
+  if (const json* a = Optional(j, "animations"))
+    v.animations = NumberList(*a, what + " animations");
   if (const json* beacons = Optional(j, "beacons")) {
     if (!beacons->is_array()) Fail(what + " beacons is not a list");
     for (const json& b : *beacons) {
@@ -226,9 +229,7 @@ RecordedFrame ReadFrame(const json& j, RecordedRun& run) {
   return f;
 }
 
-bool Blank(const std::string& line) {
-  return line.find_first_not_of(" \t\r") == std::string::npos;
-}
+bool Blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
 }  // namespace
 

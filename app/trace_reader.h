@@ -9,11 +9,10 @@
 #include <array>
 #include <filesystem>
 #include <istream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/timeline.h"
 

@@ -85,8 +85,8 @@ TraceScene SceneOf(sim::Vessel& v) {
     scene.components.push_back(ComponentOf(d));
   for (const BEACONLIGHTSPEC* b : v.Beacons()) {
     if (!b) continue;
-    scene.beacons.push_back({static_cast<int>(b->shape), b->size, b->falloff, b->period,
-                             b->duration, b->tofs});
+    scene.beacons.push_back(
+        {static_cast<int>(b->shape), b->size, b->falloff, b->period, b->duration, b->tofs});
   }
   return scene;
 }

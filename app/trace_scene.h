@@ -14,11 +14,10 @@
 
 #include <array>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace sim {
 class Vessel;
@@ -27,9 +26,9 @@ class Vessel;
 namespace app {
 
 struct SceneMesh {
-  std::string file;               // name relative to the mesh folder; empty: no mesh
+  std::string file;                // name relative to the mesh folder; empty: no mesh
   std::array<double, 3> offset{};  // vessel frame, m
-  int visibility = 0;             // MESHVIS_* bits
+  int visibility = 0;              // MESHVIS_* bits
   bool operator==(const SceneMesh&) const = default;
 };
 
@@ -42,14 +41,14 @@ struct SceneComponent {
   std::vector<unsigned> groups;
   std::vector<std::array<double, 3>> points;  // a point list as modelled, mesh frame
   std::array<double, 3> pivot{}, axis{0, 0, 1}, shift{}, scale{1, 1, 1};  // mesh frame
-  double angle = 0;                                                      // rad
+  double angle = 0;                                                       // rad
   int parent = -1;
   bool operator==(const SceneComponent&) const = default;
 };
 
 struct SceneBeacon {
   int shape = 0;
-  double size = 0, falloff = 0;  // m
+  double size = 0, falloff = 0;               // m
   double period = 0, duration = 0, tofs = 0;  // s; period 0: always on
   bool operator==(const SceneBeacon&) const = default;
 };

@@ -44,9 +44,9 @@ int RunView(const ViewOptions& options, const DataPaths& paths, std::ostream& ou
     settings.meshDir = paths.dataRoot / "meshes";
     const PageData page = MakePageData(run, settings, options.trace.string());
     for (const std::string& w : page.warnings) err << "warning: " << w << "\n";
-    const std::string html = ComposePage(parts, options.trace.filename().string(),
-                                         page.data.dump(-1, ' ', false,
-                                                        nlohmann::json::error_handler_t::replace));
+    const std::string html =
+        ComposePage(parts, options.trace.filename().string(),
+                    page.data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     try {
       sim::WriteFileAtomically(output, html);
     } catch (const sim::InputError& e) {

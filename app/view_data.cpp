@@ -16,7 +16,7 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr int kPosDecimals = 6;    // m
+constexpr int kPosDecimals = 6;  // m
 constexpr int kQuatDecimals = 9;
 constexpr int kStateDecimals = 9;  // animation states 0..1
 constexpr int kColourDecimals = 4;
@@ -24,7 +24,8 @@ constexpr int kColourDecimals = 4;
 // One value per frame, `stride` numbers each; frames never set take the nearest set one.
 class Track {
  public:
-  Track(size_t stride, size_t frames) : stride_(stride), rows_(stride * frames, 0.0), set_(frames) {}
+  Track(size_t stride, size_t frames)
+      : stride_(stride), rows_(stride * frames, 0.0), set_(frames) {}
 
   void Set(size_t frame, const double* values, size_t count, int decimals) {
     for (size_t i = 0; i < stride_; ++i)
@@ -47,8 +48,10 @@ class Track {
   void FillGaps() {
     std::optional<size_t> last;
     for (size_t f = 0; f < set_.size(); ++f) {
-      if (set_[f]) last = f;
-      else if (last) CopyRow(*last, f);
+      if (set_[f])
+        last = f;
+      else if (last)
+        CopyRow(*last, f);
     }
     const auto first = std::find(set_.begin(), set_.end(), true);
     if (first == set_.end()) return;
@@ -87,7 +90,8 @@ json NameOrNull(const std::string& name) { return name.empty() ? json(nullptr) :
 
 // The frames the page keeps: every k-th and the last.
 std::vector<size_t> SampledFrames(size_t total, size_t maxFrames) {
-  const size_t every = std::max<size_t>(1, (total + maxFrames - 1) / std::max<size_t>(1, maxFrames));
+  const size_t every =
+      std::max<size_t>(1, (total + maxFrames - 1) / std::max<size_t>(1, maxFrames));
   std::vector<size_t> out;
   for (size_t f = 0; f < total; f += every) out.push_back(f);
   if (out.back() != total - 1) out.push_back(total - 1);
@@ -101,7 +105,8 @@ std::string DefaultReference(const RecordedRun& run) {
   for (const RecordedFrame& f : run.frames)
     for (const RecordedVessel& v : f.vessels)
       if (!v.core.empty() && names.count(v.core)) return v.core;
-  return run.frames.front().vessels.empty() ? std::string() : run.frames.front().vessels.front().name;
+  return run.frames.front().vessels.empty() ? std::string()
+                                            : run.frames.front().vessels.front().name;
 }
 
 // Mesh files, each read once; the index of a file in the page's mesh list, or -1.
@@ -174,14 +179,16 @@ struct VesselTracks {
   bool hasArm = false;
 
   void MarkPresent(size_t frame) {
-    if (!present.empty() && present.back()[1] + 1 == frame) present.back()[1] = frame;
-    else present.push_back({frame, frame});
+    if (!present.empty() && present.back()[1] + 1 == frame)
+      present.back()[1] = frame;
+    else
+      present.push_back({frame, frame});
   }
 
   json ToJson() {
-    json out = {{"name", name}, {"class", className}, {"present", present}, {"scenes", scenes},
-                {"pos", pos.ToJson()}, {"quat", quat.ToJson()}, {"anim", anim.ToJson()},
-                {"beacons", beacons.ToJson()}};
+    json out = {{"name", name},          {"class", className},         {"present", present},
+                {"scenes", scenes},      {"pos", pos.ToJson()},        {"quat", quat.ToJson()},
+                {"anim", anim.ToJson()}, {"beacons", beacons.ToJson()}};
     if (!grapple.Empty()) {
       out["grapple"] = grapple.ToJson();
       out["held"] = held.ToJson();
@@ -197,7 +204,9 @@ struct VesselTracks {
 class PageBuilder {
  public:
   PageBuilder(const RecordedRun& run, const PageSettings& settings, PageData& page)
-      : run_(run), page_(page), meshes_(settings.meshDir, page.warnings),
+      : run_(run),
+        page_(page),
+        meshes_(settings.meshDir, page.warnings),
         frames_(SampledFrames(run.frames.size(), settings.maxFrames)) {}
 
   void SetReferenceStart(const Pose& p) { reference_ = p; }
@@ -291,8 +300,11 @@ class PageBuilder {
     json timeline = json::array();
     for (const TimelineEntry& e : run_.timeline)
       timeline.push_back({{"t", e.simt}, {"vessel", e.vessel}, {"text", e.text}});
-    page_.data = {{"reference", page_.reference}, {"t", times},        {"meshes", meshes_.ToJson()},
-                  {"vessels", vessels},           {"timeline", timeline}};
+    page_.data = {{"reference", page_.reference},
+                  {"t", times},
+                  {"meshes", meshes_.ToJson()},
+                  {"vessels", vessels},
+                  {"timeline", timeline}};
   }
 
   const RecordedRun& run_;
@@ -323,7 +335,8 @@ PageData MakePageData(const RecordedRun& run, const PageSettings& settings,
   for (const RecordedFrame& f : run.frames)
     for (const RecordedVessel& v : f.vessels) found = found || v.name == reference;
   if (!found && settings.reference)
-    throw sim::InputError({traceFile, 0, fmt::format("no vessel named '{}' in the trace", reference)});
+    throw sim::InputError(
+        {traceFile, 0, fmt::format("no vessel named '{}' in the trace", reference)});
   PageBuilder builder(run, settings, page);
   builder.SetReferenceStart(FirstPoseOf(run, reference));
   builder.Build(reference);

@@ -18,11 +18,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/trace_reader.h"
 
@@ -38,7 +37,7 @@ struct PageSettings {
 struct PageData {
   nlohmann::json data;
   std::string reference;
-  size_t frames = 0;  // frames the page holds
+  size_t frames = 0;                  // frames the page holds
   std::vector<std::string> warnings;  // meshes that could not be read, vessels without scene
 };
 

@@ -20,10 +20,10 @@ constexpr const char* kDataMarker = "{{DATA}}";
 std::string ReadPart(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    throw std::runtime_error(fmt::format(
-        "{}: missing; the viewer page is built with the project once scripts/setup has "
-        "installed its npm packages (then build again)",
-        file.string()));
+    throw std::runtime_error(
+        fmt::format("{}: missing; the viewer page is built with the project once scripts/setup has "
+                    "installed its npm packages (then build again)",
+                    file.string()));
   }
   std::ostringstream text;
   text << in.rdbuf();
@@ -31,9 +31,11 @@ std::string ReadPart(const std::filesystem::path& file) {
 }
 
 bool ContainsNoCase(const std::string& text, const std::string& what) {
-  const auto it = std::search(text.begin(), text.end(), what.begin(), what.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
+  const auto it =
+      std::search(text.begin(), text.end(), what.begin(), what.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+      });
   return it != text.end();
 }
 
@@ -48,7 +50,8 @@ struct Slot {
 ViewerParts LoadViewerParts(const std::filesystem::path& dir) {
   ViewerParts parts{ReadPart(dir / "page.html"), ReadPart(dir / "viewer.js")};
   if (ContainsNoCase(parts.script, "</script"))
-    throw std::runtime_error((dir / "viewer.js").string() + ": holds \"</script\", cannot be embedded");
+    throw std::runtime_error((dir / "viewer.js").string() +
+                             ": holds \"</script\", cannot be embedded");
   return parts;
 }
 
@@ -56,12 +59,23 @@ std::string EscapeHtml(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -73,19 +87,22 @@ std::string ComposePage(const ViewerParts& parts, const std::string& title,
   std::string data;
   data.reserve(dataJson.size());
   for (char c : dataJson) {
-    if (c == '<') data += "\\u003c";
-    else data += c;
+    if (c == '<')
+      data += "\\u003c";
+    else
+      data += c;
   }
   // Every marker is found in the template before anything is filled in, so that text
   // that looks like a marker (a vessel's name, say) stays as it is.
   const std::string escapedTitle = EscapeHtml(title);
   const std::string& escapedData = data;
   std::vector<Slot> slots;
-  for (const auto& [marker, text] : {std::pair{kTitleMarker, &escapedTitle},
-                                     std::pair{kScriptMarker, &parts.script},
-                                     std::pair{kDataMarker, &escapedData}}) {
+  for (const auto& [marker, text] :
+       {std::pair{kTitleMarker, &escapedTitle}, std::pair{kScriptMarker, &parts.script},
+        std::pair{kDataMarker, &escapedData}}) {
     const size_t at = parts.page.find(marker);
-    if (at == std::string::npos) throw std::runtime_error(std::string("the page template has no ") + marker);
+    if (at == std::string::npos)
+      throw std::runtime_error(std::string("the page template has no ") + marker);
     slots.push_back({at, marker, text});
   }
   std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.at < b.at; });

@@ -2,8 +2,8 @@
 // it changes or comes back, never on every frame; and the timeline's lines travel with it.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,7 +58,8 @@ TEST_F(TraceScenes, EveryVesselIsDescribedOnceWithItsMeshesAnimationsAndBeacons)
         "ARM:VEXA\n  RPOS 0 0 0\n  PLATFORM_MESH 1\n  CORE_NAME STATION\n"
         "  CORE_PARAMS 0 1.1 -28 0 1.1 28 0.5\nEND\nEND_SHIPS\n");
   Write("a.vxs", "0.2 print hello\n0.3 key J\n");
-  const clitest::CliResult r = RunSim("run a.scn --script a.vxs --duration 1 --trace t.jsonl --quiet");
+  const clitest::CliResult r =
+      RunSim("run a.scn --script a.vxs --duration 1 --trace t.jsonl --quiet");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<json> lines = TraceLines(Read("t.jsonl"));
   ASSERT_GT(lines.size(), 50u);

@@ -24,7 +24,8 @@ using json = nlohmann::json;
 std::string Frame(double t, const std::string& vessels, const std::string& extra = "") {
   return "{\"t\":" + std::to_string(t) + ",\"vessels\":[" + vessels + "]" + extra + "}\n";
 }
-std::string Vessel(const std::string& name, double x, double y, double z, const std::string& extra = "") {
+std::string Vessel(const std::string& name, double x, double y, double z,
+                   const std::string& extra = "") {
   std::ostringstream s;
   s.precision(17);
   s << "{\"name\":\"" << name << "\",\"pos\":[" << x << "," << y << "," << z
@@ -68,20 +69,22 @@ TEST(RelativePose, QuaternionRoundTrips) {
       m[a * 3 + a] = c, m[a * 3 + b] = -s, m[b * 3 + a] = s, m[b * 3 + b] = c;
       const auto q = app::QuaternionOf(m);
       const double x = q[0], y = q[1], z = q[2], w = q[3];
-      const std::array<double, 9> back{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w),
-                                       2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w),
-                                       2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)};
-      for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(back[i], m[i], 1e-12) << angle << " about " << axis;
+      const std::array<double, 9> back{
+          1 - 2 * (y * y + z * z), 2 * (x * y - z * w),     2 * (x * z + y * w),
+          2 * (x * y + z * w),     1 - 2 * (x * x + z * z), 2 * (y * z - x * w),
+          2 * (x * z - y * w),     2 * (y * z + x * w),     1 - 2 * (x * x + y * y)};
+      for (size_t i = 0; i < 9; ++i)
+        EXPECT_NEAR(back[i], m[i], 1e-12) << angle << " about " << axis;
     }
   }
 }
 
 TEST(ViewData, PosesAreRelativeToTheArmsCoreShipAndUnchangingValuesAreStoredOnce) {
   const std::string arm = ",\"arm\":{\"core\":\"CORE\",\"main_status\":2}";
-  const app::PageData page = Page(Frame(0.1, Vessel("CORE", 6778000, 0, 0) + "," +
-                                              Vessel("ARM", 6778000, 1.25, 0.5, arm)) +
-                                  Frame(0.2, Vessel("CORE", 6778000, 766.85, 0) + "," +
-                                              Vessel("ARM", 6778000, 768.1, 0.5, arm)));
+  const app::PageData page = Page(
+      Frame(0.1, Vessel("CORE", 6778000, 0, 0) + "," + Vessel("ARM", 6778000, 1.25, 0.5, arm)) +
+      Frame(0.2,
+            Vessel("CORE", 6778000, 766.85, 0) + "," + Vessel("ARM", 6778000, 768.1, 0.5, arm)));
   EXPECT_EQ(page.reference, "CORE");
   const json& vessels = page.data["vessels"];
   ASSERT_EQ(vessels.size(), 2u);
@@ -96,7 +99,8 @@ TEST(ViewData, ALongRunIsThinnedAndAScenePassedOverStillArrives) {
   std::string trace;
   for (int f = 0; f < 10; ++f) {
     const std::string scene =
-        f == 1 ? ",\"scene\":{\"meshes\":[],\"animations\":{\"initial\":[],\"components\":[]}}" : "";
+        f == 1 ? ",\"scene\":{\"meshes\":[],\"animations\":{\"initial\":[],\"components\":[]}}"
+               : "";
     trace += Frame(0.1 * (f + 1), Vessel("A", f, 0, 0, scene));
   }
   const app::PageData page = Page(trace, 4);
@@ -118,24 +122,27 @@ TEST(ViewData, AMissingMeshIsAWarningAndAnUnknownReferenceAnError) {
 
   app::PageSettings s;
   s.reference = "B";
-  EXPECT_THROW(app::MakePageData(Read(Frame(0.1, Vessel("A", 0, 0, 0))), s, "t.jsonl"), sim::InputError);
+  EXPECT_THROW(app::MakePageData(Read(Frame(0.1, Vessel("A", 0, 0, 0))), s, "t.jsonl"),
+               sim::InputError);
 }
 
 TEST(ViewPage, TextThatLooksLikeMarkupOrAMarkerStaysText) {
-  const app::ViewerParts parts{"<title>{{TITLE}}</title><script>{{DATA}}</script><script>{{SCRIPT}}</script>",
-                               "run();"};
+  const app::ViewerParts parts{
+      "<title>{{TITLE}}</title><script>{{DATA}}</script><script>{{SCRIPT}}</script>", "run();"};
   const std::string page =
       app::ComposePage(parts, "a<b>&{{DATA}}", "{\"name\":\"</script><b>{{SCRIPT}}\"}");
-  EXPECT_EQ(page,
-            "<title>a&lt;b&gt;&amp;{{DATA}}</title>"
-            "<script>{\"name\":\"\\u003c/script>\\u003cb>{{SCRIPT}}\"}</script><script>run();</script>");
+  EXPECT_EQ(
+      page,
+      "<title>a&lt;b&gt;&amp;{{DATA}}</title>"
+      "<script>{\"name\":\"\\u003c/script>\\u003cb>{{SCRIPT}}\"}</script><script>run();</script>");
 }
 
 // Broken traces: each names its file and line, and the page is not written.
 TEST(TraceReader, NamesTheLineOfEveryFault) {
   const std::string good = Frame(0.1, Vessel("A", 0, 0, 0));
   const std::string scene = [](const std::string& components) {
-    return ",\"scene\":{\"meshes\":[],\"animations\":{\"initial\":[0],\"components\":" + components + "}}";
+    return ",\"scene\":{\"meshes\":[],\"animations\":{\"initial\":[0],\"components\":" +
+           components + "}}";
   }("[{\"animation\":0,\"range\":[0,1],\"type\":\"none\",\"parent\":1}]");
   struct Case {
     std::string text;
@@ -149,7 +156,8 @@ TEST(TraceReader, NamesTheLineOfEveryFault) {
       {"{\"t\":0,\"vessels\":[{\"name\":\"A\",\"pos\":[0,0,0],\"rot\":[[1,0],[0,1,0],[0,0,1]]}]}\n",
        "t.jsonl:1: vessel A rot is not a list of 3 numbers"},
       {Frame(0.1, Vessel("A", 0, 0, 0, scene)),
-       "t.jsonl:1: the scene of A: component 0 has the parent 1, which is not an earlier component"},
+       "t.jsonl:1: the scene of A: component 0 has the parent 1, which is not an earlier "
+       "component"},
       {"\n\n", "t.jsonl: the trace holds no frame"},
   };
   for (const Case& c : cases) {
@@ -190,7 +198,8 @@ TEST_F(ViewCommand, ABadTraceOrUsageLeavesThePageAsItWas) {
   Write("good.jsonl", Frame(0.1, Vessel("A", 0, 0, 0)));
   const clitest::CliResult ref = RunSim("view good.jsonl --reference B -o good.html");
   EXPECT_EQ(ref.exitCode, 3);
-  EXPECT_NE(ref.err.find("good.jsonl: no vessel named 'B' in the trace"), std::string::npos) << ref.err;
+  EXPECT_NE(ref.err.find("good.jsonl: no vessel named 'B' in the trace"), std::string::npos)
+      << ref.err;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "good.html"));
 
   const clitest::CliResult same = RunSim("view good.jsonl -o ./good.jsonl");
@@ -200,7 +209,8 @@ TEST_F(ViewCommand, ABadTraceOrUsageLeavesThePageAsItWas) {
 
   const clitest::CliResult missing = RunSim("view nothing.jsonl");
   EXPECT_EQ(missing.exitCode, 3);
-  EXPECT_NE(missing.err.find("nothing.jsonl: cannot read the trace"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("nothing.jsonl: cannot read the trace"), std::string::npos)
+      << missing.err;
 }
 
 TEST_F(ViewCommand, WithoutThePagesPartsItSaysWhatIsMissing) {
