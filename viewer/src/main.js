@@ -289,6 +289,7 @@ class Player {
     this.place();
     const at = this.arm && this.arm.effectorWorld();
     if (!at) return null;
+    this.camera.updateMatrixWorld();
     const p = at.project(this.camera);
     return { x: p.x, y: p.y };
   }

@@ -165,8 +165,10 @@ test('"follow the arm" keeps the end effector in the middle of the view', async 
   await page.evaluate(() => window.vexaViewer.setTime(22));
   await page.check('#follow');
   for (const t of [26, 31, 38]) {
-    await page.evaluate((tt) => window.vexaViewer.setTime(tt), t);
-    const at = await page.evaluate(() => window.vexaViewer.effectorOnScreen());
+    const at = await page.evaluate((tt) => {
+      window.vexaViewer.setTime(tt);
+      return window.vexaViewer.effectorOnScreen();
+    }, t);
     assert.ok(Math.hypot(at.x, at.y) < 0.02, `at ${t} s the end effector is at ${at.x}, ${at.y}`);
   }
   await page.uncheck('#follow');
