@@ -126,6 +126,24 @@ TEST(ViewData, AMissingMeshIsAWarningAndAnUnknownReferenceAnError) {
                sim::InputError);
 }
 
+// What an arm holds (the vessel at its GR_PNT) and what it lights (its payload fields, when
+// the trace has them) become lists of changes; a trace without them plays too.
+TEST(ViewData, HeldAndGlowingVesselsAreTakenFromTheArmsRecord) {
+  const auto arm = [](const std::string& attached, const std::string& payload) {
+    return ",\"points\":[{\"id\":\"GR_PNT\",\"pos\":[0,0,1],\"dir\":[0,0,1],\"rot\":[0,1,0],"
+           "\"attached\":" +
+           attached + "}],\"arm\":{\"main_status\":2" + payload + "}";
+  };
+  const std::string lit = ",\"payload\":{\"closest\":\"CARGO1\",\"glow\":true}";
+  const app::PageData page = Page(Frame(0.1, Vessel("ARM", 0, 0, 0, arm("null", ""))) +
+                                  Frame(0.2, Vessel("ARM", 0, 0, 0, arm("null", lit))) +
+                                  Frame(0.3, Vessel("ARM", 0, 0, 0, arm("\"CARGO1\"", lit))));
+  const json& v = page.data["vessels"][0];
+  EXPECT_EQ(v["held"], json::parse("[[0,null],[2,\"CARGO1\"]]"));
+  EXPECT_EQ(v["glowing"], json::parse("[[0,null],[1,\"CARGO1\"]]"));
+  EXPECT_EQ(v["grapple"]["rows"], json::parse("[0,0,1,0,0,1,0,1,0]"));
+}
+
 TEST(ViewPage, TextThatLooksLikeMarkupOrAMarkerStaysText) {
   const app::ViewerParts parts{
       "<title>{{TITLE}}</title><script>{{DATA}}</script><script>{{SCRIPT}}</script>", "run();"};
