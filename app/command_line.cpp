@@ -21,7 +21,9 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Exit codes: 0 done, 1 the run failed, 2 bad usage, 3 bad input file (file:line: ...).\n"
     "Script lines: <time> key KEY | hold KEY S | manual GROUP LEVEL S | focus VESSEL |\n"
-    "              save FILE | print TEXT";
+    "              save FILE | print TEXT\n"
+    "Watch a run in 3-D: vexa-sim run --trace run.jsonl, then vexa-sim view run.jsonl and\n"
+    "open run.html in a browser.";
 
 std::optional<std::string> Validate(const RunOptions& o) {
   if (!(o.dt > 0.0 && o.dt <= kMaxStep)) {
@@ -63,24 +65,43 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   run->add_flag("--no-gravity", noGravity,
                 "free space: no vessel feels gravity (as the scenario line 'Gravity Off')");
 
+  ViewOptions view;
+  std::string viewTrace, viewOutput, viewReference;
+  CLI::App* viewCommand = cli.add_subcommand(
+      "view", "Write a web page that plays a traced run in 3-D (opens from the file system)");
+  viewCommand->add_option("TRACE", viewTrace, "trace written by run --trace (.jsonl)")->required();
+  viewCommand->add_option("-o,--output", viewOutput,
+                          "the page to write (default: the trace's name with .html)");
+  viewCommand->add_option("--reference", viewReference,
+                          "the vessel the view is fixed to (default: the first arm's core ship)");
+  viewCommand->add_flag("--quiet,-q", view.quiet, "print warnings only");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    out << cli.help();
-    return {std::nullopt, kExitDone};
+    // The help of the command asked about, else of the whole program.
+    out << (viewCommand->parsed() ? viewCommand->help("vexa-sim")
+                                  : run->parsed() ? run->help("vexa-sim") : cli.help());
+    return {std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::CallForAllHelp& e) {
     out << cli.help("", CLI::AppFormatMode::All);
-    return {std::nullopt, kExitDone};
+    return {std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << "\n";
-    return {std::nullopt, kExitDone};
+    return {std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::ParseError& e) {
     err << "error: " << e.what() << "\nRun 'vexa-sim --help' for usage.\n";
-    return {std::nullopt, kExitUsage};
+    return {std::nullopt, std::nullopt, kExitUsage};
+  }
+  if (viewCommand->parsed()) {
+    view.trace = viewTrace;
+    if (!viewOutput.empty()) view.output = viewOutput;
+    if (!viewReference.empty()) view.reference = viewReference;
+    return {std::nullopt, view, kExitDone};
   }
   if (!run->parsed()) {
     out << cli.help();
-    return {std::nullopt, kExitUsage};
+    return {std::nullopt, std::nullopt, kExitUsage};
   }
   if (!scenario.empty()) options.scenario = scenario;
   if (!script.empty()) options.script = script;
@@ -91,9 +112,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   options.gravity = !noGravity;
   if (std::optional<std::string> problem = Validate(options)) {
     err << "error: " << *problem << "\n";
-    return {std::nullopt, kExitUsage};
+    return {std::nullopt, std::nullopt, kExitUsage};
   }
-  return {options, kExitDone};
+  return {options, std::nullopt, kExitDone};
 }
 
 }  // namespace app

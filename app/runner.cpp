@@ -222,7 +222,7 @@ void Run::Observe() {
     frame.dialog.push_back({owner ? owner->Name() : "", m.resourceId, m.controlId, m.msg,
                             static_cast<unsigned long long>(m.wParam)});
   }
-  if (trace_) trace_->Write(frame);
+  if (trace_) trace_->Write(frame, &timeline_);
 }
 
 int Run::Execute() {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <stdexcept>
 
 #include "host/win32.h"
@@ -35,7 +36,7 @@ json ArmJson(const ArmState& a) {
   return out;
 }
 
-json VesselJson(const TraceVessel& v) {
+json VesselJson(const TraceVessel& v, SceneTracker* scenes) {
   json out = {{"name", v.name},
               {"class", v.className},
               {"pos", v.pos},
@@ -65,6 +66,7 @@ json VesselJson(const TraceVessel& v) {
         {"offset", v.camera->offset}, {"dir", v.camera->dir}, {"tilt", v.camera->tilt}};
   }
   if (v.arm) out["arm"] = ArmJson(*v.arm);
+  if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene)) out["scene"] = SceneJson(*v.scene);
   return out;
 }
 
@@ -88,9 +90,11 @@ std::string MessageName(unsigned msg) {
   }
 }
 
-std::string TraceWriter::Format(const TraceFrame& frame) {
+std::string TraceWriter::Format(const TraceFrame& frame, SceneTracker* scenes,
+                                const std::vector<TimelineEntry>& lines) {
   json vessels = json::array();
-  for (const TraceVessel& v : frame.vessels) vessels.push_back(VesselJson(v));
+  for (const TraceVessel& v : frame.vessels) vessels.push_back(VesselJson(v, scenes));
+  if (scenes) scenes->EndFrame();
   json dialog = json::array();
   for (const TraceMessage& m : frame.dialog) {
     dialog.push_back({{"vessel", m.vessel},
@@ -99,17 +103,29 @@ std::string TraceWriter::Format(const TraceFrame& frame) {
                       {"msg", MessageName(m.msg)},
                       {"wParam", m.wParam}});
   }
+  json out = {{"t", frame.t}, {"vessels", vessels}, {"dialog", dialog}};
+  if (!lines.empty()) {
+    json timeline = json::array();
+    for (const TimelineEntry& e : lines)
+      timeline.push_back({{"t", e.simt}, {"vessel", e.vessel}, {"text", e.text}});
+    out["timeline"] = timeline;
+  }
   // Vessel names come from users' files: invalid UTF-8 is replaced, never fatal.
-  return json{{"t", frame.t}, {"vessels", vessels}, {"dialog", dialog}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 TraceWriter::TraceWriter(const std::filesystem::path& file) : file_(file), out_(file) {
   if (!out_) throw std::runtime_error(fmt::format("{}: cannot write the trace", file.string()));
 }
 
-void TraceWriter::Write(const TraceFrame& frame) {
-  out_ << Format(frame) << '\n';
+void TraceWriter::Write(const TraceFrame& frame, const Timeline* timeline) {
+  std::vector<TimelineEntry> lines;
+  if (timeline) {
+    const auto& entries = timeline->Entries();
+    lines.assign(entries.begin() + std::min(timelineWritten_, entries.size()), entries.end());
+    timelineWritten_ = entries.size();
+  }
+  out_ << Format(frame, &scenes_, lines) << '\n';
   if (!out_) throw std::runtime_error(fmt::format("{}: writing the trace failed", file_.string()));
 }
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/arm_state.h"
+#include "app/timeline.h"
+#include "app/trace_scene.h"
 
 namespace app {
 
@@ -45,6 +47,8 @@ struct TraceVessel {
   std::vector<TraceBeacon> beacons;
   std::optional<TraceCamera> camera;
   std::optional<ArmState> arm;
+  // What it looks like; the writer puts it in only when a reader does not know it yet.
+  std::optional<TraceScene> scene;
 };
 
 struct TraceMessage {
@@ -65,13 +69,19 @@ class TraceWriter {
  public:
   // Throws std::runtime_error when the file cannot be opened.
   explicit TraceWriter(const std::filesystem::path& file);
-  void Write(const TraceFrame& frame);
-  // The JSON text of one frame, without the newline.
-  static std::string Format(const TraceFrame& frame);
+  // With a timeline, the frame also carries its lines that no written frame carried yet
+  // ("timeline": [{"t": 1.0, "vessel": "VEXA1", "text": "key J"}]).
+  void Write(const TraceFrame& frame, const Timeline* timeline = nullptr);
+  // The JSON text of one frame, without the newline. With a tracker, a vessel's scene goes
+  // in only when the tracker says so; without one, never.
+  static std::string Format(const TraceFrame& frame, SceneTracker* scenes = nullptr,
+                            const std::vector<TimelineEntry>& lines = {});
 
  private:
   std::filesystem::path file_;
   std::ofstream out_;
+  SceneTracker scenes_;
+  size_t timelineWritten_ = 0;
 };
 
 // "WM_APP+6", "WM_TIMER", or "0x1234".

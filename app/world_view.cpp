@@ -65,6 +65,7 @@ TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
   const sim::CameraRecord& c = v.Camera();
   t.camera = TraceCamera{Array(c.offset), Array(c.direction), c.tilt};
   t.arm = std::move(arm);
+  t.scene = SceneOf(v);
   return t;
 }
 
