@@ -54,6 +54,7 @@ class TraceScenes : public clitest::CliTest {};
 
 TEST_F(TraceScenes, EveryVesselIsDescribedOnceWithItsMeshesAnimationsAndBeacons) {
   Write("a.scn",
+        "BEGIN_ENVIRONMENT\n  Gravity Off\nEND_ENVIRONMENT\n"
         "BEGIN_FOCUS\n  Ship ARM\nEND_FOCUS\nBEGIN_SHIPS\nSTATION:Station\n  RPOS 0 0 0\nEND\n"
         "ARM:VEXA\n  RPOS 0 0 0\n  PLATFORM_MESH 1\n  CORE_NAME STATION\n"
         "  CORE_PARAMS 0 1.1 -28 0 1.1 28 0.5\nEND\nEND_SHIPS\n");

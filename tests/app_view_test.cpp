@@ -191,7 +191,7 @@ TEST(TraceReader, NamesTheLineOfEveryFault) {
 class ViewCommand : public clitest::CliTest {};
 
 TEST_F(ViewCommand, WritesOnePageThatCarriesTheRunAndItsScript) {
-  Write("a.scn", "BEGIN_SHIPS\nSTATION:Station\n  RPOS 0 0 0\nEND\nEND_SHIPS\n");
+  Write("a.scn", "BEGIN_ENVIRONMENT\n  Gravity Off\nEND_ENVIRONMENT\nBEGIN_SHIPS\nSTATION:Station\n  RPOS 0 0 0\nEND\nEND_SHIPS\n");
   ASSERT_EQ(RunSim("run a.scn --duration 0.5 --trace a.jsonl --quiet").exitCode, 0);
   const clitest::CliResult r = RunSim("view a.jsonl");
   ASSERT_EQ(r.exitCode, 0) << r.err;
