@@ -17,6 +17,7 @@
 #include "sim/input.h"
 #include "sim/scenario_io.h"
 #include "sim/script.h"
+#include "sim/script_player.h"
 #include "sim/vessel.h"
 #include "sim/window_service.h"
 #include "sim/world.h"
@@ -145,45 +146,48 @@ void Run::WriteRecord(const std::filesystem::path& file) {
   }
 }
 
-void Run::Play(const sim::ScriptEvent& e) {
-  sim::Input& input = world_->GetInput();
-  const double now = world_->SimTime();
-  std::visit(
-      [&](const auto& a) {
+// What the timeline says of an input event played now (for key, hold and manual: the
+// focus vessel that receives it).
+TimelineEntry EventEntry(const sim::ScriptAction& action, std::string focus) {
+  return std::visit(
+      [&](const auto& a) -> TimelineEntry {
         using T = std::decay_t<decltype(a)>;
         if constexpr (std::is_same_v<T, sim::KeyPressEvent>) {
-          input.PressKey(a.chord, now);
-          timeline_.Add(now, FocusName(), "key " + sim::KeyChordName(a.chord));
+          return {0, focus, "key " + sim::KeyChordName(a.chord)};
         } else if constexpr (std::is_same_v<T, sim::KeyHoldEvent>) {
-          input.HoldKey(a.chord, a.seconds, now);
-          timeline_.Add(now, FocusName(),
-                        fmt::format("hold {} for {:g} s", sim::KeyChordName(a.chord), a.seconds));
+          return {0, focus, fmt::format("hold {} for {:g} s", sim::KeyChordName(a.chord), a.seconds)};
         } else if constexpr (std::is_same_v<T, sim::ManualEvent>) {
-          input.SetManualLevel(a.group, a.level, a.seconds, now);
-          if (a.cleared != THGROUP_USER) input.SetManualLevel(a.cleared, 0.0, a.seconds, now);
-          timeline_.Add(now, FocusName(),
-                        fmt::format("manual {} {:g} for {:g} s", sim::ManualGroupName(a.group),
-                                    a.level, a.seconds));
+          return {0, focus,
+                  fmt::format("manual {} {:g} for {:g} s", sim::ManualGroupName(a.group), a.level,
+                              a.seconds)};
         } else if constexpr (std::is_same_v<T, sim::FocusEvent>) {
-          if (!world_->FindByName(a.vessel)) {
-            Warn(fmt::format("{}:{}: no vessel named '{}'", plan_.script->file, e.line, a.vessel));
-            return;
-          }
-          const std::string name = a.vessel;
-          input.QueueAction(
-              "focus " + name,
-              [name](sim::World& w) {
-                if (sim::Vessel* v = w.FindByName(name)) w.SetFocus(v);
-              },
-              now);
-          timeline_.Add(now, name, "takes the input focus");
-        } else if constexpr (std::is_same_v<T, sim::SaveEvent>) {
-          Save(a.file, e);
-        } else if constexpr (std::is_same_v<T, sim::PrintEvent>) {
-          timeline_.Add(now, "", a.text);
+          return {0, a.vessel, "takes the input focus"};
+        } else if constexpr (std::is_same_v<T, sim::DeleteEvent>) {
+          return {0, a.vessel, "deleted"};
+        } else if constexpr (std::is_same_v<T, sim::CreateEvent>) {
+          return {0, a.vessel, fmt::format("created ({}) near {}", a.className, a.near)};
+        } else {
+          return {};
         }
       },
-      e.action);
+      action);
+}
+
+void Run::Play(const sim::ScriptEvent& e) {
+  const double now = world_->SimTime();
+  if (const auto* save = std::get_if<sim::SaveEvent>(&e.action)) return Save(save->file, e);
+  if (const auto* note = std::get_if<sim::PrintEvent>(&e.action)) {
+    return timeline_.Add(now, "", note->text);
+  }
+  const std::string focus = FocusName();
+  try {
+    sim::PlayInputEvent(*world_, *plan_.script, e);
+  } catch (const sim::InputError& error) {
+    Warn(error.what());  // as the simulator would, the run goes on
+    return;
+  }
+  TimelineEntry entry = EventEntry(e.action, focus);
+  timeline_.Add(now, std::move(entry.vessel), std::move(entry.text));
 }
 
 void Run::PlayEventsUntil(double simt) {
@@ -228,6 +232,7 @@ int Run::Execute() {
   plan_ = MakePlan(options_, paths_);
   world_ = std::make_unique<sim::World>(sim::WorldDef{paths_.dataRoot, paths_.moduleDir});
   world_->LoadScenario(plan_.scenario);
+  if (plan_.script) sim::CheckVesselEvents(*world_, *plan_.script);
   ReportWarnings();
   if (options_.trace) trace_ = std::make_unique<TraceWriter>(*options_.trace);
 
