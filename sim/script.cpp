@@ -185,10 +185,7 @@ class LineParser {
       NoMore(rest);
       return e;
     }
-    if (verb == "focus") {
-      if (rest.empty()) Fail("missing vessel name");
-      return FocusEvent{std::string(rest)};
-    }
+    if (verb == "focus") return FocusEvent{WholeName(rest, "vessel name")};
     if (verb == "save") {
       if (rest.empty()) Fail("missing file name");
       return SaveEvent{std::filesystem::path(std::string(rest))};

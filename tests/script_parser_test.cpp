@@ -48,9 +48,11 @@ TEST(ScriptParser, ReadsDeleteAndCreateWithNamesThatHoldBlanks) {
       "1 delete MY STATION   ; gone\n"
       "2 create \"MY STATION\" Station NEAR VEXA1 0 -2.5 1e3\n"
       "3 delete \"MY STATION\"\n"
-      "4 create Box Cargo near \"MY STATION\" 1 2 3\n",
+      "4 create Box Cargo near \"MY STATION\" 1 2 3\n"
+      "5 focus \"MY STATION\"\n",
       "t.vxs");
-  ASSERT_EQ(s.events.size(), 4u);
+  ASSERT_EQ(s.events.size(), 5u);
+  EXPECT_EQ(std::get<sim::FocusEvent>(s.events[4].action).vessel, "MY STATION");
   EXPECT_EQ(std::get<sim::DeleteEvent>(s.events[0].action).vessel, "MY STATION");
   const auto& create = std::get<sim::CreateEvent>(s.events[1].action);
   EXPECT_EQ(create.vessel, "MY STATION");
