@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
 #include <variant>
 
 #include "app/arm_observer.h"
@@ -93,6 +94,7 @@ class Run {
   std::unique_ptr<sim::World> world_;
   std::unique_ptr<TraceWriter> trace_;
   ArmObserver observer_;
+  std::set<std::string> unreadArms_;  // arms without the read-only export, warned about once
   size_t nextEvent_ = 0;
   size_t warningsShown_ = 0;
   int warnings_ = 0;
@@ -205,10 +207,13 @@ void Run::Observe() {
   for (size_t i = 0; i < w.VesselCount(); ++i) {
     sim::Vessel* v = w.VesselAt(i);
     if (!v) continue;
-    std::optional<ArmState> arm;
-    if (IsArm(*v)) {
-      arm = ParseArmState(ArmBlockOf(w, *v));
-      observer_.Observe(frame.t, v->Name(), *arm, TargetMarkerGreen(*v), timeline_);
+    std::optional<ArmState> arm = ReadArmState(*v);
+    if (arm) {
+      observer_.Observe(frame.t, v->Name(), *arm, timeline_);
+    } else if (IsArm(*v) && unreadArms_.insert(v->Name()).second) {
+      Warn(fmt::format("{}: the arm cannot be read (its module has no '{}' export): the timeline "
+                       "and the trace leave it out",
+                       v->Name(), kReadArmStateExport));
     }
     if (trace_) frame.vessels.push_back(TraceOf(*v, std::move(arm)));
   }

@@ -96,6 +96,12 @@ bool VEXA::AttachToCore() {
   return coreInterface_->AttachChild(GetHandle(), coreAttachment_, mainPoint_);
 }
 
+bool VEXA::CoreShipPresent() const { return coreShip_ && oapiIsVessel(coreShip_); }
+
+bool VEXA::AttachedToCore() const {
+  return CoreShipPresent() && GetAttachmentStatus(mainPoint_) == coreShip_;
+}
+
 // The first child point on the core ship that carries this arm's identifier and is
 // free or already holds this arm. A point that holds another arm whose name begins
 // with the same eight characters is passed over, so that arm keeps its place and this
