@@ -170,8 +170,18 @@ class VEXA : public VESSEL4 {
   bool LoadTopLevelKey(const char* line);
   void LoadMemberLine(char* line, void* status);
   void FinishLoad(bool notifyDialog);
-  // per-frame step
+  // the core ship: looked up by name; bound (post-creation sequence) when found anew
   bool FindCoreShip();
+  // Looks the core ship up and forgets what was kept of one that is gone or replaced.
+  // True when a core ship exists.
+  bool RefreshCoreShip();
+  // RefreshCoreShip, and a core ship found anew is bound as at post-creation.
+  bool TrackCoreShip();
+  bool BoundToFoundCore() const;
+  bool CoreHasPoint(ATTACHMENTHANDLE point) const;
+  void ForgetCoreShip();
+  void BindToCore();
+  // per-frame step
   void RestoreGrapplePoint();
   void StepIk(double dt);
   void StepJoints(double dt);
@@ -231,6 +241,8 @@ class VEXA : public VESSEL4 {
   double lastRailFraction_;  // -1: never placed
   // The core attachment that lastRailFraction_ was applied to; null until the first one.
   ATTACHMENTHANDLE lastCoreAttachment_;
+  // The core ship the arm was last bound to (attached, members told); null while none.
+  OBJHANDLE boundCore_;
   int savedMfdMode_[2];
   int lastCameraGroup_;
   double manualLevel_[6];  // pitch up, pitch down, yaw left, yaw right, bank left, bank right

@@ -96,12 +96,6 @@ bool VEXA::AttachToCore() {
   return coreInterface_->AttachChild(GetHandle(), coreAttachment_, mainPoint_);
 }
 
-bool VEXA::CoreShipPresent() const { return coreShip_ && oapiIsVessel(coreShip_); }
-
-bool VEXA::AttachedToCore() const {
-  return CoreShipPresent() && GetAttachmentStatus(mainPoint_) == coreShip_;
-}
-
 // The first child point on the core ship that carries this arm's identifier and is
 // free or already holds this arm. A point that holds another arm whose name begins
 // with the same eight characters is passed over, so that arm keeps its place and this
@@ -165,6 +159,7 @@ bool VEXA::SetRail(VECTOR3& begin, VECTOR3& end, double parkingFraction, bool ha
   railEnd_ = hasEnd ? end : begin;
   parkingFraction_ = parkingFraction;
   ApplyRailSettings(false);
+  RefreshCoreShip();
   PlaceOnRail(linearJoint_.GetFraction(), false);
   return ok;
 }
@@ -172,9 +167,8 @@ bool VEXA::SetRail(VECTOR3& begin, VECTOR3& end, double parkingFraction, bool ha
 // ---- choosing the core ship
 
 void VEXA::SetCore(const char* name) {
-  // The interface kept from the last step may belong to a ship deleted since.
-  FindCoreShip();
-  if (coreInterface_) {
+  // What was kept from the last step may belong to a ship deleted since.
+  if (RefreshCoreShip()) {
     if (coreAttachment_) coreInterface_->DetachChild(coreAttachment_, 0.0);
     coreAttachment_ = nullptr;
     payloadHandler_.RemovePayloadMass();
@@ -187,15 +181,6 @@ void VEXA::SetCore(const char* name) {
   }
   PostCreationSequence();
   ResetOrientation();
-}
-
-void VEXA::PostCreationSequence() {
-  if (!FindCoreShip()) return;
-  AttachToCore();
-  ApplyMainPointParams();
-  payloadHandler_.BindCoreShip(coreShip_);
-  payloadHandler_.RestorePayload();
-  PlaceOnRail(linearJoint_.GetFraction(), true);
 }
 
 // ---- placement angles and MAINPNT
@@ -229,7 +214,7 @@ void VEXA::AnglesFromAttitudes() {
 
 void VEXA::GetPlacementAngles(VECTOR3& angles) {
   angles = _V(0.0, 0.0, 0.0);
-  if (!coreInterface_) return;
+  if (!RefreshCoreShip()) return;
   // Unset (500 after construction) or out of range: read them off the attitudes.
   if (!placement::AnglesInRange(placementAngles_)) {
     AnglesFromAttitudes();
