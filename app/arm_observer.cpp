@@ -55,6 +55,12 @@ void ArmObserver::Observe(double simt, const std::string& vessel, const ArmState
   ObservePlatform(simt, vessel, state, m, timeline);
   ObserveTarget(simt, vessel, state, m, timeline);
   m.state = state;
+  m.observed = true;
+}
+
+void ArmObserver::ForgetUnobserved() {
+  std::erase_if(arms_, [](const auto& entry) { return !entry.second.observed; });
+  for (auto& [name, m] : arms_) m.observed = false;
 }
 
 void ArmObserver::ObserveModes(double simt, const std::string& vessel, const ArmState& now,

@@ -21,6 +21,9 @@ class ArmObserver {
   static constexpr double kStopSettleTime = 0.25;  // s of simulation time
 
   void Observe(double simt, const std::string& vessel, const ArmState& state, Timeline& timeline);
+  // After a frame's arms: an arm not observed in it is gone (deleted); one of its name
+  // created later is a new arm.
+  void ForgetUnobserved();
 
  private:
   struct Motion {
@@ -35,6 +38,7 @@ class ArmObserver {
     std::optional<bool> markerGreen;  // none while no marker is shown
     double targetMovedAt = 0;         // s
     bool coreSeen = false;            // the core ship has existed since the run began
+    bool observed = false;            // in the present frame
   };
 
   void ObserveModes(double simt, const std::string& vessel, const ArmState& now,

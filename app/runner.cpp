@@ -217,6 +217,7 @@ void Run::Observe() {
     }
     if (trace_) frame.vessels.push_back(TraceOf(*v, std::move(arm)));
   }
+  observer_.ForgetUnobserved();
   for (const sim::DialogEvent& d : w.Windows().TakeDialogEvents()) {
     const sim::Vessel* owner = VesselOfContext(w, d.context);
     const std::string caption = d.caption.empty() ? fmt::format("dialog {}", d.resourceId)

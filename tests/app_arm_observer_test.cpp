@@ -122,6 +122,20 @@ TEST_F(Observer, ReportsTheCoreShipMissingAndBack) {
   }
 }
 
+// An arm deleted (absent for a frame) and created again under its name is a new arm.
+TEST_F(Observer, AnArmMissingForAFrameStartsOver) {
+  app::ArmState s;
+  Frame(s);
+  observer.ForgetUnobserved();
+  Frame(s);
+  observer.ForgetUnobserved();
+  EXPECT_EQ(timeline.Entries().size(), 3u);  // status, control mode, camera: once
+  observer.ForgetUnobserved();               // a frame without the arm
+  Frame(s);
+  EXPECT_EQ(timeline.Entries().size(), 6u);
+  EXPECT_EQ(timeline.Entries()[3].text, "manipulator stowed");
+}
+
 TEST_F(Observer, SaysNothingOfACoreShipThatIsThereFromTheStart) {
   app::ArmState s;
   s.coreName = "STATION";
