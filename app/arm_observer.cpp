@@ -102,9 +102,9 @@ void ArmObserver::ObserveCore(double simt, const std::string& vessel, const ArmS
     timeline.Add(simt, vessel,
                  fmt::format("core ship {} {}, {}", name, m.coreSeen ? "back" : "found", attached));
   } else if (now.coreFound && now.coreAttached != before.coreAttached) {
-    timeline.Add(simt, vessel,
-                 fmt::format("{} core ship {}", now.coreAttached ? "attached to" : "detached from",
-                             name));
+    timeline.Add(
+        simt, vessel,
+        fmt::format("{} core ship {}", now.coreAttached ? "attached to" : "detached from", name));
   }
   if (now.coreFound) m.coreSeen = true;
 }

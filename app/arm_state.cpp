@@ -54,8 +54,8 @@ ArmState ArmStateFromRecord(const VexaArmRecord& r) {
   s.platform = {r.platform.park, r.platform.command, r.platform.position, r.platform.speed,
                 r.platform.length};
   const VexaTargetRecord& t = r.target;
-  s.target = {t.shown,     t.markerActive != 0, t.reached != 0, t.azimuth, t.elevation,
-              t.reach,     Triple(t.pos),       Triple(t.offset)};
+  s.target = {t.shown, t.markerActive != 0, t.reached != 0,  t.azimuth, t.elevation,
+              t.reach, Triple(t.pos),       Triple(t.offset)};
   s.payload = PayloadFrom(r.payload);
   return s;
 }

@@ -54,11 +54,11 @@ struct PayloadState {
   bool grappleNotAllowed = false;  // the last grapple check failed
   bool highlightEnabled = false;
   bool glowing = false;
-  std::string closestName;  // empty: no closest object
-  double closestDistance = 0;               // m
-  std::array<double, 3> closestPoint{};     // arm frame, m
-  std::string payloadName;  // empty: nothing held
-  double addedMass = 0;     // kg on the core ship
+  std::string closestName;               // empty: no closest object
+  double closestDistance = 0;            // m
+  std::array<double, 3> closestPoint{};  // arm frame, m
+  std::string payloadName;               // empty: nothing held
+  double addedMass = 0;                  // kg on the core ship
   std::array<std::string, kArmStatusLines> statusLines;
 };
 

@@ -157,7 +157,8 @@ TimelineEntry EventEntry(const sim::ScriptAction& action, std::string focus) {
         if constexpr (std::is_same_v<T, sim::KeyPressEvent>) {
           return {0, focus, "key " + sim::KeyChordName(a.chord)};
         } else if constexpr (std::is_same_v<T, sim::KeyHoldEvent>) {
-          return {0, focus, fmt::format("hold {} for {:g} s", sim::KeyChordName(a.chord), a.seconds)};
+          return {0, focus,
+                  fmt::format("hold {} for {:g} s", sim::KeyChordName(a.chord), a.seconds)};
         } else if constexpr (std::is_same_v<T, sim::ManualEvent>) {
           return {0, focus,
                   fmt::format("manual {} {:g} for {:g} s", sim::ManualGroupName(a.group), a.level,
@@ -211,9 +212,10 @@ void Run::Observe() {
     if (arm) {
       observer_.Observe(frame.t, v->Name(), *arm, timeline_);
     } else if (IsArm(*v) && unreadArms_.insert(v->Name()).second) {
-      Warn(fmt::format("{}: the arm cannot be read (its module has no '{}' export): the timeline "
-                       "and the trace leave it out",
-                       v->Name(), kReadArmStateExport));
+      Warn(
+          fmt::format("{}: the arm cannot be read (its module has no '{}' export): the timeline "
+                      "and the trace leave it out",
+                      v->Name(), kReadArmStateExport));
     }
     if (trace_) frame.vessels.push_back(TraceOf(*v, std::move(arm)));
   }

@@ -268,9 +268,10 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
 }
 
 std::string ScriptName(const std::string& name) {
-  const bool plain = !name.empty() && name.front() != '"' &&
-                     std::none_of(name.begin(), name.end(),
-                                  [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+  const bool plain =
+      !name.empty() && name.front() != '"' && std::none_of(name.begin(), name.end(), [](char c) {
+        return std::isspace(static_cast<unsigned char>(c));
+      });
   return plain ? name : "\"" + name + "\"";
 }
 

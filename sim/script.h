@@ -61,8 +61,8 @@ struct CreateEvent {
   VECTOR3 offset{0, 0, 0};  // in the frame of `near`, m
 };
 
-using ScriptAction = std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent,
-                                  SaveEvent, PrintEvent, DeleteEvent, CreateEvent>;
+using ScriptAction = std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent, SaveEvent,
+                                  PrintEvent, DeleteEvent, CreateEvent>;
 
 struct ScriptEvent {
   double time = 0;  // s of simulation time

@@ -91,9 +91,11 @@ TEST_F(VexaSim, ScriptCreatesAndDeletesVesselsAndRecordsBoth) {
   Write("s.vxs",
         "0.5 create BOX Cargo near STATION 1 2 3\n"
         "1.0 delete CARGO1\n");
-  const CliResult r = Run("run a.scn --script s.vxs --save out.scn --record rec.vxs --trace t.jsonl");
+  const CliResult r =
+      Run("run a.scn --script s.vxs --save out.scn --record rec.vxs --trace t.jsonl");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("   0.50 s  BOX  created (Cargo) near STATION\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("   0.50 s  BOX  created (Cargo) near STATION\n"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("   1.00 s  CARGO1  deleted\n"), std::string::npos) << r.out;
   const std::string saved = ReadFile(dir_ / "out.scn");
   EXPECT_NE(saved.find("BOX:Cargo"), std::string::npos) << saved;
@@ -119,7 +121,8 @@ TEST_F(VexaSim, ScriptCreatesAndDeletesVesselsAndRecordsBoth) {
   EXPECT_TRUE(seen);
 
   const std::string record = ReadFile(dir_ / "rec.vxs");
-  EXPECT_NE(record.find("0.500 create BOX Cargo near STATION 1 2 3\n"), std::string::npos) << record;
+  EXPECT_NE(record.find("0.500 create BOX Cargo near STATION 1 2 3\n"), std::string::npos)
+      << record;
   EXPECT_NE(record.find("1.000 delete CARGO1\n"), std::string::npos) << record;
   const CliResult replay = Run("run a.scn --script rec.vxs --duration 3 --save replay.scn --quiet");
   ASSERT_EQ(replay.exitCode, 0) << replay.err;

@@ -107,12 +107,14 @@ class CoreShip : public clitest::CliTest {
 std::string Scenario(bool withCore, const std::string& armLines) {
   std::string scn = "BEGIN_FOCUS\n  Ship VEXA1\nEND_FOCUS\nBEGIN_SHIPS\n";
   if (withCore) {
-    scn += "STATION:Station\n  STATUS Orbiting Earth\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\n"
-           "  AROT 10 20 30\nEND\n";
+    scn +=
+        "STATION:Station\n  STATUS Orbiting Earth\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\n"
+        "  AROT 10 20 30\nEND\n";
   }
-  scn += "VEXA1:VEXA\n  STATUS Orbiting Earth\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\n"
-         "  CORE_NAME STATION\n" +
-         armLines + "END\nEND_SHIPS\n";
+  scn +=
+      "VEXA1:VEXA\n  STATUS Orbiting Earth\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\n"
+      "  CORE_NAME STATION\n" +
+      armLines + "END\nEND_SHIPS\n";
   return scn;
 }
 
@@ -143,8 +145,7 @@ TEST_F(CoreShip, DeletedAndCreatedAgainTakesTheArmBackOnItsRail) {
     ExpectCleanRun(r);
     EXPECT_NE(r.out.find("   4.02 s  VEXA1  core ship STATION missing\n"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("   5.02 s  VEXA1  core ship STATION back, attached\n"),
-              std::string::npos)
+    EXPECT_NE(r.out.find("   5.02 s  VEXA1  core ship STATION back, attached\n"), std::string::npos)
         << r.out;
 
     const std::string before = Read("before.scn"), back = Read("back.scn");
@@ -197,7 +198,8 @@ TEST_F(CoreShip, AppearingAfterLoadTakesTheArmAsAtLoad) {
   const json a = FrameAt("late.jsonl", 2.5), b = FrameAt("there.jsonl", 2.5);
   EXPECT_EQ(VesselIn(a, "VEXA1").at("parent"), "STATION");
   const std::array<double, 3> railPoint{0, 2, -2};  // 0.3 of the way from z -5 to z 5
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(ArmPointOnCore(VesselIn(a, "STATION"))[i], railPoint[i], 1e-12);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(ArmPointOnCore(VesselIn(a, "STATION"))[i], railPoint[i], 1e-12);
   ExpectSamePose(PoseIn(VesselIn(a, "STATION"), VesselIn(a, "VEXA1")),
                  PoseIn(VesselIn(b, "STATION"), VesselIn(b, "VEXA1")), "the arm");
 }

@@ -44,7 +44,8 @@ FramePoses PosesOf(const sim::World& w) {
     const sim::Vessel& v = *w.VesselAt(i);
     const VECTOR3 p = v.GlobalPos();
     const MATRIX3 r = v.Rotation();
-    poses.push_back({v.Name(), {p.x, p.y, p.z},
+    poses.push_back({v.Name(),
+                     {p.x, p.y, p.z},
                      {r.m11, r.m12, r.m13, r.m21, r.m22, r.m23, r.m31, r.m32, r.m33}});
   }
   return poses;
