@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <variant>
 
@@ -18,6 +19,7 @@
 #include "sim/input.h"
 #include "sim/scenario_io.h"
 #include "sim/script.h"
+#include "sim/script_player.h"
 #include "sim/vessel.h"
 #include "sim/window_service.h"
 #include "sim/world.h"
@@ -93,6 +95,7 @@ class Run {
   std::unique_ptr<sim::World> world_;
   std::unique_ptr<TraceWriter> trace_;
   ArmObserver observer_;
+  std::set<std::string> unreadArms_;  // arms without the read-only export, warned about once
   size_t nextEvent_ = 0;
   size_t warningsShown_ = 0;
   int warnings_ = 0;
@@ -146,45 +149,49 @@ void Run::WriteRecord(const std::filesystem::path& file) {
   }
 }
 
-void Run::Play(const sim::ScriptEvent& e) {
-  sim::Input& input = world_->GetInput();
-  const double now = world_->SimTime();
-  std::visit(
-      [&](const auto& a) {
+// What the timeline says of an input event played now (for key, hold and manual: the
+// focus vessel that receives it).
+TimelineEntry EventEntry(const sim::ScriptAction& action, std::string focus) {
+  return std::visit(
+      [&](const auto& a) -> TimelineEntry {
         using T = std::decay_t<decltype(a)>;
         if constexpr (std::is_same_v<T, sim::KeyPressEvent>) {
-          input.PressKey(a.chord, now);
-          timeline_.Add(now, FocusName(), "key " + sim::KeyChordName(a.chord));
+          return {0, focus, "key " + sim::KeyChordName(a.chord)};
         } else if constexpr (std::is_same_v<T, sim::KeyHoldEvent>) {
-          input.HoldKey(a.chord, a.seconds, now);
-          timeline_.Add(now, FocusName(),
-                        fmt::format("hold {} for {:g} s", sim::KeyChordName(a.chord), a.seconds));
+          return {0, focus,
+                  fmt::format("hold {} for {:g} s", sim::KeyChordName(a.chord), a.seconds)};
         } else if constexpr (std::is_same_v<T, sim::ManualEvent>) {
-          input.SetManualLevel(a.group, a.level, a.seconds, now);
-          if (a.cleared != THGROUP_USER) input.SetManualLevel(a.cleared, 0.0, a.seconds, now);
-          timeline_.Add(now, FocusName(),
-                        fmt::format("manual {} {:g} for {:g} s", sim::ManualGroupName(a.group),
-                                    a.level, a.seconds));
+          return {0, focus,
+                  fmt::format("manual {} {:g} for {:g} s", sim::ManualGroupName(a.group), a.level,
+                              a.seconds)};
         } else if constexpr (std::is_same_v<T, sim::FocusEvent>) {
-          if (!world_->FindByName(a.vessel)) {
-            Warn(fmt::format("{}:{}: no vessel named '{}'", plan_.script->file, e.line, a.vessel));
-            return;
-          }
-          const std::string name = a.vessel;
-          input.QueueAction(
-              "focus " + name,
-              [name](sim::World& w) {
-                if (sim::Vessel* v = w.FindByName(name)) w.SetFocus(v);
-              },
-              now);
-          timeline_.Add(now, name, "takes the input focus");
-        } else if constexpr (std::is_same_v<T, sim::SaveEvent>) {
-          Save(a.file, e);
-        } else if constexpr (std::is_same_v<T, sim::PrintEvent>) {
-          timeline_.Add(now, "", a.text);
+          return {0, a.vessel, "takes the input focus"};
+        } else if constexpr (std::is_same_v<T, sim::DeleteEvent>) {
+          return {0, a.vessel, "deleted"};
+        } else if constexpr (std::is_same_v<T, sim::CreateEvent>) {
+          return {0, a.vessel, fmt::format("created ({}) near {}", a.className, a.near)};
+        } else {
+          return {};
         }
       },
-      e.action);
+      action);
+}
+
+void Run::Play(const sim::ScriptEvent& e) {
+  const double now = world_->SimTime();
+  if (const auto* save = std::get_if<sim::SaveEvent>(&e.action)) return Save(save->file, e);
+  if (const auto* note = std::get_if<sim::PrintEvent>(&e.action)) {
+    return timeline_.Add(now, "", note->text);
+  }
+  const std::string focus = FocusName();
+  try {
+    sim::PlayInputEvent(*world_, *plan_.script, e);
+  } catch (const sim::InputError& error) {
+    Warn(error.what());  // as the simulator would, the run goes on
+    return;
+  }
+  TimelineEntry entry = EventEntry(e.action, focus);
+  timeline_.Add(now, std::move(entry.vessel), std::move(entry.text));
 }
 
 void Run::PlayEventsUntil(double simt) {
@@ -202,13 +209,18 @@ void Run::Observe() {
   for (size_t i = 0; i < w.VesselCount(); ++i) {
     sim::Vessel* v = w.VesselAt(i);
     if (!v) continue;
-    std::optional<ArmState> arm;
-    if (IsArm(*v)) {
-      arm = ParseArmState(ArmBlockOf(w, *v));
-      observer_.Observe(frame.t, v->Name(), *arm, TargetMarkerGreen(*v), timeline_);
+    std::optional<ArmState> arm = ReadArmState(*v);
+    if (arm) {
+      observer_.Observe(frame.t, v->Name(), *arm, timeline_);
+    } else if (IsArm(*v) && unreadArms_.insert(v->Name()).second) {
+      Warn(
+          fmt::format("{}: the arm cannot be read (its module has no '{}' export): the timeline "
+                      "and the trace leave it out",
+                      v->Name(), kReadArmStateExport));
     }
     if (trace_) frame.vessels.push_back(TraceOf(*v, std::move(arm)));
   }
+  observer_.ForgetUnobserved();
   for (const sim::DialogEvent& d : w.Windows().TakeDialogEvents()) {
     const sim::Vessel* owner = VesselOfContext(w, d.context);
     const std::string caption = d.caption.empty() ? fmt::format("dialog {}", d.resourceId)
@@ -231,6 +243,7 @@ int Run::Execute() {
   def.gravity = options_.gravity;
   world_ = std::make_unique<sim::World>(std::move(def));
   world_->LoadScenario(plan_.scenario);
+  if (plan_.script) sim::CheckVesselEvents(*world_, *plan_.script);
   ReportWarnings();
   if (options_.trace) trace_ = std::make_unique<TraceWriter>(*options_.trace);
 

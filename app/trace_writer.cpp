@@ -13,27 +13,60 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+json TextOrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
+
+json PayloadJson(const PayloadState& p) {
+  json closest = nullptr;
+  if (!p.closestName.empty()) {
+    closest = {{"name", p.closestName}, {"distance", p.closestDistance}, {"point", p.closestPoint}};
+  }
+  return {{"has_payload", p.hasPayload},
+          {"payload", TextOrNull(p.payloadName)},
+          {"added_mass", p.addedMass},
+          {"closest", closest},
+          {"grapple_not_allowed", p.grappleNotAllowed},
+          {"highlight", p.highlightEnabled},
+          {"glowing", p.glowing},
+          {"status_lines", p.statusLines}};
+}
+
 json ArmJson(const ArmState& a) {
   json joints = json::object();
   for (size_t j = 0; j < kArmJoints.size(); ++j) {
     joints[kArmJoints[j].key] = {
         {"stow", a.joints[j].stow}, {"angle", a.joints[j].angle}, {"speed", a.joints[j].speed}};
   }
-  json out = {{"main_status", a.mainStatus}, {"control_mode", a.controlMode},
-              {"camera_mode", a.cameraMode}, {"core", a.coreName},
-              {"arm_point", a.armPoint},     {"joints", joints}};
-  if (a.platform) {
-    out["platform"] = {{"park", a.platform->park},
-                       {"position", a.platform->position},
-                       {"speed", a.platform->speed}};
-  }
-  if (a.target) {
-    out["target"] = {{"shown", a.target->shown},
-                     {"azimuth", a.target->azimuth},
-                     {"elevation", a.target->elevation},
-                     {"reach", a.target->reach}};
-  }
-  return out;
+  const PlatformState& p = a.platform;
+  const TargetState& t = a.target;
+  return {{"main_status", a.mainStatus},
+          {"control_mode", a.controlMode},
+          {"camera_mode", a.cameraMode},
+          {"joystick_cfg", a.joystickCfg},
+          {"target_sub_mode", a.targetSubMode},
+          {"core", a.coreName},
+          {"core_found", a.coreFound},
+          {"core_attached", a.coreAttached},
+          {"scale_factor", a.scaleFactor},
+          {"platform_mesh", a.platformMesh},
+          {"load_factor", a.loadFactor},
+          {"arm_point", a.armPoint},
+          {"joints", joints},
+          {"platform",
+           {{"park", p.park},
+            {"position", p.position},
+            {"speed", p.speed},
+            {"command", p.command},
+            {"length", p.length}}},
+          {"target",
+           {{"shown", t.shown},
+            {"azimuth", t.azimuth},
+            {"elevation", t.elevation},
+            {"reach", t.reach},
+            {"marker_active", t.markerActive},
+            {"reached", t.reached},
+            {"pos", t.pos},
+            {"offset", t.offset}}},
+          {"payload", PayloadJson(a.payload)}};
 }
 
 json VesselJson(const TraceVessel& v, SceneTracker* scenes) {

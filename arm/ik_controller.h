@@ -43,6 +43,8 @@ class IkController {
   double GetReachTolerance() const { return reachTolerance_; }
   const VECTOR3& GetOffset() const { return offset_; }
   const BEACONLIGHTSPEC& GetMarker() const { return marker_; }
+  // The marker shows the end effector on the target (as the last check found it).
+  bool IsMarkerGreen() const { return marker_.col == &green_; }
   const double* GetOutputs() const { return output_; }
 
   // Scenario line "IK_PARAMS <show> <azimuth> <elevation> <reach>".

@@ -59,6 +59,8 @@ void VEXA::ParkPlatform() {
 }
 
 void VEXA::ParkPlatformNow() {
+  // Parking at once places the arm on the rail: on the core ship as it is now.
+  RefreshCoreShip();
   linearJoint_.ParkNow();
   NotifyDialog(MSG_PLATFORM);
 }

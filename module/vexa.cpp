@@ -46,6 +46,7 @@ VEXA::VEXA(OBJHANDLE hVessel, int flightmodel)
       parkingFraction_(0.5),
       lastRailFraction_(-1.0),
       lastCoreAttachment_(nullptr),
+      boundCore_(nullptr),
       savedMfdMode_{-100, -100},
       lastCameraGroup_(2),
       manualLevel_{},

@@ -7,6 +7,8 @@
 #include "host/host.h"
 #include "payload/highlighter.h"
 
+struct VexaPayloadRecord;
+
 class PayloadHandler {
  public:
   PayloadHandler();
@@ -26,6 +28,8 @@ class PayloadHandler {
   void UpdateCoreMass();
   void SetHighlight(bool on);
   bool GetHighlight() const;
+  // What the handler knows, for the arm's read-only state record; changes nothing.
+  void FillRecord(VexaPayloadRecord& out) const;
 
   void LoadState(const char* line);
   void SaveState(FILEHANDLE scn) const;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -82,6 +83,45 @@ class LineParser {
     return *chord;
   }
 
+  // A vessel name: in double quotes (it may hold blanks), else one word.
+  std::string Name(std::string_view& rest, const char* what) const {
+    rest = Trim(rest);
+    if (rest.empty()) Fail(fmt::format("missing {}", what));
+    if (rest.front() != '"') return std::string(NextWord(rest));
+    const size_t close = rest.find('"', 1);
+    if (close == std::string_view::npos) Fail(fmt::format("{} without its closing '\"'", what));
+    std::string name(Trim(rest.substr(1, close - 1)));
+    if (name.empty()) Fail(fmt::format("missing {}", what));
+    rest = Trim(rest.substr(close + 1));
+    return name;
+  }
+
+  // The rest of the line names one vessel, quoted or not.
+  std::string WholeName(std::string_view rest, const char* what) const {
+    if (!rest.empty() && rest.front() == '"') {
+      std::string name = Name(rest, what);
+      NoMore(rest);
+      return name;
+    }
+    if (rest.empty()) Fail(fmt::format("missing {}", what));
+    return std::string(rest);
+  }
+
+  CreateEvent Create(std::string_view& rest) const {
+    CreateEvent e;
+    e.vessel = Name(rest, "name of the new vessel");
+    e.className = std::string(NextWord(rest));
+    if (e.className.empty()) Fail("missing vessel class");
+    if (Lower(NextWord(rest)) != "near") {
+      Fail("expected 'near' after the class (create NAME CLASS near OTHER X Y Z)");
+    }
+    e.near = Name(rest, "vessel to create it near");
+    e.offset.x = Number(NextWord(rest), "x (m)");
+    e.offset.y = Number(NextWord(rest), "y (m)");
+    e.offset.z = Number(NextWord(rest), "z (m)");
+    return e;
+  }
+
   void NoMore(std::string_view rest) const {
     if (!rest.empty()) Fail(fmt::format("unexpected '{}' at the end of the line", Shown(rest)));
   }
@@ -145,16 +185,20 @@ class LineParser {
       NoMore(rest);
       return e;
     }
-    if (verb == "focus") {
-      if (rest.empty()) Fail("missing vessel name");
-      return FocusEvent{std::string(rest)};
-    }
+    if (verb == "focus") return FocusEvent{WholeName(rest, "vessel name")};
     if (verb == "save") {
       if (rest.empty()) Fail("missing file name");
       return SaveEvent{std::filesystem::path(std::string(rest))};
     }
     if (verb == "print") return PrintEvent{std::string(rest)};
-    Fail(fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print)", Shown(verbWord)));
+    if (verb == "delete") return DeleteEvent{WholeName(rest, "vessel name")};
+    if (verb == "create") {
+      CreateEvent e = Create(rest);
+      NoMore(rest);
+      return e;
+    }
+    Fail(fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print, delete, create)",
+                     Shown(verbWord)));
   }
 
   static const char* ManualGroupNameOf(THGROUP_TYPE g) {
@@ -221,6 +265,14 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
     script.events.push_back(std::move(event));
   }
   return script;
+}
+
+std::string ScriptName(const std::string& name) {
+  const bool plain =
+      !name.empty() && name.front() != '"' && std::none_of(name.begin(), name.end(), [](char c) {
+        return std::isspace(static_cast<unsigned char>(c));
+      });
+  return plain ? name : "\"" + name + "\"";
 }
 
 Script LoadScript(const std::filesystem::path& file) {

@@ -7,6 +7,8 @@
 //   4.0  focus VEXA1
 //   5.0  save out.scn
 //   6.0  print any text
+//   7.0  delete STATION
+//   8.0  create STATION Station near VEXA1 0 -2.5 0
 //
 // One event a line: <time s> <verb> <arguments>. Times never go backwards.
 #pragma once
@@ -47,9 +49,20 @@ struct SaveEvent {
 struct PrintEvent {
   std::string text;
 };
+struct DeleteEvent {
+  std::string vessel;
+};
+// A vessel created while the simulation runs, at a point of another vessel's frame, with
+// that vessel's velocity and attitude.
+struct CreateEvent {
+  std::string vessel;
+  std::string className;
+  std::string near;
+  VECTOR3 offset{0, 0, 0};  // in the frame of `near`, m
+};
 
-using ScriptAction =
-    std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent, SaveEvent, PrintEvent>;
+using ScriptAction = std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent, SaveEvent,
+                                  PrintEvent, DeleteEvent, CreateEvent>;
 
 struct ScriptEvent {
   double time = 0;  // s of simulation time
@@ -69,5 +82,8 @@ struct Script {
 Script ParseScript(std::string_view text, const std::string& fileName);
 // Reads and parses a script file. Throws sim::InputError.
 Script LoadScript(const std::filesystem::path& file);
+
+// A vessel name as a script writes it: in double quotes when it holds a blank.
+std::string ScriptName(const std::string& name);
 
 }  // namespace sim

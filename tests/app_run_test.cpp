@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,6 +106,52 @@ TEST_F(VexaSim, NoGravityRunsInFreeSpace) {
   EXPECT_EQ(savedRpos(" --no-gravity"), (std::vector<double>{r, 7668.5 * t, 0}));
 }
 
+// Vessels created and deleted by a script: the new one starts at a point of the other's
+// frame with its attitude; both events reach the record and replay to the same save.
+TEST_F(VexaSim, ScriptCreatesAndDeletesVesselsAndRecordsBoth) {
+  Write("a.scn",
+        Ships("STATION:Station\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\n  AROT 0 0 90\nEND\n" + kCargo));
+  Write("s.vxs",
+        "0.5 create BOX Cargo near STATION 1 2 3\n"
+        "1.0 delete CARGO1\n");
+  const CliResult r =
+      Run("run a.scn --script s.vxs --save out.scn --record rec.vxs --trace t.jsonl");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("   0.50 s  BOX  created (Cargo) near STATION\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("   1.00 s  CARGO1  deleted\n"), std::string::npos) << r.out;
+  const std::string saved = ReadFile(dir_ / "out.scn");
+  EXPECT_NE(saved.find("BOX:Cargo"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("CARGO1:"), std::string::npos) << saved;
+
+  // The first frame after the creation: BOX at STATION + R (1, 2, 3), R = Rz(90 deg).
+  std::istringstream trace(ReadFile(dir_ / "t.jsonl"));
+  bool seen = false;
+  for (std::string line; !seen && std::getline(trace, line);) {
+    const nlohmann::json frame = nlohmann::json::parse(line);
+    std::map<std::string, nlohmann::json> byName;
+    for (const auto& v : frame["vessels"]) byName[v["name"]] = v;
+    if (!byName.count("BOX")) continue;
+    seen = true;
+    const auto& box = byName["BOX"];
+    const auto& station = byName["STATION"];
+    const double expected[3] = {2, -1, 3};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(box["pos"][i].get<double>() - station["pos"][i].get<double>(), expected[i], 1e-6);
+    }
+    EXPECT_EQ(box["rot"], station["rot"]);
+  }
+  EXPECT_TRUE(seen);
+
+  const std::string record = ReadFile(dir_ / "rec.vxs");
+  EXPECT_NE(record.find("0.500 create BOX Cargo near STATION 1 2 3\n"), std::string::npos)
+      << record;
+  EXPECT_NE(record.find("1.000 delete CARGO1\n"), std::string::npos) << record;
+  const CliResult replay = Run("run a.scn --script rec.vxs --duration 3 --save replay.scn --quiet");
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  EXPECT_EQ(ReadFile(dir_ / "replay.scn"), saved);
+}
+
 TEST_F(VexaSim, QuietPrintsTheSummaryOnly) {
   Write("a.scn", Ships(kStation));
   Write("s.vxs", "0.1 key G\n");
@@ -150,6 +198,16 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
        "run bad.scn --script bad.vxs", 3, "bad.vxs:2: time 1 s goes back"},
       {"script past the longest run", Ships(kStation), "1 key G\n1e9 print x\n",
        "run bad.scn --script bad.vxs", 3, "bad.vxs:2: the script runs to 1e+09 s"},
+      {"create of an unknown class", Ships(kStation), "1 create X NoSuchClass near STATION 0 0 0\n",
+       "run bad.scn --script bad.vxs", 3, "bad.vxs:1: unknown vessel class 'NoSuchClass'"},
+      {"create under a taken name", Ships(kStation + kCargo),
+       "1 create cargo1 Cargo near STATION 0 0 0\n", "run bad.scn --script bad.vxs", 3,
+       "bad.vxs:1: a vessel named 'cargo1' exists already"},
+      {"create near a deleted vessel", Ships(kStation + kCargo),
+       "1 delete CARGO1\n2 create X Cargo near CARGO1 0 0 0\n", "run bad.scn --script bad.vxs", 3,
+       "bad.vxs:2: no vessel named 'CARGO1'"},
+      {"delete of a missing vessel", Ships(kStation), "1 delete NOBODY\n",
+       "run bad.scn --script bad.vxs", 3, "bad.vxs:1: no vessel named 'NOBODY'"},
       {"failed final save", Ships(kStation), "", "run bad.scn --duration 0.1 --save no/such/x.scn",
        1, "error: no/such/x.scn"},
       {"bad --dt", Ships(kStation), "", "run bad.scn --dt 2", 2, "--dt 2 is out of range"},
