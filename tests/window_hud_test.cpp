@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "host/orbiter_types.h"
+#include "sim/hud_sketchpad.h"
 #include "sim/hud_tools.h"
 
 namespace {
 
 TEST(HudTools, SketchpadRecordsCallsWithTheSelectedTools) {
   sim::HudTools tools;
-  sim::RecordingSketchpad skp(800, 600);
+  sim::HudSketchpad skp(tools, 800, 600, 0x0000FF00);
   oapi::Font* font = tools.CreateFont(20, false, "Fixed", FONT_BOLD, 0);
   oapi::Pen* pen = tools.CreatePen(2, 1, 0x0000FF00);
   EXPECT_EQ(skp.SetFont(font), nullptr);
@@ -20,13 +21,15 @@ TEST(HudTools, SketchpadRecordsCallsWithTheSelectedTools) {
   skp.LineTo(9, 0);
   ASSERT_EQ(skp.Commands().size(), 3u);
   EXPECT_EQ(skp.Texts(), std::vector<std::string>{"STOW"});
-  EXPECT_EQ(skp.Commands()[0].fontHeight, 20);
+  EXPECT_EQ(skp.Commands()[0].font.height, 20);
   const sim::DrawCommand& second = skp.Commands()[2];
   EXPECT_EQ(second.kind, sim::DrawCommand::LINE);
   EXPECT_EQ(second.x0, 5);  // continues from the end of the first line
   EXPECT_EQ(second.colour, 0x0000FF00u);
   EXPECT_EQ(second.penStyle, 2);
   EXPECT_EQ(tools.LiveTools(), 2);
+  skp.SetFont(nullptr);
+  skp.SetPen(nullptr);
   EXPECT_TRUE(tools.Release(font));
   EXPECT_FALSE(tools.Release(font));  // twice
   EXPECT_TRUE(tools.Release(pen));
@@ -35,12 +38,14 @@ TEST(HudTools, SketchpadRecordsCallsWithTheSelectedTools) {
 
 TEST(HudTools, MfdModesPerDisplay) {
   sim::HudTools tools;
-  EXPECT_EQ(tools.OpenMfd(sim::HudTools::kMfdOff, MFD_LEFT), sim::HudTools::kMfdOff);
-  EXPECT_EQ(tools.MfdMode(MFD_LEFT), sim::HudTools::kMfdOff);
+  EXPECT_EQ(MFD_NONE, 0);  // opening a display in mode 0 closes it
+  EXPECT_EQ(tools.OpenMfd(MFD_NONE, MFD_LEFT), MFD_NONE);
+  EXPECT_EQ(tools.MfdMode(MFD_LEFT), MFD_NONE);
   EXPECT_EQ(tools.MfdMode(MFD_RIGHT), 1);
   EXPECT_EQ(tools.OpenMfd(4, MFD_LEFT), 4);
   EXPECT_EQ(tools.MfdMode(MFD_LEFT), 4);
-  EXPECT_EQ(tools.OpenMfd(4, 17), sim::HudTools::kMfdOff);  // no such display
+  EXPECT_EQ(tools.OpenMfd(-3, MFD_LEFT), MFD_NONE);
+  EXPECT_EQ(tools.OpenMfd(4, 17), MFD_NONE);  // no such display
 }
 
 }  // namespace
