@@ -9,11 +9,14 @@
 #include <variant>
 
 #include "app/arm_observer.h"
+#include "app/hud_pictures.h"
+#include "app/hud_trace.h"
 #include "app/progress_bar.h"
 #include "app/timeline.h"
 #include "app/trace_writer.h"
 #include "app/world_view.h"
 #include "sim/diagnostics.h"
+#include "sim/hud_display.h"
 #include "sim/input.h"
 #include "sim/scenario_io.h"
 #include "sim/script.h"
@@ -79,6 +82,8 @@ class Run {
   void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
   void SaveResult(const std::filesystem::path& file);
   void WriteRecord(const std::filesystem::path& file);
+  void SetUpHud();
+  void PlayHud(const sim::ScriptEvent& e);
   std::string FocusName() const;
   void Warn(const std::string& text);
 
@@ -91,6 +96,7 @@ class Run {
   Plan plan_;
   std::unique_ptr<sim::World> world_;
   std::unique_ptr<TraceWriter> trace_;
+  std::unique_ptr<HudPictures> pictures_;
   ArmObserver observer_;
   size_t nextEvent_ = 0;
   size_t warningsShown_ = 0;
@@ -181,9 +187,53 @@ void Run::Play(const sim::ScriptEvent& e) {
           Save(a.file, e);
         } else if constexpr (std::is_same_v<T, sim::PrintEvent>) {
           timeline_.Add(now, "", a.text);
+        } else {
+          PlayHud(e);
         }
       },
       e.action);
+}
+
+// The head-up display's verbs: the operator's switches go through the input queue (and
+// its record); a picture is taken of the coming frame.
+void Run::PlayHud(const sim::ScriptEvent& e) {
+  const sim::ScriptAction& action = e.action;
+  sim::Input& input = world_->GetInput();
+  const double now = world_->SimTime();
+  if (const auto* hud = std::get_if<sim::HudEvent>(&action)) {
+    const bool on = hud->on;
+    input.QueueAction(on ? "hud on" : "hud off", [on](sim::World& w) { w.Hud().Show(on); }, now);
+    timeline_.Add(now, FocusName(), on ? "head-up display on" : "head-up display off");
+  } else if (const auto* picture = std::get_if<sim::HudPictureEvent>(&action)) {
+    pictures_->AddFromScript(picture->file, fmt::format("{}:{}", plan_.script->file, e.line));
+  } else if (const auto* view = std::get_if<sim::ViewEvent>(&action)) {
+    const sim::World::ViewTurn turn{view->azimuthDeg, view->elevationDeg};
+    input.QueueAction(fmt::format("view {:g} {:g}", turn.azimuthDeg, turn.elevationDeg),
+                      [turn](sim::World& w) { w.SetViewTurn(turn); }, now);
+    timeline_.Add(now, FocusName(),
+                  fmt::format("view turned {:g} deg right, {:g} deg up", turn.azimuthDeg,
+                              turn.elevationDeg));
+  } else if (const auto* mfd = std::get_if<sim::MfdEvent>(&action)) {
+    const int display = mfd->mfd, mode = mfd->mode;
+    const char* side = display == MFD_LEFT ? "left" : "right";
+    input.QueueAction(fmt::format("mfd {} {}", side, mode),
+                      [display, mode](sim::World& w) { w.Hud().Tools().OpenMfd(mode, display); },
+                      now);
+    timeline_.Add(now, "",
+                  mode == MFD_NONE ? fmt::format("{} MFD closed", side)
+                                   : fmt::format("{} MFD opened in mode {}", side, mode));
+  }
+}
+
+void Run::SetUpHud() {
+  sim::HudSettings& settings = world_->Hud().Settings();
+  if (options_.hudWidth && options_.hudHeight) {
+    settings.spec.W = *options_.hudWidth;
+    settings.spec.H = *options_.hudHeight;
+    settings.spec.CX = settings.spec.W / 2;
+    settings.spec.CY = settings.spec.H / 2;
+  }
+  pictures_ = std::make_unique<HudPictures>(options_.hudPng, options_.hudAt, plan_.duration);
 }
 
 void Run::PlayEventsUntil(double simt) {
@@ -208,6 +258,7 @@ void Run::Observe() {
     }
     if (trace_) frame.vessels.push_back(TraceOf(*v, std::move(arm)));
   }
+  if (trace_) AddHudToTrace(w, frame);
   for (const sim::DialogEvent& d : w.Windows().TakeDialogEvents()) {
     const sim::Vessel* owner = VesselOfContext(w, d.context);
     const std::string caption = d.caption.empty() ? fmt::format("dialog {}", d.resourceId)
@@ -228,6 +279,7 @@ int Run::Execute() {
   plan_ = MakePlan(options_, paths_);
   world_ = std::make_unique<sim::World>(sim::WorldDef{paths_.dataRoot, paths_.moduleDir});
   world_->LoadScenario(plan_.scenario);
+  SetUpHud();
   ReportWarnings();
   if (options_.trace) trace_ = std::make_unique<TraceWriter>(*options_.trace);
 
@@ -235,12 +287,16 @@ int Run::Execute() {
   progress_.Reset(plan_.duration, ProgressBar::Enabled(options_.quiet));
   for (long frame = 0; frame < plan_.frames; ++frame) {
     PlayEventsUntil(world_->SimTime());
+    pictures_->BeforeFrame(*world_, world_->SimTime() + options_.dt);
     world_->Step(options_.dt);
+    pictures_->AfterFrame(*world_, timeline_, [this](const std::string& w) { Warn(w); });
     Observe();
     ReportWarnings();
     progress_.Update(world_->SimTime());
   }
   progress_.Clear();
+  world_->Hud().ReportUnreleased(world_->Warnings());
+  ReportWarnings();
   // The save the user asked for on the command line is the run's result: failing it fails
   // the run (a save inside a script only warns, as the simulator would carry on).
   if (options_.save) SaveResult(*options_.save);
@@ -262,6 +318,9 @@ int RunSimulation(const RunOptions& options, const DataPaths& paths, std::ostrea
   } catch (const sim::InputError& e) {
     err << e.what() << "\n";
     return kExitBadInput;
+  } catch (const UsageError& e) {
+    err << "error: " << e.what() << "\n";
+    return kExitUsage;
   } catch (const std::exception& e) {
     err << "error: " << e.what() << "\n";
     return kExitFailed;

@@ -99,9 +99,14 @@ std::string TraceWriter::Format(const TraceFrame& frame) {
                       {"msg", MessageName(m.msg)},
                       {"wParam", m.wParam}});
   }
+  json hud = nullptr;
+  if (frame.hud) {
+    hud = {{"vessel", frame.hud->vessel}, {"mode", frame.hud->mode}, {"texts", frame.hud->texts}};
+  }
   // Vessel names come from users' files: invalid UTF-8 is replaced, never fatal.
-  return json{{"t", frame.t}, {"vessels", vessels}, {"dialog", dialog}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return json{{"t", frame.t},   {"vessels", vessels},      {"dialog", dialog},
+              {"hud", hud},     {"mfd", frame.mfd}}
+      .dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 TraceWriter::TraceWriter(const std::filesystem::path& file) : file_(file), out_(file) {
