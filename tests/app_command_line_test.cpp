@@ -24,7 +24,8 @@ Parsed Parse(std::vector<const char*> args) {
 
 TEST(CommandLine, RunWithEveryOption) {
   const Parsed p = Parse({"run", "a.scn", "--script", "s.vxs", "--duration", "12.5", "--dt", "0.02",
-                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet"});
+                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet", "--hud-png",
+                          "h-%t.png", "--at", "2", "--at", "0.5", "--hud-size", "800x600"});
   ASSERT_TRUE(p.cli.run) << p.err;
   const app::RunOptions& o = *p.cli.run;
   EXPECT_EQ(o.scenario, "a.scn");
@@ -34,6 +35,10 @@ TEST(CommandLine, RunWithEveryOption) {
   EXPECT_EQ(o.save, "out.scn");
   EXPECT_EQ(o.trace, "t.jsonl");
   EXPECT_TRUE(o.quiet);
+  EXPECT_EQ(o.hudPng, "h-%t.png");
+  EXPECT_EQ(o.hudAt, (std::vector<double>{2, 0.5}));
+  EXPECT_EQ(o.hudWidth, 800);
+  EXPECT_EQ(o.hudHeight, 600);
 }
 
 TEST(CommandLine, DefaultsRunTheDemo) {
