@@ -1,10 +1,13 @@
 #include "sim/hud_canvas.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
 namespace sim {
@@ -55,6 +58,18 @@ cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int 
   return CAIRO_STATUS_SUCCESS;
 }
 
+// Cairo and fontconfig keep process-wide caches of the fonts they have found. They are
+// handed back when the process ends, so that a leak checker sees nothing left over.
+void ReleaseFontCachesAtExit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::atexit([] {
+      cairo_debug_reset_static_data();
+      FcFini();
+    });
+  });
+}
+
 bool SameFont(const HudFontSpec& a, const HudFontSpec& b) {
   return a.height == b.height && a.style == b.style && a.face == b.face;
 }
@@ -66,6 +81,7 @@ HudCanvas::HudCanvas(int width, int height, DWORD background)
       height_(std::max(1, height)),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_)),
       cr_(cairo_create(surface_)) {
+  ReleaseFontCachesAtExit();
   SetColour(background);
   cairo_paint(cr_);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
