@@ -36,7 +36,8 @@ int LitPixels(const sim::PngImage& png) {
 
 TEST_F(HudPictures, PicturesAtTheAskedTimesShowTheHudAndChangeNothing) {
   const CliResult with =
-      RunSim("run --hud-png 'hud-%t.png' --at 25 --at 2.5 --at 0 --save with.scn --trace a.jsonl");
+      RunSim("run --duration 26 --hud-png 'hud-%t.png' --at 25 --at 2.5 --at 0 --save with.scn "
+             "--trace a.jsonl");
   ASSERT_EQ(with.exitCode, 0) << with.err;
   EXPECT_EQ(with.err, "");
   for (const char* name : {"hud-0.png", "hud-2.5.png", "hud-25.png"}) {
@@ -52,7 +53,7 @@ TEST_F(HudPictures, PicturesAtTheAskedTimesShowTheHudAndChangeNothing) {
   // The rail schematic's line runs down x = 3h = 45 from y = b + 10h = 337.
   EXPECT_NE(Picture("hud-25.png")->At(45, 400), kBackground);
 
-  const CliResult without = RunSim("run --save without.scn --trace b.jsonl");
+  const CliResult without = RunSim("run --duration 26 --save without.scn --trace b.jsonl");
   ASSERT_EQ(without.exitCode, 0) << without.err;
   EXPECT_EQ(ReadFile(dir_ / "with.scn"), ReadFile(dir_ / "without.scn"));
   EXPECT_EQ(ReadFile(dir_ / "a.jsonl"), ReadFile(dir_ / "b.jsonl"));
