@@ -97,7 +97,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                   "name: the picture's time)");
   run->add_option("--at", options.hudAt,
                   "simulated time of a --hud-png picture, s; may be given several times "
-                  "(default: the end of the run)");
+                  "(default: the end of the run)")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   run->add_option("--hud-size", hudSize, "size of the head-up display, WIDTHxHEIGHT px "
                   "(default 1280x720)");
 

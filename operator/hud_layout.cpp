@@ -20,7 +20,7 @@ int TruncPixel(double v) {
   // to int stays defined whatever the input.
   constexpr double kLimit = 8.0 * kHudMaxPixels;
   if (!(std::fabs(v) <= kLimit)) return std::isnan(v) ? 0 : static_cast<int>(std::copysign(kLimit, v));
-  return static_cast<int>(std::trunc(v + std::copysign(kPixelSnap, v)));
+  return static_cast<int>(v + std::copysign(kPixelSnap, v));  // the cast truncates toward 0
 }
 
 bool MakeHudLayout(const HUDPAINTSPEC& hps, HudLayout& out) {

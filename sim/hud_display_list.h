@@ -24,7 +24,7 @@ struct DrawCommand {
   int penStyle = 1, penWidth = 1;  // pen style: 0 invisible, 1 solid, 2 dashed
   bool filled = false;  // rectangle and ellipse with a brush selected
   DWORD fill = 0;
-  HudFontSpec font;
+  HudFontSpec font;  // the font of a text
   oapi::Sketchpad::TAlign_horizontal alignH = oapi::Sketchpad::LEFT;
   oapi::Sketchpad::TAlign_vertical alignV = oapi::Sketchpad::TOP;
 };

@@ -11,6 +11,8 @@ namespace sim {
 namespace {
 
 constexpr size_t kMaxTextLength = 1024;  // characters of one Text call
+// Room for a busy frame's calls from the start: the arm's display makes about 360.
+constexpr size_t kExpectedCommands = 512;
 
 // len counts the characters to draw, and the text need not be terminated within them;
 // len 0 or less means a terminated text.
@@ -37,6 +39,7 @@ HudSketchpad::HudSketchpad(HudTools& tools, int width, int height, DWORD hudColo
       ownPenColour_(hudColour),
       canvas_(canvas),
       textColour_(hudColour) {
+  commands_.reserve(kExpectedCommands);
   tools_.BeginDraw(*this);
 }
 
@@ -116,7 +119,7 @@ DrawCommand HudSketchpad::WithTools(DrawCommand::Kind kind) const {
     c.filled = true;
     c.fill = brush->colour;
   }
-  c.font = FontSpec();
+  if (kind == DrawCommand::TEXT) c.font = FontSpec();
   c.alignH = alignH_;
   c.alignV = alignV_;
   return c;
