@@ -98,8 +98,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   run->add_option("--at", options.hudAt,
                   "simulated time of a --hud-png picture, s; may be given several times "
                   "(default: the end of the run)")
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+      ->allow_extra_args(false);  // one time per --at: a scenario after it stays the scenario
   run->add_option("--hud-size", hudSize, "size of the head-up display, WIDTHxHEIGHT px "
                   "(default 1280x720)");
 

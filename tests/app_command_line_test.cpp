@@ -41,6 +41,13 @@ TEST(CommandLine, RunWithEveryOption) {
   EXPECT_EQ(o.hudHeight, 600);
 }
 
+TEST(CommandLine, EachAtTakesOneTimeAndLeavesTheScenarioAlone) {
+  const Parsed p = Parse({"run", "--hud-png", "h-%t.png", "--at", "5", "a.scn", "--at", "6"});
+  ASSERT_TRUE(p.cli.run) << p.err;
+  EXPECT_EQ(p.cli.run->scenario, "a.scn");
+  EXPECT_EQ(p.cli.run->hudAt, (std::vector<double>{5, 6}));
+}
+
 TEST(CommandLine, DefaultsRunTheDemo) {
   const Parsed p = Parse({"run"});
   ASSERT_TRUE(p.cli.run);
