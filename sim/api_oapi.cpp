@@ -39,6 +39,7 @@ std::string Number(double d) {
 // The default view direction (vessel frame, unit) turned by the operator: its heading by
 // the azimuth to the right (+x), then its elevation up (+y), degrees.
 VECTOR3 TurnedView(const VECTOR3& dir, const sim::World::ViewTurn& turn) {
+  if (turn.azimuthDeg == 0 && turn.elevationDeg == 0) return dir;  // exactly as the vessel set it
   constexpr double kDeg = 3.14159265358979323846 / 180.0;
   const double heading = std::atan2(dir.x, dir.z) + turn.azimuthDeg * kDeg;
   const double elevation =

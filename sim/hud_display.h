@@ -1,6 +1,6 @@
 // The focus vessel's head-up display in the stand-in. While the HUD is on and the camera
-// is in the cockpit, every frame calls the focus vessel's clbkDrawHUD with the paint
-// specification of the settings, on a fresh sketchpad whose text colour is the HUD colour
+// is in the cockpit, every frame calls the focus vessel's clbkDrawHUD with the surface of
+// the settings (a HUDPAINTSPEC), on a fresh sketchpad whose text colour is the HUD colour
 // and whose alignment is left and top. The frame's display list is kept until the next
 // one; a frame asked for in advance is also painted on a canvas, for a picture.
 #pragma once
