@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
+
 #include <CLI/CLI.hpp>
 
 #include "app/run_options.h"
@@ -11,6 +13,7 @@ namespace app {
 namespace {
 
 constexpr double kMaxStep = 1.0;          // s
+constexpr int kMinHudSide = 16, kMaxHudSide = 8192;  // px
 
 constexpr const char* kDescription =
     "vexa-sim runs the VEXA manipulator arm module in a headless stand-in of the simulator.\n"
@@ -21,9 +24,40 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Exit codes: 0 done, 1 the run failed, 2 bad usage, 3 bad input file (file:line: ...).\n"
     "Script lines: <time> key KEY | hold KEY S | manual GROUP LEVEL S | focus VESSEL |\n"
-    "              save FILE | print TEXT\n"
+    "              save FILE | print TEXT | delete VESSEL | create VESSEL CLASS near OTHER X Y Z |\n"
+    "              hud on|off | hud png FILE | view AZ EL | mfd left|right MODE\n"
     "Watch a run in 3-D: vexa-sim run --trace run.jsonl, then vexa-sim view run.jsonl and\n"
     "open run.html in a browser.";
+
+std::optional<std::string> ValidatePictures(const RunOptions& o) {
+  if (!o.hudAt.empty() && !o.hudPng) return "--at needs --hud-png: it says when to take the picture";
+  if (o.hudAt.size() > 1 &&
+      o.hudPng->filename().string().find(kTimePlaceholder) == std::string::npos) {
+    return fmt::format("--hud-png {} takes {} pictures: put {} in its file name for their times",
+                       o.hudPng->string(), o.hudAt.size(), kTimePlaceholder);
+  }
+  for (double t : o.hudAt) {
+    if (!(t >= 0.0 && t <= kMaxDuration)) {
+      return fmt::format("--at {:g} is out of range: from 0 to {:g} s", t, kMaxDuration);
+    }
+  }
+  return std::nullopt;
+}
+
+// "1280x720" into a width and a height within the limits.
+std::optional<std::string> ReadHudSize(const std::string& text, RunOptions& o) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  const int n = std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest);
+  if (n != 3 || (x != 'x' && x != 'X') || w < kMinHudSide || w > kMaxHudSide ||
+      h < kMinHudSide || h > kMaxHudSide) {
+    return fmt::format("--hud-size '{}' is not WIDTHxHEIGHT with each side from {} to {} px", text,
+                       kMinHudSide, kMaxHudSide);
+  }
+  o.hudWidth = w;
+  o.hudHeight = h;
+  return std::nullopt;
+}
 
 std::optional<std::string> Validate(const RunOptions& o) {
   if (!(o.dt > 0.0 && o.dt <= kMaxStep)) {
@@ -34,7 +68,7 @@ std::optional<std::string> Validate(const RunOptions& o) {
     return fmt::format("--duration {:g} is out of range: above 0 and at most {:g} s", *o.duration,
                        kMaxDuration);
   }
-  return std::nullopt;
+  return ValidatePictures(o);
 }
 
 }  // namespace
@@ -47,7 +81,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   cli.require_subcommand(0, 1);
 
   RunOptions options;
-  std::string scenario, script, save, trace, record;
+  std::string scenario, script, save, trace, record, hudPng, hudSize;
   double duration = 0;
   CLI::App* run = cli.add_subcommand("run", "Run a scenario (default: the bundled demo)");
   run->add_option("SCENARIO", scenario, "scenario file (.scn)");
@@ -75,6 +109,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   viewCommand->add_option("--reference", viewReference,
                           "the vessel the view is fixed to (default: the first arm's core ship)");
   viewCommand->add_flag("--quiet,-q", view.quiet, "print warnings only");
+  run->add_option("--hud-png", hudPng,
+                  "write a PNG picture of the focus vessel's head-up display here (%t in the "
+                  "name: the picture's time)");
+  run->add_option("--at", options.hudAt,
+                  "simulated time of a --hud-png picture, s; may be given several times "
+                  "(default: the end of the run)")
+      ->allow_extra_args(false);  // one time per --at: a scenario after it stays the scenario
+  run->add_option("--hud-size", hudSize, "size of the head-up display, WIDTHxHEIGHT px "
+                  "(default 1280x720)");
 
   try {
     cli.parse(argc, argv);
@@ -110,6 +153,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   if (!trace.empty()) options.trace = trace;
   if (!record.empty()) options.record = record;
   options.gravity = !noGravity;
+  if (!hudPng.empty()) options.hudPng = hudPng;
+  if (!hudSize.empty()) {
+    if (std::optional<std::string> problem = ReadHudSize(hudSize, options)) {
+      err << "error: " << *problem << "\n";
+      return {std::nullopt, std::nullopt, kExitUsage};
+    }
+  }
   if (std::optional<std::string> problem = Validate(options)) {
     err << "error: " << *problem << "\n";
     return {std::nullopt, std::nullopt, kExitUsage};

@@ -11,11 +11,14 @@
 #include <variant>
 
 #include "app/arm_observer.h"
+#include "app/hud_pictures.h"
+#include "app/hud_trace.h"
 #include "app/progress_bar.h"
 #include "app/timeline.h"
 #include "app/trace_writer.h"
 #include "app/world_view.h"
 #include "sim/diagnostics.h"
+#include "sim/hud_display.h"
 #include "sim/input.h"
 #include "sim/scenario_io.h"
 #include "sim/script.h"
@@ -82,6 +85,7 @@ class Run {
   void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
   void SaveResult(const std::filesystem::path& file);
   void WriteRecord(const std::filesystem::path& file);
+  void SetUpHud();
   std::string FocusName() const;
   void Warn(const std::string& text);
 
@@ -94,6 +98,7 @@ class Run {
   Plan plan_;
   std::unique_ptr<sim::World> world_;
   std::unique_ptr<TraceWriter> trace_;
+  std::unique_ptr<HudPictures> pictures_;
   ArmObserver observer_;
   std::set<std::string> unreadArms_;  // arms without the read-only export, warned about once
   size_t nextEvent_ = 0;
@@ -170,6 +175,17 @@ TimelineEntry EventEntry(const sim::ScriptAction& action, std::string focus) {
           return {0, a.vessel, "deleted"};
         } else if constexpr (std::is_same_v<T, sim::CreateEvent>) {
           return {0, a.vessel, fmt::format("created ({}) near {}", a.className, a.near)};
+        } else if constexpr (std::is_same_v<T, sim::HudEvent>) {
+          return {0, focus, a.on ? "head-up display on" : "head-up display off"};
+        } else if constexpr (std::is_same_v<T, sim::ViewEvent>) {
+          return {0, focus,
+                  fmt::format("view turned {:g} deg right, {:g} deg up", a.azimuthDeg,
+                              a.elevationDeg)};
+        } else if constexpr (std::is_same_v<T, sim::MfdEvent>) {
+          const char* side = a.mfd == MFD_LEFT ? "left" : "right";
+          return {0, "",
+                  a.mode == MFD_NONE ? fmt::format("{} MFD closed", side)
+                                     : fmt::format("{} MFD opened in mode {}", side, a.mode)};
         } else {
           return {};
         }
@@ -183,6 +199,9 @@ void Run::Play(const sim::ScriptEvent& e) {
   if (const auto* note = std::get_if<sim::PrintEvent>(&e.action)) {
     return timeline_.Add(now, "", note->text);
   }
+  if (const auto* picture = std::get_if<sim::HudPictureEvent>(&e.action)) {
+    return pictures_->AddFromScript(picture->file, fmt::format("{}:{}", plan_.script->file, e.line));
+  }
   const std::string focus = FocusName();
   try {
     sim::PlayInputEvent(*world_, *plan_.script, e);
@@ -192,6 +211,17 @@ void Run::Play(const sim::ScriptEvent& e) {
   }
   TimelineEntry entry = EventEntry(e.action, focus);
   timeline_.Add(now, std::move(entry.vessel), std::move(entry.text));
+}
+
+void Run::SetUpHud() {
+  sim::HudSettings& settings = world_->Hud().Settings();
+  if (options_.hudWidth && options_.hudHeight) {
+    settings.spec.W = *options_.hudWidth;
+    settings.spec.H = *options_.hudHeight;
+    settings.spec.CX = settings.spec.W / 2;
+    settings.spec.CY = settings.spec.H / 2;
+  }
+  pictures_ = std::make_unique<HudPictures>(options_.hudPng, options_.hudAt, plan_.duration);
 }
 
 void Run::PlayEventsUntil(double simt) {
@@ -221,6 +251,7 @@ void Run::Observe() {
     if (trace_) frame.vessels.push_back(TraceOf(*v, std::move(arm)));
   }
   observer_.ForgetUnobserved();
+  if (trace_) AddHudToTrace(w, frame);
   for (const sim::DialogEvent& d : w.Windows().TakeDialogEvents()) {
     const sim::Vessel* owner = VesselOfContext(w, d.context);
     const std::string caption = d.caption.empty() ? fmt::format("dialog {}", d.resourceId)
@@ -244,6 +275,7 @@ int Run::Execute() {
   world_ = std::make_unique<sim::World>(std::move(def));
   world_->LoadScenario(plan_.scenario);
   if (plan_.script) sim::CheckVesselEvents(*world_, *plan_.script);
+  SetUpHud();
   ReportWarnings();
   if (options_.trace) trace_ = std::make_unique<TraceWriter>(*options_.trace);
 
@@ -251,12 +283,16 @@ int Run::Execute() {
   progress_.Reset(plan_.duration, ProgressBar::Enabled(options_.quiet));
   for (long frame = 0; frame < plan_.frames; ++frame) {
     PlayEventsUntil(world_->SimTime());
+    pictures_->BeforeFrame(*world_, world_->SimTime() + options_.dt);
     world_->Step(options_.dt);
+    pictures_->AfterFrame(*world_, timeline_, [this](const std::string& w) { Warn(w); });
     Observe();
     ReportWarnings();
     progress_.Update(world_->SimTime());
   }
   progress_.Clear();
+  world_->Hud().ReportUnreleased(world_->Warnings());
+  ReportWarnings();
   // The save the user asked for on the command line is the run's result: failing it fails
   // the run (a save inside a script only warns, as the simulator would carry on).
   if (options_.save) SaveResult(*options_.save);
@@ -278,6 +314,9 @@ int RunSimulation(const RunOptions& options, const DataPaths& paths, std::ostrea
   } catch (const sim::InputError& e) {
     err << e.what() << "\n";
     return kExitBadInput;
+  } catch (const UsageError& e) {
+    err << "error: " << e.what() << "\n";
+    return kExitUsage;
   } catch (const std::exception& e) {
     err << "error: " << e.what() << "\n";
     return kExitFailed;

@@ -136,7 +136,11 @@ std::string TraceWriter::Format(const TraceFrame& frame, SceneTracker* scenes,
                       {"msg", MessageName(m.msg)},
                       {"wParam", m.wParam}});
   }
-  json out = {{"t", frame.t}, {"vessels", vessels}, {"dialog", dialog}};
+  json hud = nullptr;
+  if (frame.hud) {
+    hud = {{"vessel", frame.hud->vessel}, {"mode", frame.hud->mode}, {"texts", frame.hud->texts}};
+  }
+  json out = {{"t", frame.t}, {"vessels", vessels}, {"dialog", dialog}, {"hud", hud}, {"mfd", frame.mfd}};
   if (!lines.empty()) {
     json timeline = json::array();
     for (const TimelineEntry& e : lines)

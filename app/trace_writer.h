@@ -59,10 +59,19 @@ struct TraceMessage {
   unsigned long long wParam = 0;
 };
 
+// The head-up display as the focus vessel drew it in the frame.
+struct TraceHud {
+  std::string vessel;
+  int mode = 0;                    // HUD_ORBIT, HUD_SURFACE, HUD_DOCKING
+  std::vector<std::string> texts;  // in the order drawn
+};
+
 struct TraceFrame {
   double t = 0;  // s, simulation time after the frame
   std::vector<TraceVessel> vessels;
   std::vector<TraceMessage> dialog;
+  std::array<int, 2> mfd{};        // modes of the left and right MFD; 0 is closed
+  std::optional<TraceHud> hud;     // none: no HUD drawn in the frame
 };
 
 class TraceWriter {

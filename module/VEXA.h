@@ -56,6 +56,10 @@ struct PlatformEntry {
 constexpr int kAnimationComponentCount = 28;
 constexpr int kPlatformCount = 5;
 constexpr int kNameSize = 256;
+// Saved MFD mode meaning that nothing is saved.
+constexpr int kMfdNotSaved = -100;
+
+struct HudView;
 
 class VEXA : public VESSEL4 {
  public:
@@ -98,6 +102,8 @@ class VEXA : public VESSEL4 {
   // GR_PNT from the grapple frame points (the arm's present pose).
   void UpdateGrapplePoint();
   void UpdateCameraView();
+  // The root camera's position, vessel frame, m: fixed in the vessel frame at any pose.
+  VECTOR3 RootCameraPosition() const;
   void ReadManualControls();
 
   // ---- core ship, rail and placement
@@ -190,6 +196,11 @@ class VEXA : public VESSEL4 {
   void RefreshArmPoint();
   void AutoGrappleStep();
   void ServeDialogRequest();
+  // head-up display and the multifunction displays it closes
+  void SaveAndCloseMfds();
+  void RestoreMfds();
+  double ViewAngleFromAheadDeg() const;
+  HudView MakeHudView() const;
   // placement
   void ApplyMainPointParams();
   void OrientationFromAngles();

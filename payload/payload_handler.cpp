@@ -23,6 +23,10 @@ void PayloadHandler::Step(double, bool) {}
 
 bool PayloadHandler::HasPayload() const { return false; }
 
+const char* PayloadHandler::StatusLine(int) const { return ""; }
+
+bool PayloadHandler::GrappleNotAllowed() const { return false; }
+
 bool PayloadHandler::GetClosestPoint(VECTOR3&) const { return false; }
 
 void PayloadHandler::GrappleOrRelease() {}

@@ -17,6 +17,7 @@ namespace sim {
 namespace {
 
 constexpr size_t kMaxLineLength = 4096;
+constexpr int kMaxMfdMode = 1000;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -197,8 +198,60 @@ class LineParser {
       NoMore(rest);
       return e;
     }
-    Fail(fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print, delete, create)",
-                     Shown(verbWord)));
+    if (verb == "hud") return Hud(rest);
+    if (verb == "view") {
+      ViewEvent e;
+      e.azimuthDeg = Angle(NextWord(rest), "azimuth");
+      e.elevationDeg = Angle(NextWord(rest), "elevation");
+      NoMore(rest);
+      return e;
+    }
+    if (verb == "mfd") return Mfd(rest);
+    Fail(fmt::format(
+        "unknown verb '{}' (key, hold, manual, focus, save, print, delete, create, hud, view, mfd)",
+        Shown(verbWord)));
+  }
+
+  // "hud on", "hud off", "hud png FILE".
+  ScriptAction Hud(std::string_view rest) const {
+    const std::string what = Lower(NextWord(rest));
+    if (what == "on" || what == "off") {
+      NoMore(rest);
+      return HudEvent{what == "on"};
+    }
+    if (what == "png") {
+      if (rest.empty()) Fail("missing file name after 'hud png'");
+      return HudPictureEvent{std::filesystem::path(std::string(rest))};
+    }
+    Fail(what.empty() ? "missing 'on', 'off' or 'png FILE' after 'hud'"
+                      : fmt::format("unknown 'hud {}' (on, off, png FILE)", Shown(what)));
+  }
+
+  // "mfd left 3", "mfd right 0".
+  ScriptAction Mfd(std::string_view rest) const {
+    const std::string side = Lower(NextWord(rest));
+    MfdEvent e;
+    if (side == "left") {
+      e.mfd = MFD_LEFT;
+    } else if (side == "right") {
+      e.mfd = MFD_RIGHT;
+    } else {
+      Fail(side.empty() ? "missing 'left' or 'right' after 'mfd'"
+                        : fmt::format("unknown display '{}' (left, right)", Shown(side)));
+    }
+    const double mode = Number(NextWord(rest), "MFD mode");
+    if (mode < 0 || mode > kMaxMfdMode || mode != std::floor(mode)) {
+      Fail(fmt::format("MFD mode {:g} is not a whole number from 0 to {}", mode, kMaxMfdMode));
+    }
+    e.mode = static_cast<int>(mode);
+    NoMore(rest);
+    return e;
+  }
+
+  double Angle(std::string_view word, const char* what) const {
+    const double deg = Number(word, what);
+    if (std::fabs(deg) > 360.0) Fail(fmt::format("{} {:g} deg is past 360 deg", what, deg));
+    return deg;
   }
 
   static const char* ManualGroupNameOf(THGROUP_TYPE g) {

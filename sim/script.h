@@ -9,6 +9,10 @@
 //   6.0  print any text
 //   7.0  delete STATION
 //   8.0  create STATION Station near VEXA1 0 -2.5 0
+//   9.0  hud off          switch the head-up display off (hud on: on again)
+//   9.5  hud png h.png    write a picture of the head-up display as it is drawn now
+//  10.0  view 5 0         turn the cockpit view 5 deg right and 0 deg up from ahead
+//  11.0  mfd left 3       open the left multifunction display in mode 3
 //
 // One event a line: <time s> <verb> <arguments>. Times never go backwards.
 #pragma once
@@ -61,8 +65,28 @@ struct CreateEvent {
   VECTOR3 offset{0, 0, 0};  // in the frame of `near`, m
 };
 
-using ScriptAction = std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent, SaveEvent,
-                                  PrintEvent, DeleteEvent, CreateEvent>;
+// The head-up display on or off.
+struct HudEvent {
+  bool on = true;
+};
+// A PNG picture of the head-up display as the coming frame draws it.
+struct HudPictureEvent {
+  std::filesystem::path file;  // as written: relative to the current directory
+};
+// The operator's turn of the cockpit view from its default direction.
+struct ViewEvent {
+  double azimuthDeg = 0;    // to the right
+  double elevationDeg = 0;  // up
+};
+// The operator opens a multifunction display in a mode (MFD_NONE closes it).
+struct MfdEvent {
+  int mfd = MFD_LEFT;
+  int mode = 0;
+};
+
+using ScriptAction =
+    std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent, SaveEvent, PrintEvent,
+                 DeleteEvent, CreateEvent, HudEvent, HudPictureEvent, ViewEvent, MfdEvent>;
 
 struct ScriptEvent {
   double time = 0;  // s of simulation time

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/diagnostics.h"
+#include "sim/hud_display.h"
 #include "sim/input.h"
 #include "sim/text_util.h"
 #include "sim/vessel.h"
@@ -105,8 +106,20 @@ bool PlayInputEvent(World& world, const Script& script, const ScriptEvent& e) {
             fail(error.Where().file.empty() ? error.Where().message : error.what());
           }
           input.RecordImmediate(CreateText(a), now);
+        } else if constexpr (std::is_same_v<T, HudEvent>) {
+          const bool on = a.on;
+          input.QueueAction(on ? "hud on" : "hud off", [on](World& w) { w.Hud().Show(on); }, now);
+        } else if constexpr (std::is_same_v<T, ViewEvent>) {
+          const World::ViewTurn turn{a.azimuthDeg, a.elevationDeg};
+          input.QueueAction(fmt::format("view {:g} {:g}", turn.azimuthDeg, turn.elevationDeg),
+                            [turn](World& w) { w.SetViewTurn(turn); }, now);
+        } else if constexpr (std::is_same_v<T, MfdEvent>) {
+          const int display = a.mfd, mode = a.mode;
+          input.QueueAction(fmt::format("mfd {} {}", display == MFD_LEFT ? "left" : "right", mode),
+                            [display, mode](World& w) { w.Hud().Tools().OpenMfd(mode, display); },
+                            now);
         } else {
-          return false;  // saves and notes
+          return false;  // saves, notes and pictures
         }
         return true;
       },

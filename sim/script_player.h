@@ -16,8 +16,8 @@ namespace sim {
 class World;
 class Vessel;
 
-// Plays one event at the world's present time. Saves and notes are the caller's: for them
-// it does nothing and returns false. Throws InputError "file:line: what" when the event
+// Plays one event at the world's present time. Saves, notes and pictures are the caller's:
+// for them it does nothing and returns false. Throws InputError "file:line: what" when the event
 // cannot be played now (a vessel it names is missing, a name is taken); the world is then
 // unchanged.
 bool PlayInputEvent(World& world, const Script& script, const ScriptEvent& e);

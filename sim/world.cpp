@@ -5,6 +5,7 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "host/vessel.h"
@@ -12,6 +13,7 @@
 #include "sim/body_table.h"
 #include "sim/dynamics.h"
 #include "sim/handles.h"
+#include "sim/hud_display.h"
 #include "sim/input.h"
 #include "sim/mesh_cache.h"
 #include "sim/module_registry.h"
@@ -36,6 +38,14 @@ uint16_t NextWorldTag() {
 }
 
 constexpr size_t kMaxVesselName = 255;
+
+// The HUD mode of a scenario's "BEGIN_HUD ... TYPE Orbit" line.
+std::optional<int> HudModeNamed(const std::string& type) {
+  if (EqualsNoCase(type, "Orbit")) return HUD_ORBIT;
+  if (EqualsNoCase(type, "Surface")) return HUD_SURFACE;
+  if (EqualsNoCase(type, "Docking")) return HUD_DOCKING;
+  return std::nullopt;
+}
 
 // Seconds of wall time spent in a phase, added to a profile field when profiling.
 class PhaseTimer {
@@ -78,6 +88,7 @@ World::World(WorldDef def)
       modules_(std::make_unique<ModuleRegistry>(def_.moduleDir, def_.dataRoot, warnings_)),
       classes_(std::make_unique<VesselClassRegistry>(def_.dataRoot)),
       document_(std::make_unique<ScenarioDocument>(ScenarioDocument::Blank(def_.mjd))),
+      hud_(std::make_unique<HudDisplay>()),
       tag_(NextWorldTag()),
       attachments_(std::make_unique<AttachmentGraph>(tag_)),
       gravity_(def_.gravity) {
@@ -396,6 +407,9 @@ void World::LoadScenario(const std::filesystem::path& file) {
   mjdAtZero_ = mjd_ - simt_ / 86400.0;
   if (auto mode = doc.BlockValue("CAMERA", "MODE"))
     cameraInternal_ = !EqualsNoCase(*mode, "Extern");
+  if (auto type = doc.BlockValue("HUD", "TYPE")) {
+    if (std::optional<int> mode = HudModeNamed(*type)) hud_->SetMode(*mode);
+  }
 
   // A bad line in a later block takes back the vessels this load made.
   std::vector<ScenarioParseContext> contexts(doc.Ships().size());
@@ -488,6 +502,10 @@ void World::Step(double dt) {
     for (Vessel* v : ordered_) {
       if (v->Parent() == nullptr) attachments_->PlaceChildren(*v);
     }
+  }
+  {
+    PhaseTimer t(profiling_, profile_.hud);
+    hud_->DrawFrame(*this);
   }
   {
     PhaseTimer t(profiling_, profile_.postSteps);

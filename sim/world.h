@@ -24,6 +24,7 @@ class VesselClassRegistry;
 class ScenarioDocument;
 class AttachmentGraph;
 class BodyTable;
+class HudDisplay;
 class ScenarioStream;
 struct ScenarioParseContext;
 struct VesselClassDef;
@@ -41,7 +42,7 @@ struct WorldDef {
 
 // Optional time spent in each phase of the last frames, for the benchmarks.
 struct StepProfile {
-  double input = 0, dynamics = 0, attachments = 0, postSteps = 0;  // seconds of wall time
+  double input = 0, dynamics = 0, attachments = 0, hud = 0, postSteps = 0;  // s of wall time
 };
 
 class World {
@@ -89,7 +90,8 @@ class World {
   double SimTime() const { return simt_; }
   double SimStep() const { return simdt_; }
   double Mjd() const { return mjd_; }
-  // One frame: input, dynamics, attachments, post-steps of every vessel in index order.
+  // One frame: input, dynamics, attachments, the focus vessel's HUD, post-steps of every
+  // vessel in index order.
   void Step(double dt);
   const StepProfile& Profile() const { return profile_; }
 
@@ -102,6 +104,8 @@ class World {
   MeshCache& Meshes() { return *meshes_; }
   ModuleRegistry& Modules() { return *modules_; }
   VesselClassRegistry& Classes() { return *classes_; }
+  // The focus vessel's head-up display, its drawing tools and the MFD modes.
+  HudDisplay& Hud() { return *hud_; }
 
   // Warnings where the simulator would carry on (unknown lines, missing meshes...).
   Diagnostics& Warnings() { return warnings_; }
@@ -122,6 +126,13 @@ class World {
   // ---- camera: internal (cockpit) unless the scenario's camera block says "MODE Extern"
   bool CameraInternal() const { return cameraInternal_; }
   void SetCameraInternal(bool internal) { cameraInternal_ = internal; }
+  // How far the operator has turned the cockpit view from the vessel's default direction:
+  // azimuth to the right and elevation up, degrees.
+  struct ViewTurn {
+    double azimuthDeg = 0, elevationDeg = 0;
+  };
+  const ViewTurn& GetViewTurn() const { return viewTurn_; }
+  void SetViewTurn(ViewTurn turn) { viewTurn_ = turn; }
 
   // Wall time per phase of the last frame into Profile(); off by default.
   void EnableProfile(bool on) { profiling_ = on; }
@@ -137,6 +148,7 @@ class World {
   std::unique_ptr<ModuleRegistry> modules_;
   std::unique_ptr<VesselClassRegistry> classes_;
   std::unique_ptr<ScenarioDocument> document_;
+  std::unique_ptr<HudDisplay> hud_;
   struct Slot {
     std::unique_ptr<Vessel> vessel;
     uint32_t generation = 0;
@@ -150,6 +162,7 @@ class World {
   bool cameraInternal_ = true;
   bool gravity_ = true;
   std::unique_ptr<BodyTable> bodies_;  // read on first use
+  ViewTurn viewTurn_;
   bool profiling_ = false;
   std::vector<Vessel*> ordered_;  // index order
   Vessel* focus_ = nullptr;

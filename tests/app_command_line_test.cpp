@@ -24,7 +24,9 @@ Parsed Parse(std::vector<const char*> args) {
 
 TEST(CommandLine, RunWithEveryOption) {
   const Parsed p = Parse({"run", "a.scn", "--script", "s.vxs", "--duration", "12.5", "--dt", "0.02",
-                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet", "--no-gravity"});
+                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet", "--no-gravity",
+                          "--hud-png", "h-%t.png", "--at", "2", "--at", "0.5", "--hud-size",
+                          "800x600"});
   ASSERT_TRUE(p.cli.run) << p.err;
   const app::RunOptions& o = *p.cli.run;
   EXPECT_EQ(o.scenario, "a.scn");
@@ -35,6 +37,17 @@ TEST(CommandLine, RunWithEveryOption) {
   EXPECT_EQ(o.trace, "t.jsonl");
   EXPECT_TRUE(o.quiet);
   EXPECT_FALSE(o.gravity);
+  EXPECT_EQ(o.hudPng, "h-%t.png");
+  EXPECT_EQ(o.hudAt, (std::vector<double>{2, 0.5}));
+  EXPECT_EQ(o.hudWidth, 800);
+  EXPECT_EQ(o.hudHeight, 600);
+}
+
+TEST(CommandLine, EachAtTakesOneTimeAndLeavesTheScenarioAlone) {
+  const Parsed p = Parse({"run", "--hud-png", "h-%t.png", "--at", "5", "a.scn", "--at", "6"});
+  ASSERT_TRUE(p.cli.run) << p.err;
+  EXPECT_EQ(p.cli.run->scenario, "a.scn");
+  EXPECT_EQ(p.cli.run->hudAt, (std::vector<double>{5, 6}));
 }
 
 TEST(CommandLine, DefaultsRunTheDemo) {
