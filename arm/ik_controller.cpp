@@ -9,10 +9,20 @@
 //   bending   c = X(unit(T - Q), unit(P - Q)), n = |c| = sin(miss angle)
 //             output 0 up to n = 0.0005, then lin(n) up to 0.08, then saturation
 //
-// X is the cross product with its middle component negated (vecmat::XProduct); the sign
-// of a bending output comes from the horizontal part of c against the arm's heading (for
-// the vertical wrist, from c against the wrist's up direction). An undefined angle (a
-// pivot on P or T, a target on the root axis) is not a number and gives no command.
+// X is the cross product with its middle component negated (vecmat::XProduct). The sign
+// of a bending output is the sense of rotation that turns unit(P - Q) towards
+// unit(T - Q) about the joint's axis, so that the output shrinks the miss angle:
+//
+//   shoulder, elbow, horizontal wrist   the horizontal part of c against the heading R,
+//                                       that is c projected on their common axis, which
+//                                       stays horizontal and square to R
+//   vertical wrist                      (unit(P - V) x unit(T - V)) . unit(K - V), with the
+//                                       ordinary cross product: its axis K - V tilts with
+//                                       the arm, and X gives this sense only while K - V
+//                                       is vertical
+//
+// An undefined angle (a pivot on P or T, a target on the root axis) is not a number and
+// gives no command.
 #include "arm/ik_controller.h"
 
 #include <algorithm>
@@ -88,6 +98,16 @@ double BendOutput(const VECTOR3& pivot, const VECTOR3& effector, const VECTOR3& 
   const VECTOR3 c = MissVector(pivot, effector, target);
   const double value = BendMagnitude(length(c), law);
   return c.x * heading.z - c.z * heading.x > 0.0 ? value : -value;
+}
+
+// The vertical wrist turns about K - V (its up point over its pivot), which tilts with
+// the arm. |c| is the same for either cross product; the sense is the true one about the
+// tilted axis.
+double WristVOutput(const VECTOR3& pivot, const VECTOR3& upPoint, const VECTOR3& effector,
+                    const VECTOR3& target) {
+  const VECTOR3 c = crossp(unit(effector - pivot), unit(target - pivot));
+  const double value = BendMagnitude(length(c), kWristLaw);
+  return dotp(c, unit(upPoint - pivot)) > 0.0 ? value : -value;
 }
 
 double RootOutput(const VECTOR3& heading, const VECTOR3& target) {
@@ -197,11 +217,8 @@ void IkController::SolveRates() {
   output_[OUT_WRIST_H] =
       BendOutput(arm->Reference(REF_WRIST_H), effector, target, heading, kWristLaw);
 
-  const VECTOR3& pivot = arm->Reference(REF_WRIST_V);
-  const VECTOR3 c = MissVector(pivot, effector, target);
-  const double value = BendMagnitude(length(c), kWristLaw);
-  const VECTOR3 up = unit(arm->Reference(REF_WRIST_V_UP) - pivot);
-  output_[OUT_WRIST_V] = vecmat::AngleCosine(c, up) > 0.0 ? value : -value;
+  output_[OUT_WRIST_V] = WristVOutput(arm->Reference(REF_WRIST_V), arm->Reference(REF_WRIST_V_UP),
+                                      effector, target);
 }
 
 // The target's direction is kept in two angles: azimuth (a turn about -y, 0 on +z) and
