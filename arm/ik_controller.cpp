@@ -134,6 +134,7 @@ IkController::IkController()
       speed_{0.0, 0.0, 0.0},
       output_{},
       offset_{0.0, 0.0, 0.0},
+      holding_(false),
       green_(geometry::kMarkerGreen),
       red_(geometry::kMarkerRed) {}
 
@@ -168,7 +169,7 @@ void IkController::SetScale(double s) {
 const double* IkController::Step(double dt) {
   for (int axis = AZIMUTH; axis <= REACH; ++axis) StepAxis(axis, dt);
   std::fill_n(output_, static_cast<int>(OUT_COUNT), 0.0);
-  if (!CheckReached()) SolveRates();
+  if (!CheckReached() && !holding_) SolveRates();
   return output_;
 }
 
@@ -226,18 +227,38 @@ void IkController::SolveRates() {
 // beyond the end effector's stowed distance, as a fraction of the span.
 bool IkController::SetTarget(const VECTOR3& posVessel) {
   if (!vessel_) return false;
-  const double s = ArmOf(vessel_)->GetScaleFactor();
-  const double distance = length(posVessel);
-  const double reach = (distance - kMinReach * s) / (kReachSpan * s);
+  const double reach = ReachOf(posVessel);
   // Written so that a position that is not a number is refused too.
   if (!(reach >= -kReachSlack && reach <= 1.0)) return false;
+  PlaceTarget(posVessel, std::fabs(reach));
+  holding_ = false;
+  return true;
+}
 
+// Refusing the end effector would leave the old target in place, and the arm would set
+// off for it by itself; so the target goes as near the end effector as it can be, and the
+// arm waits for the operator.
+void IkController::StartOnEndEffector(const VECTOR3& effectorVessel) {
+  if (SetTarget(effectorVessel) || !vessel_) return;
+  holding_ = true;
+  const double reach = ReachOf(effectorVessel);
+  if (std::isfinite(reach) && length(effectorVessel) > 0.0) {
+    PlaceTarget(effectorVessel, std::clamp(reach, 0.0, 1.0));
+  }
+}
+
+double IkController::ReachOf(const VECTOR3& posVessel) const {
+  const double s = ArmOf(vessel_)->GetScaleFactor();
+  return (length(posVessel) - kMinReach * s) / (kReachSpan * s);
+}
+
+void IkController::PlaceTarget(const VECTOR3& direction, double reach) {
   command_[REACH] = speed_[REACH] = 0.0;
-  SetAxisState(REACH, std::fabs(reach));
+  SetAxisState(REACH, reach);
 
   // Straight above or below the base the azimuth is undefined (not a number); the
   // present one is kept rather than handing the animation a state that is not a number.
-  const double phi = vecmat::Azimuth(posVessel);
+  const double phi = vecmat::Azimuth(direction);
   command_[AZIMUTH] = speed_[AZIMUTH] = 0.0;
   if (std::isfinite(phi)) {
     double a = phi - kPi / 2.0;
@@ -245,14 +266,14 @@ bool IkController::SetTarget(const VECTOR3& posVessel) {
     SetAxisState(AZIMUTH, (kTwoPi - a) / kTwoPi);
   }
 
-  double e = vecmat::Elevation(posVessel);
+  double e = vecmat::Elevation(direction);
   if (e < 0.0) e += kTwoPi;
   command_[ELEVATION] = speed_[ELEVATION] = 0.0;
   SetAxisState(ELEVATION, e / kTwoPi);
-  return true;
 }
 
 void IkController::ResetTarget() {
+  holding_ = false;
   for (int axis = AZIMUTH; axis <= REACH; ++axis) {
     command_[axis] = speed_[axis] = 0.0;
     SetAxisState(axis, 0.0);
@@ -287,6 +308,7 @@ bool IkController::TrackClosestObject(bool first) {
 void IkController::SetAxisButton(int axis, int sign) {
   if (axis < AZIMUTH || axis > REACH) return;
   axisButton_[axis] = sign > 0 ? 1 : (sign < 0 ? -1 : 0);
+  if (axisButton_[axis] != 0) holding_ = false;
   GoOnline();
 }
 
@@ -301,7 +323,9 @@ void IkController::SetReachCommand(double value) { SetAxisCommand(REACH, value);
 
 void IkController::SetAxisCommand(int axis, double value) {
   command_[axis] = SanitizeCommand(value);
-  if (command_[axis] != 0.0) GoOnline();
+  if (command_[axis] == 0.0) return;
+  holding_ = false;
+  GoOnline();
 }
 
 void IkController::SetShowTarget(int flag) {

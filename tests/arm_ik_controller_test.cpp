@@ -238,6 +238,62 @@ TEST_F(IkControllerTest, TargetPointLandsWhereItIsSet) {
   }
 }
 
+// An end effector out of the target's reach, as a pose taken by hand may leave it: the
+// target starts as near it as it can be, in its direction, and the arm holds still until
+// the operator moves the target; a new target from elsewhere ends the wait too.
+TEST_F(IkControllerTest, EndEffectorOutOfReachHoldsTheArmUntilTheTargetIsMoved) {
+  struct OutOfReach {
+    const char* name;
+    double shoulder, elbow;
+    double reach;  // the target's reach state it starts at
+    bool green;    // the end effector within the reach tolerance of that target
+  } poses[] = {{"stretched beyond full reach", 62.0, 180.0, 1.0, false},
+               {"folded nearer than the base circle", 0.0, 0.0, 0.0, true}};
+  struct Move {
+    const char* name;
+    void (*apply)(IkController&);
+    bool endsTheWait;
+  } moves[] = {
+      {"azimuth button", [](IkController& ik) { ik.SetAxisButton(IkController::AZIMUTH, -1); }, true},
+      {"reach button", [](IkController& ik) { ik.SetAxisButton(IkController::REACH, +1); }, true},
+      {"azimuth command", [](IkController& ik) { ik.SetAzimuthCommand(0.3); }, true},
+      {"elevation command", [](IkController& ik) { ik.SetElevationCommand(-0.2); }, true},
+      {"reach command", [](IkController& ik) { ik.SetReachCommand(-1.0); }, true},
+      {"a target set", [](IkController& ik) { ik.SetTarget(_V(2.0, 3.0, 4.0)); }, true},
+      {"zero commands", [](IkController& ik) {
+         ik.SetAzimuthCommand(0.0);
+         ik.SetElevationCommand(0.0);
+         ik.SetReachCommand(0.0);
+       }, false},
+      {"a button released", [](IkController& ik) { ik.ReleaseAxisButton(IkController::REACH); }, false},
+  };
+  for (const OutOfReach& p : poses) {
+    Pose(p.shoulder, p.elbow);
+    const VECTOR3 effector = arm().EndEffector();
+    for (const Move& m : moves) {
+      SCOPED_TRACE(testing::Message() << p.name << ", then " << m.name);
+      ASSERT_TRUE(Ik().SetTarget(_V(3.0, 2.0, 4.0)));
+      ASSERT_FALSE(Ik().SetTarget(effector)) << "out of reach";
+      Ik().StartOnEndEffector(effector);
+      EXPECT_TRUE(Ik().IsHolding());
+      EXPECT_EQ(Ik().GetState(IkController::REACH), p.reach);
+      const VECTOR3 target = *arm().TargetPoint();
+      // The target's animations turn by angles held as floats.
+      EXPECT_NEAR(length(unit(target) - unit(effector)), 0.0, 1e-6) << "in its direction";
+      EXPECT_NEAR(length(target), 0.274 + 12.2 * p.reach, 1e-6);
+
+      const double* out = Ik().Step(kDt);
+      for (int i = 0; i < IkController::OUT_COUNT; ++i) EXPECT_EQ(out[i], 0.0) << i;
+      EXPECT_EQ(Ik().GetMarker().col->x, p.green ? 0.1 : 1.0) << "the marker tells the truth";
+
+      m.apply(Ik());
+      EXPECT_EQ(Ik().IsHolding(), !m.endsTheWait);
+      Ik().ReleaseAxisButton(IkController::AZIMUTH);
+      Ik().ReleaseAxisButton(IkController::REACH);
+    }
+  }
+}
+
 // Axis motion: k, m, b per axis; azimuth and elevation wrap, reach is clamped.
 TEST_F(IkControllerTest, AxesAccelerateWrapAndClamp) {
   Ik().SetAxisButton(IkController::AZIMUTH, +1);
