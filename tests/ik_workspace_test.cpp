@@ -6,8 +6,8 @@
 // its joint the way that shrinks the miss angle seen from its pivot.
 //
 // The step is 1/30 s, twice the default, to keep the sanitizer build quick: over a denser
-// grid at the default step (bench/ik_workspace_bench.cpp) the same targets are reached and
-// stopped, within 0.7 s of the same times.
+// grid (1152 targets a scale, bench/ik_workspace_bench.cpp) it reaches and stops the same
+// targets as the default step, by the same joints, within 0.9 s of the same times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
