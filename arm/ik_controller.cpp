@@ -218,8 +218,8 @@ void IkController::SolveRates() {
   output_[OUT_WRIST_H] =
       BendOutput(arm->Reference(REF_WRIST_H), effector, target, heading, kWristLaw);
 
-  output_[OUT_WRIST_V] = WristVOutput(arm->Reference(REF_WRIST_V), arm->Reference(REF_WRIST_V_UP),
-                                      effector, target);
+  output_[OUT_WRIST_V] =
+      WristVOutput(arm->Reference(REF_WRIST_V), arm->Reference(REF_WRIST_V_UP), effector, target);
 }
 
 // The target's direction is kept in two angles: azimuth (a turn about -y, 0 on +z) and

@@ -63,7 +63,8 @@ void BM_WorkspaceSweep(benchmark::State& state) {
   state.counters["tried"] = static_cast<double>(outcomes.size());
   state.counters["reached"] = reached;
   for (int j = 0; j < J_COUNT; ++j) {
-    if (stopped[j] > 0) state.counters[std::string("stopped_") + armtest::JointName(j)] = stopped[j];
+    if (stopped[j] > 0)
+      state.counters[std::string("stopped_") + armtest::JointName(j)] = stopped[j];
   }
   state.counters["unexplained"] = unexplained;
   state.counters["slowest_s"] = slowest;
@@ -82,7 +83,8 @@ void BM_WorkspaceSweepCoarseStep(benchmark::State& state) {
   }
   double differing = 0, largest = 0;
   for (size_t i = 0; i < fine.size(); ++i) {
-    const bool reachedFine = fine[i].restedAfter >= 0.0, reachedCoarse = coarse[i].restedAfter >= 0.0;
+    const bool reachedFine = fine[i].restedAfter >= 0.0,
+               reachedCoarse = coarse[i].restedAfter >= 0.0;
     if (reachedFine != reachedCoarse) {
       ++differing;
     } else if (reachedFine) {

@@ -126,8 +126,8 @@ TEST_F(IkControllerTest, VerticalWristKeepsTheCrossProductRuleWhileItsAxisIsVert
       {"axis down, root turned", 54.0, 120.0, 124.0, 120.0},
   };
   // Each with a part across the axis: a target straight along it is no turn of the wrist.
-  const VECTOR3 offsets[] = {{0.4, 0, 0},      {-0.4, 0, 0},      {0, 0, 0.4},
-                             {0, 0, -0.4},     {0.3, 0.3, 0.2},   {-0.3, 0.2, -0.3},
+  const VECTOR3 offsets[] = {{0.4, 0, 0},       {-0.4, 0, 0},       {0, 0, 0.4},
+                             {0, 0, -0.4},      {0.3, 0.3, 0.2},    {-0.3, 0.2, -0.3},
                              {0.2, -0.3, -0.3}, {-0.2, -0.2, 0.35}, {0.25, -0.3, 0.1}};
   auto x = [](const VECTOR3& a, const VECTOR3& b) {
     return _V(a.y * b.z - a.z * b.y, a.x * b.z - a.z * b.x, a.x * b.y - a.y * b.x);
@@ -254,18 +254,22 @@ TEST_F(IkControllerTest, EndEffectorOutOfReachHoldsTheArmUntilTheTargetIsMoved) 
     void (*apply)(IkController&);
     bool endsTheWait;
   } moves[] = {
-      {"azimuth button", [](IkController& ik) { ik.SetAxisButton(IkController::AZIMUTH, -1); }, true},
+      {"azimuth button", [](IkController& ik) { ik.SetAxisButton(IkController::AZIMUTH, -1); },
+       true},
       {"reach button", [](IkController& ik) { ik.SetAxisButton(IkController::REACH, +1); }, true},
       {"azimuth command", [](IkController& ik) { ik.SetAzimuthCommand(0.3); }, true},
       {"elevation command", [](IkController& ik) { ik.SetElevationCommand(-0.2); }, true},
       {"reach command", [](IkController& ik) { ik.SetReachCommand(-1.0); }, true},
       {"a target set", [](IkController& ik) { ik.SetTarget(_V(2.0, 3.0, 4.0)); }, true},
-      {"zero commands", [](IkController& ik) {
+      {"zero commands",
+       [](IkController& ik) {
          ik.SetAzimuthCommand(0.0);
          ik.SetElevationCommand(0.0);
          ik.SetReachCommand(0.0);
-       }, false},
-      {"a button released", [](IkController& ik) { ik.ReleaseAxisButton(IkController::REACH); }, false},
+       },
+       false},
+      {"a button released", [](IkController& ik) { ik.ReleaseAxisButton(IkController::REACH); },
+       false},
   };
   for (const OutOfReach& p : poses) {
     Pose(p.shoulder, p.elbow);

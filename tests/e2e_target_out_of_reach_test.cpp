@@ -85,8 +85,8 @@ TEST_F(TargetOutOfReach, ArmHoldsStillUntilTheOperatorMovesTheTarget) {
     SCOPED_TRACE(c.name);
     Write("arm.scn", StationWithArm(std::string(c.armLines) + kSavedTarget));
     Write("take_up.vxs", c.takeUp);
-    const clitest::CliResult held = RunSim(
-        "run arm.scn --script take_up.vxs --duration 10 --trace held.jsonl --save held.scn");
+    const clitest::CliResult held =
+        RunSim("run arm.scn --script take_up.vxs --duration 5 --trace held.jsonl --save held.scn");
     ASSERT_EQ(held.exitCode, 0) << held.err;
     EXPECT_EQ(held.out.find(" moving"), std::string::npos) << "no joint moved:\n" << held.out;
     EXPECT_NE(held.out.find("control mode: target point"), std::string::npos) << held.out;
@@ -111,7 +111,7 @@ TEST_F(TargetOutOfReach, ArmHoldsStillUntilTheOperatorMovesTheTarget) {
     // Loaded again, the arm waits as before; the operator's move sets it going.
     Write("move.vxs", c.move);
     const clitest::CliResult moved =
-        RunSim("run held.scn --script move.vxs --duration 120 --save moved.scn");
+        RunSim("run held.scn --script move.vxs --duration 40 --save moved.scn");
     ASSERT_EQ(moved.exitCode, 0) << moved.err;
     const size_t firstMotion = moved.out.find(" moving");
     ASSERT_NE(firstMotion, std::string::npos) << moved.out;

@@ -58,8 +58,8 @@ std::string Unexpected(const ReachOutcome& o) {
   const bool reached = o.restedAfter >= 0.0;
   std::string what;
   if (listed < 0 && !reached) {
-    what = "not reached, " + std::to_string(o.missAtEnd) + " m off, joints at a limit: " +
-           JointList(o.jointsAtLimit);
+    what = "not reached, " + std::to_string(o.missAtEnd) +
+           " m off, joints at a limit: " + JointList(o.jointsAtLimit);
   } else if (listed >= 0 && reached) {
     what = std::string("reached, though listed as stopped by the ") + armtest::JointName(listed);
   } else if (listed >= 0 && o.jointsAtLimit != std::vector<int>{listed}) {
@@ -77,8 +77,8 @@ TEST_P(IkWorkspace, EveryTargetIsReachedUnlessAJointStopsAtItsLimit) {
   options.scale = GetParam();
   options.dt = 1.0 / 30.0;
   options.armsPerWorld = 30;
-  const std::vector<ReachOutcome> outcomes =
-      armtest::SweepWorkspace(armtest::TargetGrid(kAzimuthsDeg, kElevationsDeg, kDistances), options);
+  const std::vector<ReachOutcome> outcomes = armtest::SweepWorkspace(
+      armtest::TargetGrid(kAzimuthsDeg, kElevationsDeg, kDistances), options);
 
   std::string unexpected;
   int checked[IkController::OUT_COUNT] = {};
@@ -98,8 +98,9 @@ TEST_P(IkWorkspace, EveryTargetIsReachedUnlessAJointStopsAtItsLimit) {
   for (int i = 0; i < IkController::OUT_COUNT; ++i) {
     EXPECT_GT(checked[i], 0) << "the probe never saw output " << i << " at work";
   }
-  std::printf("scale %g: %zu targets, %d reached (slowest after %.1f s), %d stopped by a joint limit\n",
-              options.scale, outcomes.size(), reached, slowest, stopped);
+  std::printf(
+      "scale %g: %zu targets, %d reached (slowest after %.1f s), %d stopped by a joint limit\n",
+      options.scale, outcomes.size(), reached, slowest, stopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, IkWorkspace, testing::Values(1.0, 3.0),

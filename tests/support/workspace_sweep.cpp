@@ -77,7 +77,8 @@ double MissSlope(VEXA& arm, const OutputJoint& o) {
 }
 
 bool AtLimit(const RotaryJoint& joint) {
-  return joint.GetRange() < 360.0 && (joint.GetAngle() <= 0.0 || joint.GetAngle() >= joint.GetRange());
+  return joint.GetRange() < 360.0 &&
+         (joint.GetAngle() <= 0.0 || joint.GetAngle() >= joint.GetRange());
 }
 
 bool AllJointsAtRest(VEXA& arm) {
@@ -128,7 +129,8 @@ void CheckSigns(SweptArm& a, double simTime) {
     if ((output > 0.0) == (a.slope[i] < 0.0)) continue;
     if (a.outcome->firstWrongSign.empty()) {
       char text[160];
-      std::snprintf(text, sizeof text, "%s output %+.3f grows its miss angle (%+.3f rad/rad) at %.2f s",
+      std::snprintf(text, sizeof text,
+                    "%s output %+.3f grows its miss angle (%+.3f rad/rad) at %.2f s",
                     kOutputs[i].name, output, a.slope[i], simTime);
       a.outcome->firstWrongSign = text;
     }
@@ -160,7 +162,7 @@ void SweepOneWorld(const std::vector<WorkspaceTarget>& targets, size_t first, si
 
   const int frames = static_cast<int>(std::lround(options.seconds / options.dt));
   for (int frame = 1; frame <= frames; ++frame) {
-    const bool probe = options.probeEveryFrames > 0 && frame % options.probeEveryFrames == 1;
+    const bool probe = options.probeEveryFrames > 0 && (frame - 1) % options.probeEveryFrames == 0;
     if (probe) {
       for (SweptArm& a : arms) {
         if (!a.done) ProbeSlopes(a);
@@ -222,8 +224,8 @@ std::vector<ReachOutcome> SweepWorkspace(const std::vector<WorkspaceTarget>& tar
 }
 
 const char* JointName(int joint) {
-  static const char* const kNames[J_COUNT] = {"root",           "shoulder",         "elbow",
-                                              "horizontal wrist", "vertical wrist", "wrist roll"};
+  static const char* const kNames[J_COUNT] = {
+      "root", "shoulder", "elbow", "horizontal wrist", "vertical wrist", "wrist roll"};
   return joint >= 0 && joint < J_COUNT ? kNames[joint] : "?";
 }
 

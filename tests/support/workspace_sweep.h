@@ -33,10 +33,10 @@ std::vector<WorkspaceTarget> TargetGrid(const std::vector<double>& azimuthsDeg,
 
 struct SweepOptions {
   double scale = 1.0;
-  double seconds = 150.0;      // of simulation time per target
-  double dt = 1.0 / 60.0;      // s, the default frame step
+  double seconds = 150.0;  // of simulation time per target
+  double dt = 1.0 / 60.0;  // s, the default frame step
   int armsPerWorld = 8;
-  int probeEveryFrames = 30;   // 0: no sign probe
+  int probeEveryFrames = 30;  // 0: no sign probe
 };
 
 struct ReachOutcome {
