@@ -63,8 +63,10 @@ void BM_WorkspaceSweep(benchmark::State& state) {
   state.counters["tried"] = static_cast<double>(outcomes.size());
   state.counters["reached"] = reached;
   for (int j = 0; j < J_COUNT; ++j) {
-    if (stopped[j] > 0)
-      state.counters[std::string("stopped_") + armtest::JointName(j)] = stopped[j];
+    if (stopped[j] == 0) continue;
+    std::string name = std::string("stopped_") + armtest::JointName(j);
+    std::replace(name.begin(), name.end(), ' ', '_');
+    state.counters[name] = stopped[j];
   }
   state.counters["unexplained"] = unexplained;
   state.counters["slowest_s"] = slowest;
