@@ -252,13 +252,13 @@ double IkController::ReachOf(const VECTOR3& posVessel) const {
   return (length(posVessel) - kMinReach * s) / (kReachSpan * s);
 }
 
-void IkController::PlaceTarget(const VECTOR3& direction, double reach) {
+void IkController::PlaceTarget(const VECTOR3& posVessel, double reach) {
   command_[REACH] = speed_[REACH] = 0.0;
   SetAxisState(REACH, reach);
 
   // Straight above or below the base the azimuth is undefined (not a number); the
   // present one is kept rather than handing the animation a state that is not a number.
-  const double phi = vecmat::Azimuth(direction);
+  const double phi = vecmat::Azimuth(posVessel);
   command_[AZIMUTH] = speed_[AZIMUTH] = 0.0;
   if (std::isfinite(phi)) {
     double a = phi - kPi / 2.0;
@@ -266,7 +266,7 @@ void IkController::PlaceTarget(const VECTOR3& direction, double reach) {
     SetAxisState(AZIMUTH, (kTwoPi - a) / kTwoPi);
   }
 
-  double e = vecmat::Elevation(direction);
+  double e = vecmat::Elevation(posVessel);
   if (e < 0.0) e += kTwoPi;
   command_[ELEVATION] = speed_[ELEVATION] = 0.0;
   SetAxisState(ELEVATION, e / kTwoPi);

@@ -58,8 +58,8 @@ class IkController {
   void StepAxis(int axis, double dt);
   void SolveRates();
   void SetAxisState(int axis, double state);
-  // Target at `reach` (0..1 of the span) in the direction of `direction`, which is not 0.
-  void PlaceTarget(const VECTOR3& direction, double reach);
+  // Target at `reach` (0..1 of the span) in the direction of posVessel, which is not 0.
+  void PlaceTarget(const VECTOR3& posVessel, double reach);
   // (|pos| - 0.274 s) / (12.2 s): the target's reach state for a vessel-frame position.
   double ReachOf(const VECTOR3& posVessel) const;
   void SetAxisCommand(int axis, double value);
