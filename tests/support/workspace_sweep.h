@@ -1,7 +1,9 @@
 // Target-point control over many targets, closed loop through the module in the stand-in:
 // arms start stowed, are put on-line in control mode 0 with one target each, and the world
-// runs until every arm rests on its target or the time is up. Several arms share a world
-// (each on the core ship, none sees the others), so a grid costs few worlds.
+// runs until every arm rests on its target, or stands still off it (every joint at rest
+// where the frame before left it, as it would stand at the end), or the time is up.
+// Several arms share a world (each on the core ship, none sees the others), so a grid
+// costs few worlds.
 //
 // Along the way a probe checks the sense of the five rate outputs, independently of the
 // rate law: it turns each joint's animation by a hair either way, reads from the animation
