@@ -3,14 +3,15 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <string_view>
+#include <utility>
 
 #include "app/run_options.h"
 #include "app/version.h"
+#include "sim/text_util.h"
 
 namespace app {
 namespace {
-
-constexpr double kMaxStep = 1.0;          // s
 
 constexpr const char* kDescription =
     "vexa-sim runs the VEXA manipulator arm module in a headless stand-in of the simulator.\n"
@@ -18,20 +19,93 @@ constexpr const char* kDescription =
     "forces and attachments only.";
 
 constexpr const char* kFooter =
-    "Exit codes: 0 done, 1 the run failed, 2 bad usage, 3 bad input file (file:line: ...).\n"
+    "Exit codes: 0 done, 1 the run failed, 2 bad usage, 3 bad input file (file:line: ...),\n"
+    "130 or 143 interrupted (SIGINT, SIGTERM: the run's files are written first).\n"
     "Script lines: <time> key KEY | hold KEY S | manual GROUP LEVEL S | focus VESSEL |\n"
     "              save FILE | print TEXT";
 
-std::optional<std::string> Validate(const RunOptions& o) {
-  if (!(o.dt > 0.0 && o.dt <= kMaxStep)) {
-    return fmt::format("--dt {:g} is out of range: the step must be above 0 and at most {:g} s",
-                       o.dt, kMaxStep);
+// The text of the options as given, so that a message can quote it as the user wrote it.
+struct RawOptions {
+  std::string scenario, script, save, trace, record, dt, duration, traceEvery, traceInterval;
+};
+
+// A usage error: the message, without "error: ".
+struct UsageProblem {
+  std::string text;
+};
+
+double Seconds(const char* option, const std::string& text) {
+  const std::optional<double> value = sim::ParseDouble(text);
+  if (!value) throw UsageProblem{fmt::format("{} '{}' is not a number of seconds", option, text)};
+  return *value;
+}
+
+void Fill(const RawOptions& raw, const CLI::App& run, RunOptions& o) {
+  const std::pair<const char*, const std::string*> files[] = {
+      {"--script", &raw.script}, {"--save", &raw.save}, {"--trace", &raw.trace},
+      {"--record", &raw.record}};
+  for (const auto& [name, text] : files) {
+    if (run.count(name) > 0 && text->empty()) throw UsageProblem{fmt::format("{} needs a file name", name)};
   }
-  if (o.duration && !(*o.duration > 0.0 && *o.duration <= kMaxDuration)) {
-    return fmt::format("--duration {:g} is out of range: above 0 and at most {:g} s", *o.duration,
-                       kMaxDuration);
+  if (run.count("SCENARIO") > 0 && raw.scenario.empty()) {
+    throw UsageProblem{"the scenario needs a file name"};
   }
-  return std::nullopt;
+  if (!raw.scenario.empty()) o.scenario = raw.scenario;
+  if (!raw.script.empty()) o.script = raw.script;
+  if (!raw.save.empty()) o.save = raw.save;
+  if (!raw.trace.empty()) o.trace = raw.trace;
+  if (!raw.record.empty()) o.record = raw.record;
+
+  if (run.count("--dt") > 0) {
+    o.dt = Seconds("--dt", raw.dt);
+    if (!(o.dt >= kMinStep && o.dt <= kMaxStep)) {
+      throw UsageProblem{fmt::format(
+          "--dt {} is out of range: the step must be at least {:g} s and at most {:g} s", raw.dt,
+          kMinStep, kMaxStep)};
+    }
+  }
+  if (run.count("--duration") > 0) {
+    o.duration = Seconds("--duration", raw.duration);
+    if (!(*o.duration > 0.0 && *o.duration <= kMaxDuration)) {
+      throw UsageProblem{fmt::format("--duration {} is out of range: above 0 and at most {:g} s",
+                                     raw.duration, kMaxDuration)};
+    }
+    const long frames = FrameCount(*o.duration, o.dt);
+    if (frames > kMaxFrames) {
+      throw UsageProblem{fmt::format(
+          "--duration {} at --dt {} makes {} frames, past the limit of {} frames (a longer --dt "
+          "or a shorter --duration)",
+          raw.duration, raw.dt.empty() ? fmt::format("{:g}", o.dt) : raw.dt, frames, kMaxFrames)};
+    }
+  }
+  if (run.count("--trace-every") > 0) {
+    const std::optional<int> every = sim::ParseInt(raw.traceEvery);
+    if (!every || *every < 1) {
+      throw UsageProblem{
+          fmt::format("--trace-every {} must be a whole number of frames, 1 or more", raw.traceEvery)};
+    }
+    o.traceEvery = *every;
+  }
+  if (run.count("--trace-interval") > 0) {
+    o.traceInterval = Seconds("--trace-interval", raw.traceInterval);
+    if (!(*o.traceInterval > 0.0 && *o.traceInterval <= kMaxDuration)) {
+      throw UsageProblem{fmt::format(
+          "--trace-interval {} is out of range: above 0 and at most {:g} s", raw.traceInterval,
+          kMaxDuration)};
+    }
+  }
+  if ((o.traceEvery || o.traceInterval) && !o.trace) {
+    throw UsageProblem{fmt::format("{} thins the trace: it needs --trace FILE",
+                                   o.traceEvery ? "--trace-every" : "--trace-interval")};
+  }
+}
+
+// Whether the words are those of a run (its errors point at the run's own help).
+bool NamesRun(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "run") return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -44,25 +118,35 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   cli.require_subcommand(0, 1);
 
   RunOptions options;
-  std::string scenario, script, save, trace, record;
-  double duration = 0;
+  RawOptions raw;
   CLI::App* run = cli.add_subcommand("run", "Run a scenario (default: the bundled demo)");
-  run->add_option("SCENARIO", scenario, "scenario file (.scn)");
-  run->add_option("--script", script, "timeline script: what the operator does, and when");
-  CLI::Option* durationOption =
-      run->add_option("--duration", duration,
-                      "simulated seconds (default: the script's last event + 2 s, else 10 s)");
-  run->add_option("--dt", options.dt, "simulation step, s (default 1/60)");
-  run->add_option("--save", save, "save the scenario here at the end");
-  run->add_option("--trace", trace, "write one JSON object per frame to this file");
-  run->add_option("--record", record,
+  run->add_option("SCENARIO", raw.scenario,
+                  "scenario file (.scn), from the current folder (else from the data's "
+                  "scenarios/ folder)");
+  run->add_option("--script", raw.script, "timeline script: what the operator does, and when");
+  run->add_option("--duration", raw.duration,
+                  fmt::format("simulated seconds, at most {:g} (default: the script's last event "
+                              "+ 2 s, else 10 s)",
+                              kMaxDuration));
+  run->add_option("--dt", raw.dt,
+                  fmt::format("simulation step, {:g} to {:g} s (default 1/60)", kMinStep, kMaxStep));
+  run->add_option("--save", raw.save, "save the scenario here at the end");
+  run->add_option("--trace", raw.trace, "write one JSON object per frame to this file");
+  CLI::Option* every = run->add_option("--trace-every", raw.traceEvery,
+                                       "trace every Nth frame only (and the last)");
+  CLI::Option* interval =
+      run->add_option("--trace-interval", raw.traceInterval,
+                      "trace one frame every S seconds of simulation time (and the last)");
+  every->excludes(interval);
+  run->add_option("--record", raw.record,
                   "write every key, manual level and focus change of the run as a script");
   run->add_flag("--quiet,-q", options.quiet, "print the summary only");
 
+  const char* hint = NamesRun(argc, argv) ? "vexa-sim run --help" : "vexa-sim --help";
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    out << cli.help();
+    out << (run->parsed() ? run->help() : cli.help());
     return {std::nullopt, kExitDone};
   } catch (const CLI::CallForAllHelp& e) {
     out << cli.help("", CLI::AppFormatMode::All);
@@ -71,21 +155,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     out << e.what() << "\n";
     return {std::nullopt, kExitDone};
   } catch (const CLI::ParseError& e) {
-    err << "error: " << e.what() << "\nRun 'vexa-sim --help' for usage.\n";
+    err << "error: " << e.what() << "\nRun '" << hint << "' for usage.\n";
     return {std::nullopt, kExitUsage};
   }
   if (!run->parsed()) {
     out << cli.help();
     return {std::nullopt, kExitUsage};
   }
-  if (!scenario.empty()) options.scenario = scenario;
-  if (!script.empty()) options.script = script;
-  if (durationOption->count() > 0) options.duration = duration;
-  if (!save.empty()) options.save = save;
-  if (!trace.empty()) options.trace = trace;
-  if (!record.empty()) options.record = record;
-  if (std::optional<std::string> problem = Validate(options)) {
-    err << "error: " << *problem << "\n";
+  try {
+    Fill(raw, *run, options);
+  } catch (const UsageProblem& p) {
+    err << "error: " << p.text << "\nRun '" << hint << "' for usage.\n";
     return {std::nullopt, kExitUsage};
   }
   return {options, kExitDone};

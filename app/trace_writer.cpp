@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "host/win32.h"
 
@@ -104,13 +103,26 @@ std::string TraceWriter::Format(const TraceFrame& frame) {
       -1, ' ', false, json::error_handler_t::replace);
 }
 
-TraceWriter::TraceWriter(const std::filesystem::path& file) : file_(file), out_(file) {
-  if (!out_) throw std::runtime_error(fmt::format("{}: cannot write the trace", file.string()));
-}
+namespace {
+constexpr size_t kTraceBuffer = 1 << 16;  // bytes held before they are written
+}  // namespace
+
+TraceWriter::TraceWriter(const std::filesystem::path& file) : file_(file) {}
 
 void TraceWriter::Write(const TraceFrame& frame) {
-  out_ << Format(frame) << '\n';
-  if (!out_) throw std::runtime_error(fmt::format("{}: writing the trace failed", file_.string()));
+  buffer_ += Format(frame);
+  buffer_ += '\n';
+  if (file_.IsDirect() || buffer_.size() >= kTraceBuffer) Flush();
+}
+
+void TraceWriter::Flush() {
+  file_.Write(buffer_);
+  buffer_.clear();
+}
+
+void TraceWriter::Finish() {
+  Flush();
+  file_.Commit();
 }
 
 }  // namespace app

@@ -7,12 +7,12 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/arm_state.h"
+#include "sim/file_io.h"
 
 namespace app {
 
@@ -61,17 +61,23 @@ struct TraceFrame {
   std::vector<TraceMessage> dialog;
 };
 
+// Frames go to a temporary file that Finish renames over the target (a FIFO or a device is
+// written as the frames come): a run that fails leaves an old trace as it was.
 class TraceWriter {
  public:
-  // Throws std::runtime_error when the file cannot be opened.
+  // Throws sim::InputError when the file cannot be made.
   explicit TraceWriter(const std::filesystem::path& file);
   void Write(const TraceFrame& frame);
+  // Writes what is buffered and puts the trace in place. Throws sim::InputError.
+  void Finish();
   // The JSON text of one frame, without the newline.
   static std::string Format(const TraceFrame& frame);
 
  private:
-  std::filesystem::path file_;
-  std::ofstream out_;
+  void Flush();
+
+  sim::AtomicFile file_;
+  std::string buffer_;
 };
 
 // "WM_APP+6", "WM_TIMER", or "0x1234".

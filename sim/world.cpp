@@ -15,6 +15,7 @@
 #include "sim/mesh_cache.h"
 #include "sim/module_registry.h"
 #include "sim/scenario_document.h"
+#include "sim/file_io.h"
 #include "sim/scenario_io.h"
 #include "sim/scenario_stream.h"
 #include "sim/text_util.h"

@@ -125,7 +125,7 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
       {"script past the longest run", Ships(kStation), "1 key G\n1e9 print x\n",
        "run bad.scn --script bad.vxs", 3, "bad.vxs:2: the script runs to 1e+09 s"},
       {"failed final save", Ships(kStation), "", "run bad.scn --duration 0.1 --save no/such/x.scn",
-       1, "error: no/such/x.scn"},
+       1, "error: --save no/such/x.scn: the folder 'no/such' does not exist"},
       {"bad --dt", Ships(kStation), "", "run bad.scn --dt 2", 2, "--dt 2 is out of range"},
       {"bad --duration", "", "", "run --duration -1", 2, "--duration -1 is out of range"},
       {"unknown option", "", "", "run --fast", 2, "error: "},
