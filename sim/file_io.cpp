@@ -24,12 +24,9 @@ std::string Reason(int err) { return std::strerror(err); }
 
 // The permission bits a new file gets: what open(..., 0666) would give under the umask.
 mode_t NewFileMode() {
-  static const mode_t mode = [] {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  return mode;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
