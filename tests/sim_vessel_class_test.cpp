@@ -84,6 +84,12 @@ TEST_P(SimVesselClassBad, NamesFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimVesselClassBad,
     ::testing::Values(BadLine{"Mass = heavy\n", 2, "Mass: expected a number"},
+                      BadLine{"Mass = inf\n", 2, "Mass: expected a number: 'inf' is not a finite"},
+                      BadLine{"Inertia = nan 1 1\n", 2, "Inertia: expected three numbers"},
+                      BadLine{"MaxMainThrust = 1e999\n", 2,
+                              "MaxMainThrust: expected a number: '1e999' is too large for a number"},
+                      BadLine{"BEGIN_DOCKLIST\n0 0 0 0 0 1 0 1 nan\nEND_DOCKLIST\n", 3,
+                              "dock port: expected a number: 'nan' is not a finite number"},
                       BadLine{"Size = -1\n", 2, "Size must be positive"},
                       BadLine{"\nInertia = 1 2\n", 3, "Inertia: expected three numbers"},
                       BadLine{"MaxMainThrust = -5\n", 2, "MaxMainThrust must not be negative"},
