@@ -164,8 +164,10 @@ void World::ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesyst
     if (FindFileNoCase(def_.dataRoot / "meshes", def.meshName + ".msh")) {
       v.Interface()->AddMesh(def.meshName.c_str());
     } else {
+      std::string shown = def.meshName;
+      std::replace(shown.begin(), shown.end(), '\\', '/');
       warnings_.Add({cfg.string(), 0,
-                     "mesh '" + def.meshName + "' not found under " +
+                     "mesh '" + shown + "' not found under " +
                          (def_.dataRoot / "meshes").string() + "; the vessel has no mesh"});
     }
   }

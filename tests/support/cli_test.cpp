@@ -34,15 +34,16 @@ void CliTest::TearDown() { fs::remove_all(dir_); }
 
 fs::path CliTest::Write(const std::string& name, const std::string& text) const {
   const fs::path p = dir_ / name;
+  fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
   return p;
 }
 
 std::string CliTest::Read(const std::string& name) const { return ReadFile(dir_ / name); }
 
-CliResult CliTest::RunSim(const std::string& args) const {
-  const std::string cmd = "cd '" + dir_.string() + "' && '" VEXA_SIM_EXE "' " + args +
-                          " >out.txt 2>err.txt";
+CliResult CliTest::RunSim(const std::string& args, const std::string& env) const {
+  const std::string cmd = "cd '" + dir_.string() + "' && " + (env.empty() ? "" : "env " + env + " ") +
+                          "'" VEXA_SIM_EXE "' " + args + " >out.txt 2>err.txt";
   const int status = std::system(cmd.c_str());
   CliResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -28,7 +28,8 @@ class CliTest : public ::testing::Test {
   std::string Read(const std::string& name) const;
   // vexa-sim with the arguments (file names inside the test's directory, or quoted paths;
   // no text from outside the test), run in the test's directory.
-  CliResult RunSim(const std::string& args) const;
+  // env: "NAME=value ..." set for the run only.
+  CliResult RunSim(const std::string& args, const std::string& env = "") const;
   // vexa-sim started with these arguments in the test's directory, not waited for: stdout
   // goes to stdoutFd (-1: out.txt), stderr to err.txt.
   pid_t StartSim(const std::vector<std::string>& args, int stdoutFd = -1) const;
