@@ -344,8 +344,14 @@ void World::ResolveLinks(const std::vector<ScenarioParseContext>& contexts) {
 }
 
 void World::LoadScenario(const std::filesystem::path& file) {
-  ScenarioDocument doc = ScenarioDocument::Read(file);
-  const std::string fileName = file.string();
+  LoadDocument(ScenarioDocument::Read(file), file.string());
+}
+
+void World::LoadScenarioText(std::string_view text, const std::string& fileName) {
+  LoadDocument(ScenarioDocument::Parse(text, fileName), fileName);
+}
+
+void World::LoadDocument(ScenarioDocument doc, const std::string& fileName) {
 
   // Check every entry before the first vessel exists, so a bad file creates nothing.
   for (const ShipEntry& ship : doc.Ships()) {
@@ -399,6 +405,10 @@ void World::LoadScenario(const std::filesystem::path& file) {
 }
 
 void World::SaveScenario(const std::filesystem::path& file) {
+  WriteFileAtomically(file, ScenarioText());
+}
+
+std::string World::ScenarioText() {
   ScenarioUpdate update;
   update.mjd = mjd_;
   update.focus = focus_ ? focus_->Name() : "";
@@ -416,7 +426,7 @@ void World::SaveScenario(const std::filesystem::path& file) {
                             writer.Written().end());
     update.shipLines.push_back("END");
   }
-  WriteFileAtomically(file, document_->Write(update));
+  return document_->Write(update);
 }
 
 // ---- the frame loop ----------------------------------------------------------------

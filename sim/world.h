@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/orbiter_types.h"
@@ -66,8 +67,12 @@ class World {
 
   // ---- scenario files (throw sim::InputError with file:line)
   void LoadScenario(const std::filesystem::path& file);
+  // The same from text; fileName names it in messages.
+  void LoadScenarioText(std::string_view text, const std::string& fileName);
   // Writes to a temporary file beside the target and renames it over the target.
   void SaveScenario(const std::filesystem::path& file);
+  // The text a save writes.
+  std::string ScenarioText();
   const ScenarioDocument& Document() const { return *document_; }
 
   // ---- time and the frame loop
@@ -144,6 +149,7 @@ class World {
   void LoadVesselState(Vessel& v, const ShipEntry& ship, const std::string& file,
                        ScenarioParseContext& ctx);
   void ResolveLinks(const std::vector<ScenarioParseContext>& contexts);
+  void LoadDocument(ScenarioDocument doc, const std::string& fileName);
   std::vector<OBJHANDLE> Snapshot() const;
 };
 
