@@ -13,6 +13,8 @@ namespace sim {
 
 namespace {
 
+// How far from 1 the length of a normalised single-precision vector may be.
+constexpr double kUnitTolerance = 1e-6;
 // Triangle indices are 16-bit in the interface's MESHGROUP.
 constexpr long long kMaxGroupVertices = std::numeric_limits<WORD>::max() + 1LL;
 
@@ -312,9 +314,12 @@ class MshParser {
     const double len =
         std::sqrt(values[3] * values[3] + values[4] * values[4] + values[5] * values[5]);
     if (len < 1e-12) return false;
-    v.nx = static_cast<float>(values[3] / len);
-    v.ny = static_cast<float>(values[4] / len);
-    v.nz = static_cast<float>(values[5] / len);
+    // A normal that is of unit length to single precision is kept as written: dividing it
+    // again would move its last bits, and a mesh the writer wrote would not read back the same.
+    const double scale = std::fabs(len - 1.0) <= kUnitTolerance ? 1.0 : len;
+    v.nx = static_cast<float>(values[3] / scale);
+    v.ny = static_cast<float>(values[4] / scale);
+    v.nz = static_cast<float>(values[5] / scale);
     return true;
   }
 
