@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/data_paths.h"
 #include "app/run_options.h"
 #include "app/version.h"
 #include "sim/text_util.h"
@@ -114,7 +115,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                              std::ostream& err) {
   CLI::App cli(kDescription, "vexa-sim");
   cli.footer(kFooter);
-  cli.set_version_flag("--version", std::string("vexa-sim ") + Version());
+  const DataPaths paths = FindDataPaths();
+  cli.set_version_flag("--version", fmt::format("vexa-sim {}\ndata: {}\nmodule: {}", Version(),
+                                                paths.dataRoot.string(), paths.moduleDir.string()));
   cli.require_subcommand(0, 1);
 
   RunOptions options;

@@ -53,9 +53,9 @@ void CheckDataRoot(const DataPaths& paths) {
 Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
   CheckDataRoot(paths);
   Plan plan;
-  plan.scenario = options.scenario.value_or(paths.DemoScenario());
+  plan.scenario = options.scenario ? paths.FindInput(*options.scenario) : paths.DemoScenario();
   if (options.script) {
-    plan.script = sim::LoadScript(*options.script);
+    plan.script = sim::LoadScript(paths.FindInput(*options.script));
   } else if (!options.scenario) {
     plan.script = sim::LoadScript(paths.DemoScript());
   }
