@@ -42,11 +42,13 @@ double Seconds(const char* option, const std::string& text) {
 }
 
 void Fill(const RawOptions& raw, const CLI::App& run, RunOptions& o) {
-  const std::pair<const char*, const std::string*> files[] = {
-      {"--script", &raw.script}, {"--save", &raw.save}, {"--trace", &raw.trace},
-      {"--record", &raw.record}};
+  const std::pair<const char*, const std::string*> files[] = {{"--script", &raw.script},
+                                                              {"--save", &raw.save},
+                                                              {"--trace", &raw.trace},
+                                                              {"--record", &raw.record}};
   for (const auto& [name, text] : files) {
-    if (run.count(name) > 0 && text->empty()) throw UsageProblem{fmt::format("{} needs a file name", name)};
+    if (run.count(name) > 0 && text->empty())
+      throw UsageProblem{fmt::format("{} needs a file name", name)};
   }
   if (run.count("SCENARIO") > 0 && raw.scenario.empty()) {
     throw UsageProblem{"the scenario needs a file name"};
@@ -82,17 +84,17 @@ void Fill(const RawOptions& raw, const CLI::App& run, RunOptions& o) {
   if (run.count("--trace-every") > 0) {
     const std::optional<int> every = sim::ParseInt(raw.traceEvery);
     if (!every || *every < 1) {
-      throw UsageProblem{
-          fmt::format("--trace-every {} must be a whole number of frames, 1 or more", raw.traceEvery)};
+      throw UsageProblem{fmt::format("--trace-every {} must be a whole number of frames, 1 or more",
+                                     raw.traceEvery)};
     }
     o.traceEvery = *every;
   }
   if (run.count("--trace-interval") > 0) {
     o.traceInterval = Seconds("--trace-interval", raw.traceInterval);
     if (!(*o.traceInterval > 0.0 && *o.traceInterval <= kMaxDuration)) {
-      throw UsageProblem{fmt::format(
-          "--trace-interval {} is out of range: above 0 and at most {:g} s", raw.traceInterval,
-          kMaxDuration)};
+      throw UsageProblem{
+          fmt::format("--trace-interval {} is out of range: above 0 and at most {:g} s",
+                      raw.traceInterval, kMaxDuration)};
     }
   }
   if ((o.traceEvery || o.traceInterval) && !o.trace) {
@@ -131,12 +133,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                   fmt::format("simulated seconds, at most {:g} (default: the script's last event "
                               "+ 2 s, else 10 s)",
                               kMaxDuration));
-  run->add_option("--dt", raw.dt,
-                  fmt::format("simulation step, {:g} to {:g} s (default 1/60)", kMinStep, kMaxStep));
+  run->add_option(
+      "--dt", raw.dt,
+      fmt::format("simulation step, {:g} to {:g} s (default 1/60)", kMinStep, kMaxStep));
   run->add_option("--save", raw.save, "save the scenario here at the end");
   run->add_option("--trace", raw.trace, "write one JSON object per frame to this file");
-  CLI::Option* every = run->add_option("--trace-every", raw.traceEvery,
-                                       "trace every Nth frame only (and the last)");
+  CLI::Option* every =
+      run->add_option("--trace-every", raw.traceEvery, "trace every Nth frame only (and the last)");
   CLI::Option* interval =
       run->add_option("--trace-interval", raw.traceInterval,
                       "trace one frame every S seconds of simulation time (and the last)");

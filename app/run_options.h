@@ -16,8 +16,8 @@ struct RunOptions {
   double dt = 1.0 / 60.0;          // s, simulation step
   std::optional<std::filesystem::path> save;
   std::optional<std::filesystem::path> trace;
-  std::optional<long> traceEvery;        // trace every Nth frame (and the last)
-  std::optional<double> traceInterval;   // trace every S s of simulation time (and the last)
+  std::optional<long> traceEvery;               // trace every Nth frame (and the last)
+  std::optional<double> traceInterval;          // trace every S s of simulation time (and the last)
   std::optional<std::filesystem::path> record;  // the operator's input, written as a script
   bool quiet = false;  // no timeline lines, no progress bar: the summary only
 };

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -73,11 +73,11 @@ Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
   plan.frames = FrameCount(plan.duration, options.dt);
   if (plan.frames > kMaxFrames && !options.duration && plan.script &&
       !plan.script->events.empty()) {
-    throw sim::InputError({plan.script->file, plan.script->events.back().line,
-                           fmt::format("the script runs to {:g} s, {} frames of {:g} s, past the "
-                                       "limit of {} frames (give --duration, or a longer --dt)",
-                                       plan.script->LastTime(), plan.frames, options.dt,
-                                       kMaxFrames)});
+    throw sim::InputError(
+        {plan.script->file, plan.script->events.back().line,
+         fmt::format("the script runs to {:g} s, {} frames of {:g} s, past the "
+                     "limit of {} frames (give --duration, or a longer --dt)",
+                     plan.script->LastTime(), plan.frames, options.dt, kMaxFrames)});
   }
   if (plan.frames > kMaxFrames) throw std::invalid_argument("the run has too many frames");
   return plan;
@@ -180,8 +180,8 @@ void Run::CheckOutputs() const {
     const auto* save = std::get_if<sim::SaveEvent>(&e.action);
     if (!save) continue;
     if (auto problem = sim::OutputPathProblem(save->file)) {
-      throw sim::InputError({plan_.script->file, e.line,
-                             fmt::format("save {}: {}", save->file.string(), *problem)});
+      throw sim::InputError(
+          {plan_.script->file, e.line, fmt::format("save {}: {}", save->file.string(), *problem)});
     }
   }
 }
@@ -217,7 +217,8 @@ void Run::FinishOutputs() {
     timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", options_.save->string()));
   }
   if (options_.record) {
-    AsOutput([&] { sim::WriteFileAtomically(*options_.record, world_->GetInput().RecordAsScript()); });
+    AsOutput(
+        [&] { sim::WriteFileAtomically(*options_.record, world_->GetInput().RecordAsScript()); });
   }
   if (trace_) AsOutput([&] { trace_->Finish(); });
 }
@@ -227,10 +228,10 @@ std::string Counted(long n, const char* thing) {
 }
 
 void Run::PrintSummary(double wallSeconds, int signal) {
-  std::string summary = fmt::format(
-      "{}, {:.2f} s simulated in {:.2f} s, {}, {}, {}", Counted(framesDone_, "frame"),
-      world_->SimTime(), wallSeconds, Counted(static_cast<long>(world_->VesselCount()), "vessel"),
-      Counted(saves_, "save"), Counted(warnings_, "warning"));
+  std::string summary = fmt::format("{}, {:.2f} s simulated in {:.2f} s, {}, {}, {}",
+                                    Counted(framesDone_, "frame"), world_->SimTime(), wallSeconds,
+                                    Counted(static_cast<long>(world_->VesselCount()), "vessel"),
+                                    Counted(saves_, "save"), Counted(warnings_, "warning"));
   if (signal != 0) summary += fmt::format(", interrupted at {:.2f} s", world_->SimTime());
   out_ << summary << "\n";
   out_.flush();
@@ -337,7 +338,8 @@ int Run::Execute() {
   progress_.Clear();
   const int signal = InterruptGuard::Received();
   if (signal != 0) {
-    timeline_.Add(world_->SimTime(), "", signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)");
+    timeline_.Add(world_->SimTime(), "",
+                  signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)");
   }
   FinishOutputs();
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;

@@ -67,8 +67,8 @@ std::string ReadWholeFile(const std::filesystem::path& file, std::string_view wh
     Throw(file, "is a directory, not a " + kind);
   }
   if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-    Throw(file, "a " + kind + " of " + std::to_string(st.st_size) + " bytes is too large (at most " +
-                    std::to_string(maxBytes) + ")");
+    Throw(file, "a " + kind + " of " + std::to_string(st.st_size) +
+                    " bytes is too large (at most " + std::to_string(maxBytes) + ")");
   }
   std::string text;
   char chunk[65536];
@@ -148,7 +148,8 @@ AtomicFile::AtomicFile(const std::filesystem::path& target)
   if (fd_ < 0) {
     const int err = errno;
     temp_.clear();
-    if (err == ENOENT) Throw(target, "cannot write: the folder '" + folder.string() + "' does not exist");
+    if (err == ENOENT)
+      Throw(target, "cannot write: the folder '" + folder.string() + "' does not exist");
     Fail("cannot write", err);
   }
   temp_ = name.data();

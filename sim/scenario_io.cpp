@@ -20,9 +20,9 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 
 // What the stand-in can carry: past these its integration overflows, so a scenario value
 // beyond one is limited to it (with a warning, as the simulator would carry on).
-constexpr double kMaxPosition = 1e15;          // m from the body's centre (6700 au)
-constexpr double kMaxSpeed = 299792458.0;      // m/s, the speed of light
-constexpr double kMaxAngularSpeed = 36000.0;   // deg/s: a hundred turns a second
+constexpr double kMaxPosition = 1e15;         // m from the body's centre (6700 au)
+constexpr double kMaxSpeed = 299792458.0;     // m/s, the speed of light
+constexpr double kMaxAngularSpeed = 36000.0;  // deg/s: a hundred turns a second
 
 // Fixed-point text, whole at any size, without a sign on zero ("-0.000" reads back as 0
 // and would otherwise flip between saves).

@@ -10,12 +10,12 @@
 #include "host/vessel.h"
 #include "sim/attachment_graph.h"
 #include "sim/dynamics.h"
+#include "sim/file_io.h"
 #include "sim/handles.h"
 #include "sim/input.h"
 #include "sim/mesh_cache.h"
 #include "sim/module_registry.h"
 #include "sim/scenario_document.h"
-#include "sim/file_io.h"
 #include "sim/scenario_io.h"
 #include "sim/scenario_stream.h"
 #include "sim/text_util.h"
@@ -167,8 +167,8 @@ void World::ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesyst
       std::string shown = def.meshName;
       std::replace(shown.begin(), shown.end(), '\\', '/');
       warnings_.Add({cfg.string(), 0,
-                     "mesh '" + shown + "' not found under " +
-                         (def_.dataRoot / "meshes").string() + "; the vessel has no mesh"});
+                     "mesh '" + shown + "' not found under " + (def_.dataRoot / "meshes").string() +
+                         "; the vessel has no mesh"});
     }
   }
   if (VESSEL2* callbacks = v.Callbacks()) {
@@ -352,7 +352,6 @@ void World::LoadScenarioText(std::string_view text, const std::string& fileName)
 }
 
 void World::LoadDocument(ScenarioDocument doc, const std::string& fileName) {
-
   // Check every entry before the first vessel exists, so a bad file creates nothing.
   for (const ShipEntry& ship : doc.Ships()) {
     if (FindByName(ship.name) != nullptr) {

@@ -43,8 +43,9 @@ TEST_F(VexaSimFiles, AnInterruptedRunWritesItsFilesAndSaysWhen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
     for (const char* f : {"out.scn", "rec.vxs", "t.jsonl", "out.txt"}) fs::remove(dir_ / f);
-    const pid_t child = StartSim({"run", "a.scn", "--script", "s.vxs", "--duration", "80000",
-                                  "--save", "out.scn", "--record", "rec.vxs", "--trace", "t.jsonl"});
+    const pid_t child =
+        StartSim({"run", "a.scn", "--script", "s.vxs", "--duration", "80000", "--save", "out.scn",
+                  "--record", "rec.vxs", "--trace", "t.jsonl"});
     ASSERT_TRUE(WaitForText("out.txt", "started", 30));
     ::kill(child, c.signal);
     const CliResult r = Finish(child);
@@ -64,8 +65,8 @@ TEST_F(VexaSimFiles, AClosedStandardOutputStopsThePrintingNotTheRun) {
   Write("s.vxs", "0.1 print one\n0.2 print two\n1 save mid.scn\n");
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
-  const pid_t child = StartSim({"run", "a.scn", "--script", "s.vxs", "--save", "out.scn"},
-                               pipeFds[1]);
+  const pid_t child =
+      StartSim({"run", "a.scn", "--script", "s.vxs", "--save", "out.scn"}, pipeFds[1]);
   ::close(pipeFds[1]);
   ::close(pipeFds[0]);  // the reader is gone before the first line: every write fails
   const CliResult r = Finish(child);

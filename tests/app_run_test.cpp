@@ -136,7 +136,8 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
        "makes 200000000 frames, past the limit of 100000000 frames"},
       {"script with too many frames", Ships(kStation), "1e4 print x\n",
        "run bad.scn --script bad.vxs --dt 0.0001", 3,
-       "error: bad.vxs:1: the script runs to 10000 s, 100020000 frames of 0.0001 s, past the limit"},
+       "error: bad.vxs:1: the script runs to 10000 s, 100020000 frames of 0.0001 s, past the "
+       "limit"},
       {"range shown as given", "", "", "run --duration 86400.001", 2,
        "--duration 86400.001 is out of range"},
       {"run errors point at the run's help", "", "", "run --dt x", 2,
@@ -214,7 +215,8 @@ TEST_F(VexaSim, ABrokenMeshIsAWarning) {
   Write("a.scn", Ships("B1:Box\nEND\nL1:Lost\nEND\n"));
   const CliResult r = RunSim("run a.scn --duration 0.1 --quiet", "VEXA_DATA_ROOT=data");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("warning: data/meshes/Sub/Box.msh:3: GEOM declares"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("warning: data/meshes/Sub/Box.msh:3: GEOM declares"), std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("mesh 'Sub/Gone' not found"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\\'), std::string::npos) << r.err;
   EXPECT_NE(r.out.find(", 2 vessels, 0 saves, 2 warnings"), std::string::npos) << r.out;

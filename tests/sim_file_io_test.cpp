@@ -1,7 +1,5 @@
 // The one reader and the one writer of files: what a write does with whatever stands at
 // its path (a file, a link, a FIFO, a directory), and what a failed write leaves behind.
-#include "sim/file_io.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "sim/diagnostics.h"
+#include "sim/file_io.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -195,7 +194,8 @@ TEST(FileRead, SaysWhyAFileCannotBeRead) {
       {dir / "big.scn", 1000, "too large"},
   };
   for (const Case& c : cases) {
-    const std::string error = ErrorOf([&] { sim::ReadWholeFile(c.path, "scenario file", c.limit); });
+    const std::string error =
+        ErrorOf([&] { sim::ReadWholeFile(c.path, "scenario file", c.limit); });
     EXPECT_NE(error.find(c.message), std::string::npos) << c.path << ": " << error;
   }
   EXPECT_EQ(sim::ReadWholeFile(dir / "big.scn", "scenario file"), std::string(2000, 'x'));

@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "RVEL: expected three numbers, got '0 nan 0' ('nan' is not a finite number)"},
         BrokenCase{"Infinite", "BEGIN_SHIPS\nA:Cargo\n  AROT inf 0 0\nEND\nEND_SHIPS\n", 5,
                    "'inf' is not a finite number"},
-        BrokenCase{"PastTheDoubles", "BEGIN_SHIPS\nA:Cargo\n  RPOS 1e400 0 0\nEND\nEND_SHIPS\n",
-                   5, "'1e400' is too large for a number"},
+        BrokenCase{"PastTheDoubles", "BEGIN_SHIPS\nA:Cargo\n  RPOS 1e400 0 0\nEND\nEND_SHIPS\n", 5,
+                   "'1e400' is too large for a number"},
         BrokenCase{"LevelNotFinite", "BEGIN_SHIPS\nA:Tug\n  THLEVEL 0:nan\nEND\nEND_SHIPS\n", 5,
                    "THLEVEL: expected 'id:level'"},
         BrokenCase{"DateNotFinite",
@@ -210,7 +210,8 @@ TEST(SimScenario, ValuesPastTheLimitsAreLimitedWithAWarning) {
       {"RPOS 1e70 0 0", "RPOS: 1e+70 m is past the stand-in's limit of 1e+15 m",
        "RPOS 1000000000000000.000 0.000 0.000"},
       {"RVEL 0 -1e300 0", "RVEL: 1e+300 m/s is past", "RVEL 0.0000 -299792458.0000 0.0000"},
-      {"VROT 1e308 1e308 1e308", "VROT: 1.73205e+308 deg/s is past", "VROT 20784.6097 20784.6097 20784.6097"},
+      {"VROT 1e308 1e308 1e308", "VROT: 1.73205e+308 deg/s is past",
+       "VROT 20784.6097 20784.6097 20784.6097"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -42,8 +42,9 @@ fs::path CliTest::Write(const std::string& name, const std::string& text) const 
 std::string CliTest::Read(const std::string& name) const { return ReadFile(dir_ / name); }
 
 CliResult CliTest::RunSim(const std::string& args, const std::string& env) const {
-  const std::string cmd = "cd '" + dir_.string() + "' && " + (env.empty() ? "" : "env " + env + " ") +
-                          "'" VEXA_SIM_EXE "' " + args + " >out.txt 2>err.txt";
+  const std::string cmd = "cd '" + dir_.string() + "' && " +
+                          (env.empty() ? "" : "env " + env + " ") + "'" VEXA_SIM_EXE "' " + args +
+                          " >out.txt 2>err.txt";
   const int status = std::system(cmd.c_str());
   CliResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -67,8 +68,8 @@ pid_t CliTest::StartSim(const std::vector<std::string>& args, int stdoutFd) cons
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "out.txt",
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "err.txt",
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "err.txt", O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
