@@ -46,6 +46,8 @@ class ScenarioParser {
           EqualsNoCase(word, "URLDESC")) {
         Block(Kind::Description, word, "END_" + word);
       } else if (EqualsNoCase(word, "SHIPS")) {
+        // A save writes one ship list: a second one would come back doubled.
+        if (seenShips) Fail(LineNo(), "a second BEGIN_SHIPS block (one ship list a file)");
         Ships();
         seenShips = true;
       } else if (EqualsNoCase(word, "ENVIRONMENT")) {
