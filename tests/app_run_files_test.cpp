@@ -39,7 +39,7 @@ TEST_F(VexaSimFiles, AnInterruptedRunWritesItsFilesAndSaysWhen) {
     int exitCode;
   } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
   Write("a.scn", kScenario);
-  Write("s.vxs", "0.5 print started\n0.6 key G\n");
+  Write("s.vxs", "0.4 key G\n0.5 print started\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
     for (const char* f : {"out.scn", "rec.vxs", "t.jsonl", "out.txt"}) fs::remove(dir_ / f);
