@@ -193,9 +193,10 @@ void Run::OpenTrace() {
 }
 
 // Every frame, every Nth frame, or the first frame past each multiple of the interval;
-// the last frame always, so that the trace ends where the run ends.
+// the last frame always (also the last of an interrupted run), so that the trace ends
+// where the run ends.
 bool Run::TraceDue(long frame) {
-  if (frame + 1 == plan_.frames) return true;
+  if (frame + 1 == plan_.frames || InterruptGuard::Received() != 0) return true;
   if (options_.traceEvery) return (frame + 1) % *options_.traceEvery == 0;
   if (options_.traceInterval) {
     const double simt = world_->SimTime();
@@ -210,17 +211,28 @@ bool Run::TraceDue(long frame) {
 // The results of the run, also after an interrupt. The save the user asked for on the
 // command line is the run's result: failing it fails the run (a save inside a script
 // only warns, as the simulator would carry on).
+// Each is written even when one before it failed; the first failure then fails the run.
 void Run::FinishOutputs() {
+  std::optional<std::string> failure;
+  auto attempt = [&](auto write) {
+    try {
+      write();
+    } catch (const sim::InputError& e) {
+      if (!failure) failure = e.what();
+    }
+  };
   if (options_.save) {
-    AsOutput([&] { world_->SaveScenario(*options_.save); });
-    ++saves_;
-    timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", options_.save->string()));
+    attempt([&] {
+      world_->SaveScenario(*options_.save);
+      ++saves_;
+      timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", options_.save->string()));
+    });
   }
   if (options_.record) {
-    AsOutput(
-        [&] { sim::WriteFileAtomically(*options_.record, world_->GetInput().RecordAsScript()); });
+    attempt([&] { sim::WriteFileAtomically(*options_.record, world_->GetInput().RecordAsScript()); });
   }
-  if (trace_) AsOutput([&] { trace_->Finish(); });
+  if (trace_) attempt([&] { trace_->Finish(); });
+  if (failure) throw std::runtime_error(*failure);
 }
 
 std::string Counted(long n, const char* thing) {
