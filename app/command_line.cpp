@@ -127,25 +127,33 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   CLI::App* run = cli.add_subcommand("run", "Run a scenario (default: the bundled demo)");
   run->add_option("SCENARIO", raw.scenario,
                   "scenario file (.scn), from the current folder (else from the data's "
-                  "scenarios/ folder)");
-  run->add_option("--script", raw.script, "timeline script: what the operator does, and when");
+                  "scenarios/ folder)")
+      ->type_name("FILE");
+  run->add_option("--script", raw.script, "timeline script: what the operator does, and when")
+      ->type_name("FILE");
   run->add_option("--duration", raw.duration,
                   fmt::format("simulated seconds, at most {:g} (default: the script's last event "
                               "+ 2 s, else 10 s)",
-                              kMaxDuration));
+                              kMaxDuration))
+      ->type_name("S");
   run->add_option(
       "--dt", raw.dt,
-      fmt::format("simulation step, {:g} to {:g} s (default 1/60)", kMinStep, kMaxStep));
-  run->add_option("--save", raw.save, "save the scenario here at the end");
-  run->add_option("--trace", raw.trace, "write one JSON object per frame to this file");
+      fmt::format("simulation step, {:g} to {:g} s (default 1/60)", kMinStep, kMaxStep))
+      ->type_name("S");
+  run->add_option("--save", raw.save, "save the scenario here at the end")->type_name("FILE");
+  run->add_option("--trace", raw.trace, "write one JSON object per frame to this file")
+      ->type_name("FILE");
   CLI::Option* every =
-      run->add_option("--trace-every", raw.traceEvery, "trace every Nth frame only (and the last)");
+      run->add_option("--trace-every", raw.traceEvery, "trace every Nth frame only (and the last)")
+          ->type_name("N");
   CLI::Option* interval =
       run->add_option("--trace-interval", raw.traceInterval,
-                      "trace one frame every S seconds of simulation time (and the last)");
+                      "trace one frame every S seconds of simulation time (and the last)")
+          ->type_name("S");
   every->excludes(interval);
   run->add_option("--record", raw.record,
-                  "write every key, manual level and focus change of the run as a script");
+                  "write every key, manual level and focus change of the run as a script")
+      ->type_name("FILE");
   run->add_flag("--quiet,-q", options.quiet, "print the summary only");
 
   const char* hint = NamesRun(argc, argv) ? "vexa-sim run --help" : "vexa-sim --help";
