@@ -136,9 +136,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                               "+ 2 s, else 10 s)",
                               kMaxDuration))
       ->type_name("S");
-  run->add_option(
-      "--dt", raw.dt,
-      fmt::format("simulation step, {:g} to {:g} s (default 1/60)", kMinStep, kMaxStep))
+  run->add_option("--dt", raw.dt,
+                  fmt::format("simulation step, {:g} to {:g} s (default 1/60)", kMinStep, kMaxStep))
       ->type_name("S");
   run->add_option("--save", raw.save, "save the scenario here at the end")->type_name("FILE");
   run->add_option("--trace", raw.trace, "write one JSON object per frame to this file")
