@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLine{"Mass = heavy\n", 2, "Mass: expected a number"},
         BadLine{"Mass = inf\n", 2, "Mass: expected a number: 'inf' is not a finite"},
+        // A control byte of the file never reaches the terminal.
+        BadLine{"Mass = \x1b[2J\x07\n", 2, "Mass: expected a number: '?[2J?' is not a number"},
         BadLine{"Inertia = nan 1 1\n", 2, "Inertia: expected three numbers"},
         BadLine{"MaxMainThrust = 1e999\n", 2,
                 "MaxMainThrust: expected a number: '1e999' is too large for a number"},
