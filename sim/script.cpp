@@ -6,11 +6,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "sim/diagnostics.h"
+#include "sim/file_io.h"
 #include "sim/input.h"
 
 namespace sim {
@@ -329,11 +328,7 @@ std::string ScriptName(const std::string& name) {
 }
 
 Script LoadScript(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputError(Diagnostic{file.string(), 0, "cannot open the script"});
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), file.string());
+  return ParseScript(ReadWholeFile(file, "script"), file.string());
 }
 
 }  // namespace sim

@@ -82,8 +82,12 @@ class World {
 
   // ---- scenario files (throw sim::InputError with file:line)
   void LoadScenario(const std::filesystem::path& file);
+  // The same from text; fileName names it in messages.
+  void LoadScenarioText(std::string_view text, const std::string& fileName);
   // Writes to a temporary file beside the target and renames it over the target.
   void SaveScenario(const std::filesystem::path& file);
+  // The text a save writes.
+  std::string ScenarioText();
   const ScenarioDocument& Document() const { return *document_; }
 
   // ---- time and the frame loop
@@ -176,6 +180,7 @@ class World {
   void ResolveLinks(const std::vector<ScenarioParseContext>& contexts);
   const BodyTable& Bodies();
   void CheckStartInOrbit(const Vessel& v, const ShipEntry& ship, ScenarioParseContext& ctx) const;
+  void LoadDocument(ScenarioDocument doc, const std::string& fileName);
   std::vector<OBJHANDLE> Snapshot() const;
 };
 
