@@ -4,20 +4,27 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <variant>
 
 #include "app/arm_observer.h"
+#include "app/hud_pictures.h"
+#include "app/hud_trace.h"
+#include "app/interrupt.h"
 #include "app/progress_bar.h"
 #include "app/timeline.h"
 #include "app/trace_writer.h"
 #include "app/world_view.h"
 #include "sim/diagnostics.h"
+#include "sim/hud_display.h"
+#include "sim/file_io.h"
 #include "sim/input.h"
-#include "sim/scenario_io.h"
 #include "sim/script.h"
+#include "sim/script_player.h"
 #include "sim/vessel.h"
 #include "sim/window_service.h"
 #include "sim/world.h"
@@ -37,11 +44,24 @@ struct Plan {
   long frames = 0;
 };
 
+// Without its data the stand-in can make no vessel: say where it looked.
+void CheckDataRoot(const DataPaths& paths) {
+  std::error_code ec;
+  const std::filesystem::path classes = paths.dataRoot / "config" / "vessels";
+  if (std::filesystem::is_directory(classes, ec)) return;
+  throw sim::InputError(
+      {paths.dataRoot.string(), 0,
+       fmt::format("no data here: the folder '{}' is missing (set VEXA_DATA_ROOT to the folder "
+                   "that holds config/, meshes/ and scenarios/)",
+                   classes.string())});
+}
+
 Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
+  CheckDataRoot(paths);
   Plan plan;
-  plan.scenario = options.scenario.value_or(paths.DemoScenario());
+  plan.scenario = options.scenario ? paths.FindInput(*options.scenario) : paths.DemoScenario();
   if (options.script) {
-    plan.script = sim::LoadScript(*options.script);
+    plan.script = sim::LoadScript(paths.FindInput(*options.script));
   } else if (!options.scenario) {
     plan.script = sim::LoadScript(paths.DemoScript());
   }
@@ -56,7 +76,16 @@ Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
                                          plan.script->LastTime(), kMaxDuration)});
     }
   }
-  plan.frames = std::max(1L, static_cast<long>(std::ceil(plan.duration / options.dt - 1e-9)));
+  plan.frames = FrameCount(plan.duration, options.dt);
+  if (plan.frames > kMaxFrames && !options.duration && plan.script &&
+      !plan.script->events.empty()) {
+    throw sim::InputError(
+        {plan.script->file, plan.script->events.back().line,
+         fmt::format("the script runs to {:g} s, {} frames of {:g} s, past the "
+                     "limit of {} frames (give --duration, or a longer --dt)",
+                     plan.script->LastTime(), plan.frames, options.dt, kMaxFrames)});
+  }
+  if (plan.frames > kMaxFrames) throw std::invalid_argument("the run has too many frames");
   return plan;
 }
 
@@ -75,11 +104,15 @@ class Run {
  private:
   void PlayEventsUntil(double simt);
   void Play(const sim::ScriptEvent& e);
-  void Observe();
+  void Observe(bool traceFrame);
   void ReportWarnings();
   void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
-  void SaveResult(const std::filesystem::path& file);
-  void WriteRecord(const std::filesystem::path& file);
+  void SetUpHud();
+  void CheckOutputs() const;
+  void OpenTrace();
+  bool TraceDue(long frame);
+  void FinishOutputs();
+  void PrintSummary(double wallSeconds, int signal);
   std::string FocusName() const;
   void Warn(const std::string& text);
 
@@ -92,11 +125,15 @@ class Run {
   Plan plan_;
   std::unique_ptr<sim::World> world_;
   std::unique_ptr<TraceWriter> trace_;
+  std::unique_ptr<HudPictures> pictures_;
+  double nextTraceTime_ = 0;  // s, with --trace-interval
   ArmObserver observer_;
+  std::set<std::string> unreadArms_;  // arms without the read-only export, warned about once
   size_t nextEvent_ = 0;
   size_t warningsShown_ = 0;
   int warnings_ = 0;
   int saves_ = 0;
+  long framesDone_ = 0;
 };
 
 void Run::Warn(const std::string& text) {
@@ -126,65 +163,172 @@ void Run::Save(const std::filesystem::path& file, const sim::ScriptEvent& from) 
   }
 }
 
-// Throws when the save fails (a failed run, not bad input); the target is left as it was.
-void Run::SaveResult(const std::filesystem::path& file) {
+// A file the run writes that cannot be written fails the run (exit 1), not its input.
+template <class Write>
+void AsOutput(Write write) {
   try {
-    world_->SaveScenario(file);
+    write();
   } catch (const sim::InputError& e) {
     throw std::runtime_error(e.what());
   }
-  ++saves_;
-  timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", file.string()));
 }
 
-// The input the run received, replayable with --script: a session becomes a test.
-void Run::WriteRecord(const std::filesystem::path& file) {
-  try {
-    sim::WriteFileAtomically(file, world_->GetInput().RecordAsScript());
-  } catch (const sim::InputError& e) {
-    throw std::runtime_error(e.what());
+// Every file the run will write is checked before the first frame, so that a long run does
+// not end in "cannot write".
+void Run::CheckOutputs() const {
+  const std::pair<const char*, const std::optional<std::filesystem::path>*> options[] = {
+      {"--save", &options_.save},
+      {"--trace", &options_.trace},
+      {"--record", &options_.record},
+      {"--hud-png", &options_.hudPng}};
+  for (const auto& [name, path] : options) {
+    if (!*path) continue;
+    if (auto problem = sim::OutputPathProblem(**path)) {
+      throw std::runtime_error(fmt::format("{} {}: {}", name, (*path)->string(), *problem));
+    }
   }
+  if (!plan_.script) return;
+  for (const sim::ScriptEvent& e : plan_.script->events) {
+    const auto* save = std::get_if<sim::SaveEvent>(&e.action);
+    if (!save) continue;
+    if (auto problem = sim::OutputPathProblem(save->file)) {
+      throw sim::InputError(
+          {plan_.script->file, e.line, fmt::format("save {}: {}", save->file.string(), *problem)});
+    }
+  }
+}
+
+void Run::OpenTrace() {
+  if (!options_.trace) return;
+  AsOutput([&] { trace_ = std::make_unique<TraceWriter>(*options_.trace); });
+  nextTraceTime_ = options_.traceInterval.value_or(0.0);
+}
+
+// Every frame, every Nth frame, or the first frame past each multiple of the interval;
+// the last frame always (also the last of an interrupted run), so that the trace ends
+// where the run ends.
+bool Run::TraceDue(long frame) {
+  if (frame + 1 == plan_.frames || InterruptGuard::Received() != 0) return true;
+  if (options_.traceEvery) return (frame + 1) % *options_.traceEvery == 0;
+  if (options_.traceInterval) {
+    const double simt = world_->SimTime();
+    if (simt + kTimeSlack < nextTraceTime_) return false;
+    const double step = *options_.traceInterval;
+    nextTraceTime_ = (std::floor(simt / step + kTimeSlack) + 1.0) * step;
+    return true;
+  }
+  return true;
+}
+
+// The results of the run, also after an interrupt. The save the user asked for on the
+// command line is the run's result: failing it fails the run (a save inside a script
+// only warns, as the simulator would carry on).
+// Each is written even when one before it failed; the first failure then fails the run.
+void Run::FinishOutputs() {
+  std::optional<std::string> failure;
+  auto attempt = [&](auto write) {
+    try {
+      write();
+    } catch (const sim::InputError& e) {
+      if (!failure) failure = e.what();
+    }
+  };
+  if (options_.save) {
+    attempt([&] {
+      world_->SaveScenario(*options_.save);
+      ++saves_;
+      timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", options_.save->string()));
+    });
+  }
+  if (options_.record) {
+    attempt([&] { sim::WriteFileAtomically(*options_.record, world_->GetInput().RecordAsScript()); });
+  }
+  if (trace_) attempt([&] { trace_->Finish(); });
+  if (failure) throw std::runtime_error(*failure);
+}
+
+std::string Counted(long n, const char* thing) {
+  return fmt::format("{} {}{}", n, thing, n == 1 ? "" : "s");
+}
+
+void Run::PrintSummary(double wallSeconds, int signal) {
+  std::string summary = fmt::format("{}, {:.2f} s simulated in {:.2f} s, {}, {}, {}",
+                                    Counted(framesDone_, "frame"), world_->SimTime(), wallSeconds,
+                                    Counted(static_cast<long>(world_->VesselCount()), "vessel"),
+                                    Counted(saves_, "save"), Counted(warnings_, "warning"));
+  if (signal != 0) summary += fmt::format(", interrupted at {:.2f} s", world_->SimTime());
+  out_ << summary << "\n";
+  out_.flush();
+}
+
+// What the timeline says of an input event played now (for key, hold and manual: the
+// focus vessel that receives it).
+TimelineEntry EventEntry(const sim::ScriptAction& action, std::string focus) {
+  return std::visit(
+      [&](const auto& a) -> TimelineEntry {
+        using T = std::decay_t<decltype(a)>;
+        if constexpr (std::is_same_v<T, sim::KeyPressEvent>) {
+          return {0, focus, "key " + sim::KeyChordName(a.chord)};
+        } else if constexpr (std::is_same_v<T, sim::KeyHoldEvent>) {
+          return {0, focus,
+                  fmt::format("hold {} for {:g} s", sim::KeyChordName(a.chord), a.seconds)};
+        } else if constexpr (std::is_same_v<T, sim::ManualEvent>) {
+          return {0, focus,
+                  fmt::format("manual {} {:g} for {:g} s", sim::ManualGroupName(a.group), a.level,
+                              a.seconds)};
+        } else if constexpr (std::is_same_v<T, sim::FocusEvent>) {
+          return {0, a.vessel, "takes the input focus"};
+        } else if constexpr (std::is_same_v<T, sim::DeleteEvent>) {
+          return {0, a.vessel, "deleted"};
+        } else if constexpr (std::is_same_v<T, sim::CreateEvent>) {
+          return {0, a.vessel, fmt::format("created ({}) near {}", a.className, a.near)};
+        } else if constexpr (std::is_same_v<T, sim::HudEvent>) {
+          return {0, focus, a.on ? "head-up display on" : "head-up display off"};
+        } else if constexpr (std::is_same_v<T, sim::ViewEvent>) {
+          return {0, focus,
+                  fmt::format("view turned {:g} deg right, {:g} deg up", a.azimuthDeg,
+                              a.elevationDeg)};
+        } else if constexpr (std::is_same_v<T, sim::MfdEvent>) {
+          const char* side = a.mfd == MFD_LEFT ? "left" : "right";
+          return {0, "",
+                  a.mode == MFD_NONE ? fmt::format("{} MFD closed", side)
+                                     : fmt::format("{} MFD opened in mode {}", side, a.mode)};
+        } else {
+          return {};
+        }
+      },
+      action);
 }
 
 void Run::Play(const sim::ScriptEvent& e) {
-  sim::Input& input = world_->GetInput();
   const double now = world_->SimTime();
-  std::visit(
-      [&](const auto& a) {
-        using T = std::decay_t<decltype(a)>;
-        if constexpr (std::is_same_v<T, sim::KeyPressEvent>) {
-          input.PressKey(a.chord, now);
-          timeline_.Add(now, FocusName(), "key " + sim::KeyChordName(a.chord));
-        } else if constexpr (std::is_same_v<T, sim::KeyHoldEvent>) {
-          input.HoldKey(a.chord, a.seconds, now);
-          timeline_.Add(now, FocusName(),
-                        fmt::format("hold {} for {:g} s", sim::KeyChordName(a.chord), a.seconds));
-        } else if constexpr (std::is_same_v<T, sim::ManualEvent>) {
-          input.SetManualLevel(a.group, a.level, a.seconds, now);
-          if (a.cleared != THGROUP_USER) input.SetManualLevel(a.cleared, 0.0, a.seconds, now);
-          timeline_.Add(now, FocusName(),
-                        fmt::format("manual {} {:g} for {:g} s", sim::ManualGroupName(a.group),
-                                    a.level, a.seconds));
-        } else if constexpr (std::is_same_v<T, sim::FocusEvent>) {
-          if (!world_->FindByName(a.vessel)) {
-            Warn(fmt::format("{}:{}: no vessel named '{}'", plan_.script->file, e.line, a.vessel));
-            return;
-          }
-          const std::string name = a.vessel;
-          input.QueueAction(
-              "focus " + name,
-              [name](sim::World& w) {
-                if (sim::Vessel* v = w.FindByName(name)) w.SetFocus(v);
-              },
-              now);
-          timeline_.Add(now, name, "takes the input focus");
-        } else if constexpr (std::is_same_v<T, sim::SaveEvent>) {
-          Save(a.file, e);
-        } else if constexpr (std::is_same_v<T, sim::PrintEvent>) {
-          timeline_.Add(now, "", a.text);
-        }
-      },
-      e.action);
+  if (const auto* save = std::get_if<sim::SaveEvent>(&e.action)) return Save(save->file, e);
+  if (const auto* note = std::get_if<sim::PrintEvent>(&e.action)) {
+    return timeline_.Add(now, "", note->text);
+  }
+  if (const auto* picture = std::get_if<sim::HudPictureEvent>(&e.action)) {
+    return pictures_->AddFromScript(picture->file, fmt::format("{}:{}", plan_.script->file, e.line));
+  }
+  const std::string focus = FocusName();
+  try {
+    sim::PlayInputEvent(*world_, *plan_.script, e);
+  } catch (const sim::InputError& error) {
+    Warn(error.what());  // as the simulator would, the run goes on
+    return;
+  }
+  TimelineEntry entry = EventEntry(e.action, focus);
+  timeline_.Add(now, std::move(entry.vessel), std::move(entry.text));
+}
+
+void Run::SetUpHud() {
+  sim::HudSettings& settings = world_->Hud().Settings();
+  if (options_.hudWidth && options_.hudHeight) {
+    settings.spec.W = *options_.hudWidth;
+    settings.spec.H = *options_.hudHeight;
+    settings.spec.CX = settings.spec.W / 2;
+    settings.spec.CY = settings.spec.H / 2;
+  }
+  pictures_ = std::make_unique<HudPictures>(options_.hudPng, options_.hudAt, plan_.duration);
 }
 
 void Run::PlayEventsUntil(double simt) {
@@ -195,20 +339,26 @@ void Run::PlayEventsUntil(double simt) {
   }
 }
 
-void Run::Observe() {
+void Run::Observe(bool traceFrame) {
   sim::World& w = *world_;
   TraceFrame frame;
   frame.t = w.SimTime();
   for (size_t i = 0; i < w.VesselCount(); ++i) {
     sim::Vessel* v = w.VesselAt(i);
     if (!v) continue;
-    std::optional<ArmState> arm;
-    if (IsArm(*v)) {
-      arm = ParseArmState(ArmBlockOf(w, *v));
-      observer_.Observe(frame.t, v->Name(), *arm, TargetMarkerGreen(*v), timeline_);
+    std::optional<ArmState> arm = ReadArmState(*v);
+    if (arm) {
+      observer_.Observe(frame.t, v->Name(), *arm, timeline_);
+    } else if (IsArm(*v) && unreadArms_.insert(v->Name()).second) {
+      Warn(
+          fmt::format("{}: the arm cannot be read (its module has no '{}' export): the timeline "
+                      "and the trace leave it out",
+                      v->Name(), kReadArmStateExport));
     }
     if (trace_) frame.vessels.push_back(TraceOf(*v, std::move(arm)));
   }
+  observer_.ForgetUnobserved();
+  if (trace_) AddHudToTrace(w, frame);
   for (const sim::DialogEvent& d : w.Windows().TakeDialogEvents()) {
     const sim::Vessel* owner = VesselOfContext(w, d.context);
     const std::string caption = d.caption.empty() ? fmt::format("dialog {}", d.resourceId)
@@ -222,37 +372,46 @@ void Run::Observe() {
     frame.dialog.push_back({owner ? owner->Name() : "", m.resourceId, m.controlId, m.msg,
                             static_cast<unsigned long long>(m.wParam)});
   }
-  if (trace_) trace_->Write(frame);
+  if (trace_ && traceFrame) AsOutput([&] { trace_->Write(frame, &timeline_); });
 }
 
 int Run::Execute() {
   plan_ = MakePlan(options_, paths_);
+  CheckOutputs();
   sim::WorldDef def{paths_.dataRoot, paths_.moduleDir};
   def.gravity = options_.gravity;
   world_ = std::make_unique<sim::World>(std::move(def));
   world_->LoadScenario(plan_.scenario);
+  if (plan_.script) sim::CheckVesselEvents(*world_, *plan_.script);
+  SetUpHud();
   ReportWarnings();
-  if (options_.trace) trace_ = std::make_unique<TraceWriter>(*options_.trace);
+  OpenTrace();
 
+  const InterruptGuard interrupts;
   const auto wallStart = std::chrono::steady_clock::now();
   progress_.Reset(plan_.duration, ProgressBar::Enabled(options_.quiet));
-  for (long frame = 0; frame < plan_.frames; ++frame) {
+  for (long frame = 0; frame < plan_.frames && InterruptGuard::Received() == 0; ++frame) {
     PlayEventsUntil(world_->SimTime());
+    pictures_->BeforeFrame(*world_, world_->SimTime() + options_.dt);
     world_->Step(options_.dt);
-    Observe();
+    framesDone_ = frame + 1;
+    pictures_->AfterFrame(*world_, timeline_, [this](const std::string& w) { Warn(w); });
+    Observe(TraceDue(frame));
     ReportWarnings();
     progress_.Update(world_->SimTime());
   }
   progress_.Clear();
-  // The save the user asked for on the command line is the run's result: failing it fails
-  // the run (a save inside a script only warns, as the simulator would carry on).
-  if (options_.save) SaveResult(*options_.save);
-  if (options_.record) WriteRecord(*options_.record);
+  world_->Hud().ReportUnreleased(world_->Warnings());
+  ReportWarnings();
+  const int signal = InterruptGuard::Received();
+  if (signal != 0) {
+    timeline_.Add(world_->SimTime(), "",
+                  signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)");
+  }
+  FinishOutputs();
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-  out_ << fmt::format(
-      "{} frames, {:.2f} s simulated in {:.2f} s, {} vessels, {} saves, {} warnings\n",
-      plan_.frames, world_->SimTime(), wall.count(), world_->VesselCount(), saves_, warnings_);
-  return kExitDone;
+  PrintSummary(wall.count(), signal);
+  return signal != 0 ? 128 + signal : kExitDone;
 }
 
 }  // namespace
@@ -263,8 +422,11 @@ int RunSimulation(const RunOptions& options, const DataPaths& paths, std::ostrea
     Run run(options, paths, out, err);
     return run.Execute();
   } catch (const sim::InputError& e) {
-    err << e.what() << "\n";
+    err << "error: " << e.what() << "\n";
     return kExitBadInput;
+  } catch (const UsageError& e) {
+    err << "error: " << e.what() << "\n";
+    return kExitUsage;
   } catch (const std::exception& e) {
     err << "error: " << e.what() << "\n";
     return kExitFailed;

@@ -2,9 +2,10 @@
 
 #include <strings.h>
 
+#include "host/arm_record.h"
 #include "host/vessel.h"
-#include "sim/scenario_stream.h"
 #include "sim/attachment.h"
+#include "sim/module_registry.h"
 #include "sim/vessel.h"
 #include "sim/vessel_visual.h"
 #include "sim/world.h"
@@ -20,22 +21,13 @@ bool IsArm(const sim::Vessel& v) {
   return v.IsModuleVessel() && v.Callbacks() && strcasecmp(v.ClassName().c_str(), "VEXA") == 0;
 }
 
-std::vector<std::string> ArmBlockOf(sim::World& world, sim::Vessel& v) {
-  if (!v.Callbacks()) return {};
-  sim::ScenarioStream writer = sim::ScenarioStream::Writer("");
-  world.OpenStream(writer);
-  v.Callbacks()->clbkSaveState(writer.Handle());
-  world.CloseStream(writer);
-  return writer.Written();
-}
-
-std::optional<bool> TargetMarkerGreen(const sim::Vessel& v) {
-  // The arm shows one beacon, its target marker: green on the target, red away from it.
-  for (const BEACONLIGHTSPEC* b : v.Beacons()) {
-    if (!b || !b->col || !b->active) continue;
-    return b->col->y > b->col->x;
-  }
-  return std::nullopt;
+std::optional<ArmState> ReadArmState(const sim::Vessel& v) {
+  if (!IsArm(v)) return std::nullopt;
+  // POSIX makes an exported function's address from dlsym callable as such.
+  const auto read = reinterpret_cast<VexaReadArmStateFn>(v.Module()->Symbol(kReadArmStateExport));
+  VexaArmRecord record{};
+  if (!read || !read(v.Interface(), &record, sizeof record)) return std::nullopt;
+  return ArmStateFromRecord(record);
 }
 
 TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
@@ -65,6 +57,7 @@ TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
   const sim::CameraRecord& c = v.Camera();
   t.camera = TraceCamera{Array(c.offset), Array(c.direction), c.tilt};
   t.arm = std::move(arm);
+  t.scene = SceneOf(v);
   return t;
 }
 

@@ -14,7 +14,8 @@ namespace bench {
 ArmWorld::ArmWorld(const std::filesystem::path& scenario)
     : world_(sim::WorldDef{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR}) {
   world_.Modules().RegisterBuiltin(
-      "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion});
+      "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion},
+      {{"vexaReadArmState", reinterpret_cast<void*>(&vexaReadArmState)}});
   world_.LoadScenario(scenario);
 }
 

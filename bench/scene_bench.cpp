@@ -221,7 +221,9 @@ void BM_DemoRun(benchmark::State& state) {
   BenchTemp temp;
   const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path(temp.Path());
-  app::DataPaths paths{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR};
+  app::DataPaths paths;
+  paths.dataRoot = VEXA_DEFAULT_DATA_ROOT;
+  paths.moduleDir = VEXA_DEFAULT_MODULE_DIR;
   app::RunOptions options;
   options.quiet = true;
   if (state.range(0) != 0) options.trace = temp.Path() / "demo.jsonl";

@@ -3,6 +3,8 @@
 // held, and the payload lines are neither written nor read.
 #include "payload/payload_handler.h"
 
+#include "host/arm_record.h"
+
 PayloadHandler::PayloadHandler() : vessel_(nullptr), grapplePoint_(nullptr), core_(nullptr) {}
 
 void PayloadHandler::AttachVessel(OBJHANDLE hVessel) { vessel_ = oapiGetVesselInterface(hVessel); }
@@ -21,6 +23,10 @@ void PayloadHandler::Step(double, bool) {}
 
 bool PayloadHandler::HasPayload() const { return false; }
 
+const char* PayloadHandler::StatusLine(int) const { return ""; }
+
+bool PayloadHandler::GrappleNotAllowed() const { return false; }
+
 bool PayloadHandler::GetClosestPoint(VECTOR3&) const { return false; }
 
 void PayloadHandler::GrappleOrRelease() {}
@@ -32,6 +38,13 @@ void PayloadHandler::UpdateCoreMass() {}
 void PayloadHandler::SetHighlight(bool on) { highlighter_.SetOn(on); }
 
 bool PayloadHandler::GetHighlight() const { return highlighter_.IsOn(); }
+
+// Nothing is searched or held yet: no closest object, no payload, no status lines.
+void PayloadHandler::FillRecord(VexaPayloadRecord& out) const {
+  out = VexaPayloadRecord{};
+  out.hasPayload = HasPayload() ? 1 : 0;
+  out.highlightEnabled = GetHighlight() ? 1 : 0;
+}
 
 void PayloadHandler::LoadState(const char*) {}
 

@@ -7,6 +7,8 @@
 #include "host/host.h"
 #include "payload/highlighter.h"
 
+struct VexaPayloadRecord;
+
 class PayloadHandler {
  public:
   PayloadHandler();
@@ -19,6 +21,12 @@ class PayloadHandler {
   void Step(double dt, bool online);
 
   bool HasPayload() const;
+  // Status line i, 0 to 4: the name of the payload or closest object, its mass, its
+  // distance, "can't grapple", and the message of the grapple check that failed. Any other
+  // i reads an empty line.
+  const char* StatusLine(int i) const;
+  // The grapple checks of the last search failed.
+  bool GrappleNotAllowed() const;
   // The point of the closest object's surface nearest the end effector, vessel frame.
   bool GetClosestPoint(VECTOR3& posVessel) const;
   void GrappleOrRelease();
@@ -26,6 +34,8 @@ class PayloadHandler {
   void UpdateCoreMass();
   void SetHighlight(bool on);
   bool GetHighlight() const;
+  // What the handler knows, for the arm's read-only state record; changes nothing.
+  void FillRecord(VexaPayloadRecord& out) const;
 
   void LoadState(const char* line);
   void SaveState(FILEHANDLE scn) const;

@@ -73,6 +73,10 @@ void Input::QueueAction(std::string script, std::function<void(World&)> action, 
   record_.push_back({now, std::move(script)});
 }
 
+void Input::RecordImmediate(std::string script, double now) {
+  record_.push_back({now, std::move(script)});
+}
+
 void Input::DeliverFrame(double frameStart, KeyReceiver* focus) {
   UpdateHolds(frameStart);
   UpdateManualLevels(frameStart);

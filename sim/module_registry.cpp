@@ -22,7 +22,14 @@ LoadedModule* ModuleRegistry::FindByName(const std::string& name) const {
   return nullptr;
 }
 
-void ModuleRegistry::RegisterBuiltin(const std::string& name, const ModuleExports& exports) {
+void* LoadedModule::Symbol(const std::string& symbolName) const {
+  if (library != nullptr) return dlsym(library, symbolName.c_str());
+  const auto found = symbols.find(symbolName);
+  return found == symbols.end() ? nullptr : found->second;
+}
+
+void ModuleRegistry::RegisterBuiltin(const std::string& name, const ModuleExports& exports,
+                                     std::map<std::string, void*> symbols) {
   if (exports.ovcInit == nullptr || exports.ovcExit == nullptr) {
     throw std::invalid_argument("built-in module '" + name + "' needs ovcInit and ovcExit");
   }
@@ -33,6 +40,7 @@ void ModuleRegistry::RegisterBuiltin(const std::string& name, const ModuleExport
   m->name = name;
   m->resourcesDir = dataRoot_ / "resources";
   m->exports = exports;
+  m->symbols = std::move(symbols);
   modules_.push_back(std::move(m));
 }
 

@@ -358,8 +358,9 @@ void WindowService::Tick(double simt) {
   }
   for (const auto& [w, id] : due) {
     // An earlier timer's message may have killed or reset this one.
-    auto it = std::find_if(timers_.begin(), timers_.end(),
-                           [&](const Timer& t) { return t.window == w && t.id == id; });
+    auto it = std::find_if(timers_.begin(), timers_.end(), [w = w, id = id](const Timer& t) {
+      return t.window == w && t.id == id;
+    });
     if (it == timers_.end() || simt < it->due - kTimeSlack) continue;
     // Like the platform's timer messages, several missed periods come as one message.
     while (it->due <= simt + kTimeSlack) it->due += it->interval;

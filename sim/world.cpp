@@ -5,13 +5,16 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "host/vessel.h"
 #include "sim/attachment_graph.h"
 #include "sim/body_table.h"
 #include "sim/dynamics.h"
+#include "sim/file_io.h"
 #include "sim/handles.h"
+#include "sim/hud_display.h"
 #include "sim/input.h"
 #include "sim/mesh_cache.h"
 #include "sim/module_registry.h"
@@ -38,6 +41,14 @@ uint16_t NextWorldTag() {
 }
 
 constexpr size_t kMaxVesselName = 255;
+
+// The HUD mode of a scenario's "BEGIN_HUD ... TYPE Orbit" line.
+std::optional<int> HudModeNamed(const std::string& type) {
+  if (EqualsNoCase(type, "Orbit")) return HUD_ORBIT;
+  if (EqualsNoCase(type, "Surface")) return HUD_SURFACE;
+  if (EqualsNoCase(type, "Docking")) return HUD_DOCKING;
+  return std::nullopt;
+}
 
 // Seconds of wall time spent in a phase, added to a profile field when profiling.
 class PhaseTimer {
@@ -80,6 +91,7 @@ World::World(WorldDef def)
       modules_(std::make_unique<ModuleRegistry>(def_.moduleDir, def_.dataRoot, warnings_)),
       classes_(std::make_unique<VesselClassRegistry>(def_.dataRoot)),
       document_(std::make_unique<ScenarioDocument>(ScenarioDocument::Blank(def_.mjd))),
+      hud_(std::make_unique<HudDisplay>()),
       tag_(NextWorldTag()),
       attachments_(std::make_unique<AttachmentGraph>(tag_)),
       meshHandles_(std::make_unique<VisualMeshHandles>(tag_)),
@@ -182,9 +194,11 @@ void World::ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesyst
     if (found->second) {
       v.Interface()->AddMesh(def.meshName.c_str());
     } else {
+      std::string shown = def.meshName;
+      std::replace(shown.begin(), shown.end(), '\\', '/');
       warnings_.Add({cfg.string(), 0,
-                     "mesh '" + def.meshName + "' not found under " +
-                         (def_.dataRoot / "meshes").string() + "; the vessel has no mesh"});
+                     "mesh '" + shown + "' not found under " + (def_.dataRoot / "meshes").string() +
+                         "; the vessel has no mesh"});
     }
   }
   if (VESSEL2* callbacks = v.Callbacks()) {
@@ -395,9 +409,14 @@ void World::ResolveLinks(const std::vector<ScenarioParseContext>& contexts) {
 }
 
 void World::LoadScenario(const std::filesystem::path& file) {
-  ScenarioDocument doc = ScenarioDocument::Read(file);
-  const std::string fileName = file.string();
+  LoadDocument(ScenarioDocument::Read(file), file.string());
+}
 
+void World::LoadScenarioText(std::string_view text, const std::string& fileName) {
+  LoadDocument(ScenarioDocument::Parse(text, fileName), fileName);
+}
+
+void World::LoadDocument(ScenarioDocument doc, const std::string& fileName) {
   // Check every entry before the first vessel exists, so a bad file creates nothing.
   for (const ShipEntry& ship : doc.Ships()) {
     if (FindByName(ship.name) != nullptr) {
@@ -415,6 +434,9 @@ void World::LoadScenario(const std::filesystem::path& file) {
   mjdAtZero_ = mjd_ - simt_ / 86400.0;
   if (auto mode = doc.BlockValue("CAMERA", "MODE"))
     cameraInternal_ = !EqualsNoCase(*mode, "Extern");
+  if (auto type = doc.BlockValue("HUD", "TYPE")) {
+    if (std::optional<int> mode = HudModeNamed(*type)) hud_->SetMode(*mode);
+  }
 
   // A bad line in a later block takes back the vessels this load made.
   std::vector<ScenarioParseContext> contexts(doc.Ships().size());
@@ -452,6 +474,10 @@ void World::LoadScenario(const std::filesystem::path& file) {
 }
 
 void World::SaveScenario(const std::filesystem::path& file) {
+  WriteFileAtomically(file, ScenarioText());
+}
+
+std::string World::ScenarioText() {
   ScenarioUpdate update;
   update.mjd = mjd_;
   update.focus = focus_ ? focus_->Name() : "";
@@ -469,7 +495,7 @@ void World::SaveScenario(const std::filesystem::path& file) {
                             writer.Written().end());
     update.shipLines.push_back("END");
   }
-  WriteFileAtomically(file, document_->Write(update));
+  return document_->Write(update);
 }
 
 // ---- the frame loop ----------------------------------------------------------------
@@ -519,6 +545,10 @@ void World::Step(double dt) {
           attachments_->PlaceChildren(*b.owner);
       });
     }
+  }
+  {
+    PhaseTimer t(profiling_, profile_.hud);
+    hud_->DrawFrame(*this);
   }
   {
     PhaseTimer t(profiling_, profile_.postSteps);

@@ -29,6 +29,7 @@ class ScenarioDocument;
 class AttachmentGraph;
 class VisualMeshHandles;
 class BodyTable;
+class HudDisplay;
 class ScenarioStream;
 struct ScenarioParseContext;
 struct VesselClassDef;
@@ -46,7 +47,7 @@ struct WorldDef {
 
 // Optional time spent in each phase of the last frames, for the benchmarks.
 struct StepProfile {
-  double input = 0, dynamics = 0, attachments = 0, postSteps = 0;  // seconds of wall time
+  double input = 0, dynamics = 0, attachments = 0, hud = 0, postSteps = 0;  // s of wall time
 };
 
 class World {
@@ -86,16 +87,21 @@ class World {
 
   // ---- scenario files (throw sim::InputError with file:line)
   void LoadScenario(const std::filesystem::path& file);
+  // The same from text; fileName names it in messages.
+  void LoadScenarioText(std::string_view text, const std::string& fileName);
   // Writes to a temporary file beside the target and renames it over the target.
   void SaveScenario(const std::filesystem::path& file);
+  // The text a save writes.
+  std::string ScenarioText();
   const ScenarioDocument& Document() const { return *document_; }
 
   // ---- time and the frame loop
   double SimTime() const { return simt_; }
   double SimStep() const { return simdt_; }
   double Mjd() const { return mjd_; }
-  // One frame: input, pre-steps, dynamics, attachments, post-steps. Only vessels driven by a
-  // module are called (in index order): a generic vessel's callbacks do nothing.
+  // One frame: input, pre-steps, dynamics, attachments, the focus vessel's HUD, post-steps.
+  // Only vessels driven by a module are called (in index order): a generic vessel's
+  // callbacks do nothing.
   void Step(double dt);
   const StepProfile& Profile() const { return profile_; }
 
@@ -110,6 +116,8 @@ class World {
   VisualMeshHandles& MeshHandles() { return *meshHandles_; }
   ModuleRegistry& Modules() { return *modules_; }
   VesselClassRegistry& Classes() { return *classes_; }
+  // The focus vessel's head-up display, its drawing tools and the MFD modes.
+  HudDisplay& Hud() { return *hud_; }
 
   // Warnings where the simulator would carry on (unknown lines, missing meshes...).
   Diagnostics& Warnings() { return warnings_; }
@@ -130,6 +138,13 @@ class World {
   // ---- camera: internal (cockpit) unless the scenario's camera block says "MODE Extern"
   bool CameraInternal() const { return cameraInternal_; }
   void SetCameraInternal(bool internal) { cameraInternal_ = internal; }
+  // How far the operator has turned the cockpit view from the vessel's default direction:
+  // azimuth to the right and elevation up, degrees.
+  struct ViewTurn {
+    double azimuthDeg = 0, elevationDeg = 0;
+  };
+  const ViewTurn& GetViewTurn() const { return viewTurn_; }
+  void SetViewTurn(ViewTurn turn) { viewTurn_ = turn; }
 
   // Wall time per phase of the last frame into Profile(); off by default.
   void EnableProfile(bool on) { profiling_ = on; }
@@ -145,6 +160,7 @@ class World {
   std::unique_ptr<ModuleRegistry> modules_;
   std::unique_ptr<VesselClassRegistry> classes_;
   std::unique_ptr<ScenarioDocument> document_;
+  std::unique_ptr<HudDisplay> hud_;
   RigidBodyPool motion_;  // by slot: every vessel's state in space
   struct Slot {
     std::unique_ptr<Vessel> vessel;
@@ -160,6 +176,7 @@ class World {
   bool cameraInternal_ = true;
   bool gravity_ = true;
   std::unique_ptr<BodyTable> bodies_;  // read on first use
+  ViewTurn viewTurn_;
   // Whether each class's mesh file exists, looked up once.
   std::unordered_map<const VesselClassDef*, bool> classMeshFound_;
   bool profiling_ = false;
@@ -182,6 +199,7 @@ class World {
   void ResolveLinks(const std::vector<ScenarioParseContext>& contexts);
   const BodyTable& Bodies();
   void CheckStartInOrbit(const Vessel& v, const ShipEntry& ship, ScenarioParseContext& ctx) const;
+  void LoadDocument(ScenarioDocument doc, const std::string& fileName);
   std::vector<OBJHANDLE> Snapshot() const;
   void CallPreSteps(double dt);
   void CallPostSteps(double dt);

@@ -24,7 +24,9 @@ Parsed Parse(std::vector<const char*> args) {
 
 TEST(CommandLine, RunWithEveryOption) {
   const Parsed p = Parse({"run", "a.scn", "--script", "s.vxs", "--duration", "12.5", "--dt", "0.02",
-                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet", "--no-gravity"});
+                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet", "--no-gravity",
+                          "--hud-png", "h-%t.png", "--at", "2", "--at", "0.5", "--hud-size",
+                          "800x600"});
   ASSERT_TRUE(p.cli.run) << p.err;
   const app::RunOptions& o = *p.cli.run;
   EXPECT_EQ(o.scenario, "a.scn");
@@ -35,6 +37,17 @@ TEST(CommandLine, RunWithEveryOption) {
   EXPECT_EQ(o.trace, "t.jsonl");
   EXPECT_TRUE(o.quiet);
   EXPECT_FALSE(o.gravity);
+  EXPECT_EQ(o.hudPng, "h-%t.png");
+  EXPECT_EQ(o.hudAt, (std::vector<double>{2, 0.5}));
+  EXPECT_EQ(o.hudWidth, 800);
+  EXPECT_EQ(o.hudHeight, 600);
+}
+
+TEST(CommandLine, EachAtTakesOneTimeAndLeavesTheScenarioAlone) {
+  const Parsed p = Parse({"run", "--hud-png", "h-%t.png", "--at", "5", "a.scn", "--at", "6"});
+  ASSERT_TRUE(p.cli.run) << p.err;
+  EXPECT_EQ(p.cli.run->scenario, "a.scn");
+  EXPECT_EQ(p.cli.run->hudAt, (std::vector<double>{5, 6}));
 }
 
 TEST(CommandLine, DefaultsRunTheDemo) {
@@ -69,6 +82,18 @@ TEST(CommandLine, BadUsageExitsTwoWithAMessage) {
       {{"run", "--dt", "abc"}, "error: "},
       {{"run", "--duration", "0"}, "--duration 0 is out of range"},
       {{"run", "--duration", "86401"}, "--duration 86401 is out of range"},
+      {{"run", "--dt", "0.00005"},
+       "--dt 0.00005 is out of range: the step must be at least 0.0001 s"},
+      {{"run", "--duration", "nan"}, "--duration 'nan' is not a number of seconds"},
+      {{"run", "--save", ""}, "--save needs a file name"},
+      {{"run", "--trace", ""}, "--trace needs a file name"},
+      {{"run", "--trace", "t.jsonl", "--trace-every", "0"},
+       "--trace-every 0 must be a whole number"},
+      {{"run", "--trace", "t.jsonl", "--trace-every", "2.5"}, "--trace-every 2.5 must be a whole"},
+      {{"run", "--trace", "t.jsonl", "--trace-interval", "-1"},
+       "--trace-interval -1 is out of range"},
+      {{"run", "--trace-every", "10"}, "--trace-every thins the trace: it needs --trace FILE"},
+      {{"run", "--trace", "t", "--trace-every", "2", "--trace-interval", "1"}, "excludes"},
       {{"run", "--bogus"}, "error: "},
       {{"fly"}, "error: "},
       {{}, ""},
@@ -78,7 +103,19 @@ TEST(CommandLine, BadUsageExitsTwoWithAMessage) {
     EXPECT_FALSE(p.cli.run);
     EXPECT_EQ(p.cli.exitCode, 2) << (c.args.empty() ? "" : c.args.back());
     EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+    if (!c.args.empty() && std::string(c.args[0]) == "run") {
+      EXPECT_NE(p.err.find("Run 'vexa-sim run --help' for usage."), std::string::npos) << p.err;
+    }
   }
+}
+
+TEST(CommandLine, TraceThinning) {
+  const Parsed every = Parse({"run", "--trace", "t.jsonl", "--trace-every", "60"});
+  ASSERT_TRUE(every.cli.run) << every.err;
+  EXPECT_EQ(every.cli.run->traceEvery, 60);
+  const Parsed interval = Parse({"run", "--trace", "t.jsonl", "--trace-interval", "0.5"});
+  ASSERT_TRUE(interval.cli.run) << interval.err;
+  EXPECT_EQ(interval.cli.run->traceInterval, 0.5);
 }
 
 }  // namespace

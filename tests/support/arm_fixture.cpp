@@ -47,7 +47,8 @@ std::string ArmScenario(const std::vector<ArmSpec>& arms, bool withCore) {
 
 void UseLinkedModule(sim::World& world) {
   world.Modules().RegisterBuiltin(
-      "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion});
+      "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion},
+      {{"vexaReadArmState", reinterpret_cast<void*>(&vexaReadArmState)}});
 }
 
 ArmWorld::ArmWorld(const std::string& scenarioText, Module module) {
