@@ -36,6 +36,15 @@ inline void VerletStep(VECTOR3& pos, VECTOR3& vel, const VECTOR3& forceAccel, do
   vel = v;
 }
 
+// The same for a vessel that nothing but gravity acts on.
+inline void CoastStep(VECTOR3& pos, VECTOR3& vel, double gm, double dt) {
+  VECTOR3 v = vel + Gravity(pos, gm) * (dt / 2);
+  const VECTOR3 p = pos + v * dt;
+  v += Gravity(p, gm) * (dt / 2);
+  pos = p;
+  vel = v;
+}
+
 }  // namespace
 
 VECTOR3 GravityAt(const VECTOR3& pos, double gm) { return Gravity(pos, gm); }
@@ -76,11 +85,10 @@ void IntegrateFreeBody(Vessel& v, double dt, double gm) {
 
 void StepBodies(RigidBodyPool& bodies, double dt, bool gravity) {
   constexpr uint32_t kHeld = RigidBody::kAttached | RigidBody::kLanded;
-  const VECTOR3 none{0, 0, 0};
-  bodies.ForEachLive([&](RigidBody& b) {
+  bodies.ForEachLive([dt, gravity](RigidBody& b) {
     const double gm = gravity ? b.gm : 0.0;
     if (b.Coasting()) {
-      VerletStep(b.pos, b.vel, none, gm, dt);
+      CoastStep(b.pos, b.vel, gm, dt);
       return;
     }
     Vessel& v = *b.owner;
