@@ -11,6 +11,7 @@
 
 #include "host/orbiter_types.h"
 #include "sim/diagnostics.h"
+#include "sim/dialog_template.h"
 
 class VESSEL;
 
@@ -30,6 +31,8 @@ struct LoadedModule {
   std::string name;
   std::filesystem::path file;          // the shared object; empty for a built-in module
   std::filesystem::path resourcesDir;  // <dataRoot>/resources: dialog templates, icons
+  // <resourcesDir>/<name>.rc, read when the module is first used; null without one.
+  std::shared_ptr<const ResourceScript> resources;
   ModuleExports exports;
   void* library = nullptr;  // dlopen handle; null for a built-in module
   bool initialised = false;
@@ -51,8 +54,9 @@ class ModuleRegistry {
   // case). Throws std::invalid_argument when ovcInit or ovcExit is missing.
   void RegisterBuiltin(const std::string& name, const ModuleExports& exports);
 
-  // The module, loaded and initialised on first use. Throws InputError naming the file
-  // (and the export) when it cannot be loaded.
+  // The module, loaded and initialised on first use, with its resource script. Throws
+  // InputError naming the file (and the export, or the script's line) when it cannot be
+  // loaded.
   const LoadedModule& Use(const std::string& name);
 
   // The module behind an instance handle, or null.

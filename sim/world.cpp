@@ -79,6 +79,11 @@ World::World(WorldDef def)
       document_(std::make_unique<ScenarioDocument>(ScenarioDocument::Blank(def_.mjd))),
       tag_(NextWorldTag()),
       attachments_(std::make_unique<AttachmentGraph>(tag_)) {
+  // A module's dialogs and images come from its own resource script.
+  windows_->SetResourceProvider([this](HINSTANCE h) -> std::shared_ptr<const ResourceScript> {
+    const LoadedModule* m = modules_->FromInstance(h);
+    return m ? m->resources : nullptr;
+  });
   MakeCurrent();
 }
 
