@@ -24,8 +24,12 @@ class PayloadHandler {
   void GrappleOrRelease();
   void RemovePayloadMass();
   void UpdateCoreMass();
-  void SetHighlight(bool on);
+  void SetHighlight(bool on, bool checkTarget = false);
   bool GetHighlight() const;
+  // The own highlighting is on and no other arm's is (the control dialog's check box).
+  bool IsHighlightOwner();
+  // Status line 1 to 5 about the closest object or the payload; never null.
+  const char* StatusLine(int i) const;
 
   void LoadState(const char* line);
   void SaveState(FILEHANDLE scn) const;
