@@ -28,6 +28,8 @@ VEXA* ArmOfPage(HWND hPage, UINT msg, LPARAM lParam) {
 
 void ShowNumber(HWND hPage, int id, const char* format, double v, int typingLimit) {
   char text[kNumberText];
+  // An angle read off the attitudes may be -0, which the operator should not see as "-0.0".
+  if (v == 0.0) v = 0.0;
   std::snprintf(text, sizeof text, format, v);
   SetDlgItemText(hPage, id, text);
   SendDlgItemMessage(hPage, id, EM_LIMITTEXT, static_cast<WPARAM>(typingLimit), 0);
