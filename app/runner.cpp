@@ -9,10 +9,12 @@
 #include <variant>
 
 #include "app/arm_observer.h"
+#include "app/dialog_watch.h"
 #include "app/progress_bar.h"
 #include "app/timeline.h"
 #include "app/trace_writer.h"
 #include "app/world_view.h"
+#include "sim/dialog_actions.h"
 #include "sim/diagnostics.h"
 #include "sim/input.h"
 #include "sim/scenario_io.h"
@@ -92,6 +94,7 @@ class Run {
   std::unique_ptr<sim::World> world_;
   std::unique_ptr<TraceWriter> trace_;
   ArmObserver observer_;
+  DialogWatch dialogs_;
   size_t nextEvent_ = 0;
   size_t warningsShown_ = 0;
   int warnings_ = 0;
@@ -181,6 +184,9 @@ void Run::Play(const sim::ScriptEvent& e) {
           Save(a.file, e);
         } else if constexpr (std::is_same_v<T, sim::PrintEvent>) {
           timeline_.Add(now, "", a.text);
+        } else if constexpr (std::is_same_v<T, sim::DialogActionEvent>) {
+          timeline_.Add(now, a.vessel, DescribeDialogAction(*world_, a));
+          sim::QueueDialogAction(*world_, a, now, fmt::format("{}:{}", plan_.script->file, e.line));
         }
       },
       e.action);
@@ -215,6 +221,7 @@ void Run::Observe() {
     timeline_.Add(d.simt, owner ? owner->Name() : "",
                   fmt::format("{} {}", caption, d.opened ? "opened" : "closed"));
   }
+  dialogs_.Observe(w, timeline_);
   for (const sim::WindowMessage& m : w.Windows().TakeMessages()) {
     if (!trace_ || m.msg <= WM_APP || m.msg > WM_APP + 8) continue;
     const sim::Vessel* owner = VesselOfContext(w, w.Windows().DialogContext(m.window));

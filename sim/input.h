@@ -54,6 +54,9 @@ class Input {
   // Any other action the record should show (a focus change, a dialog command); the action
   // runs at the start of the next frame, before the keys.
   void QueueAction(std::string script, std::function<void(World&)> action, double now);
+  // The second half of a recorded action (a dialog button let go): runs at the start of
+  // the first frame that starts at or after the time; not recorded again.
+  void ScheduleAction(double at, std::function<void(World&)> action);
 
   // ---- delivery
   // Called by World::Step at the start of a frame: delivers buffered keys and the
@@ -88,6 +91,8 @@ class Input {
   };
   struct Action {
     std::function<void(World&)> run;
+    double at = 0;  // s; queued actions run in the next frame whatever it is
+    bool scheduled = false;
   };
 
   void UpdateHolds(double frameStart);

@@ -413,7 +413,14 @@ void WindowService::Tick(double simt) {
 // ---- images and the beep -----------------------------------------------------------
 
 void WindowService::Beep(UINT type) {
-  beeps_.push_back({now_, type, handling_.empty() ? nullptr : handling_.back()});
+  BeepEvent beep{now_, type, handling_.empty() ? nullptr : handling_.back(), {}};
+  if (const Window* dialog = Get(beep.dialog)) {
+    for (size_t i = 0; i < dialog->controls.size(); ++i) {
+      const Window* c = Get(dialog->controls[i]);
+      if (c->Kind_() == ControlKind::Edit) beep.editTexts.push_back({i, c->text});
+    }
+  }
+  beeps_.push_back(std::move(beep));
 }
 
 HICON WindowService::LoadIcon(HINSTANCE module, int id) {

@@ -58,6 +58,9 @@ struct BeepEvent {
   double simt = 0;
   UINT type = 0;  // as given to MessageBeep
   HWND dialog = nullptr;  // the dialog whose message was being handled, if any
+  // The texts of that dialog's edits when it beeped (by control index in template order):
+  // the value it is answering, before the dialog shows what it made of it.
+  std::vector<std::pair<size_t, std::string>> editTexts;
 };
 
 struct EditorPage {
