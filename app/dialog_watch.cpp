@@ -40,28 +40,54 @@ bool IsLabel(const ControlView& c) {
   return c.form && c.form->Kind() == ControlKind::Static && !c.text.empty();
 }
 
+bool Inside(const sim::DluRect& outer, const sim::DluRect& r) {
+  return outer.x <= r.x && outer.y <= r.y && outer.x + outer.cx >= r.x + r.cx &&
+         outer.y + outer.cy >= r.y + r.cy;
+}
+
+// The column head of an edit: a label just above it, or the head of the edit right above
+// it in the same column.
+const ControlView* ColumnHead(const std::vector<ControlView>& all, const sim::DluRect& r, int depth) {
+  const ControlView* head = nullptr;
+  const ControlView* editAbove = nullptr;
+  for (const ControlView& c : all) {
+    if (!c.form) continue;
+    const sim::DluRect& o = c.form->rect;
+    if (o.y + o.cy > r.y || r.y - (o.y + o.cy) > kNearDlu * 3) continue;
+    if (IsLabel(c) && r.y - (o.y + o.cy) <= kNearDlu && o.x < r.x + r.cx && o.x + o.cx > r.x &&
+        (!head || o.y > head->form->rect.y)) {
+      head = &c;
+    }
+    if (c.form->Kind() == ControlKind::Edit && std::abs(o.x - r.x) <= 1 &&
+        (!editAbove || o.y > editAbove->form->rect.y)) {
+      editAbove = &c;
+    }
+  }
+  if (head || !editAbove || depth > 8) return head;
+  return ColumnHead(all, editAbove->form->rect, depth + 1);
+}
+
 std::string EditLabel(const std::vector<ControlView>& all, const ControlView& edit) {
   const sim::DluRect& r = edit.form->rect;
-  const ControlView* left = nullptr;
-  const ControlView* above = nullptr;
   const ControlView* group = nullptr;
   for (const ControlView& c : all) {
-    if (!c.form || &c == &edit) continue;
-    const sim::DluRect& o = c.form->rect;
-    // Labels count only near the edit: a row label just left of it, a column head just above.
-    if (IsLabel(c) && o.x + o.cx <= r.x + 1 && r.x - (o.x + o.cx) <= kNearDlu &&
-        std::abs((o.y + o.cy / 2) - (r.y + r.cy / 2)) <= r.cy / 2 && (!left || o.x > left->form->rect.x)) {
-      left = &c;
-    }
-    if (IsLabel(c) && o.y + o.cy <= r.y && r.y - (o.y + o.cy) <= kNearDlu && o.x < r.x + r.cx &&
-        o.x + o.cx > r.x && (!above || o.y > above->form->rect.y)) {
-      above = &c;
-    }
-    if (c.form->Kind() == ControlKind::GroupBox && !c.text.empty() && o.x <= r.x && o.y <= r.y &&
-        o.x + o.cx >= r.x + r.cx && o.y + o.cy >= r.y + r.cy) {
+    if (c.form && c.form->Kind() == ControlKind::GroupBox && Inside(c.form->rect, r) &&
+        (!group || Inside(group->form->rect, c.form->rect))) {
       group = &c;
     }
   }
+  // The row label: the nearest label to the left on the edit's row, in the same group box.
+  const ControlView* left = nullptr;
+  for (const ControlView& c : all) {
+    if (!IsLabel(c)) continue;
+    const sim::DluRect& o = c.form->rect;
+    if (group && !Inside(group->form->rect, o)) continue;
+    if (o.x + o.cx <= r.x + 1 && std::abs((o.y + o.cy / 2) - (r.y + r.cy / 2)) <= r.cy / 2 &&
+        (!left || o.x > left->form->rect.x)) {
+      left = &c;
+    }
+  }
+  const ControlView* above = ColumnHead(all, r, 0);
   std::string label;
   if (left) label = Short(left->text);
   if (above) label += (label.empty() ? "" : " ") + Short(above->text);
