@@ -2,11 +2,13 @@
 
 #include <cairo.h>
 #include <fmt/format.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "sim/diagnostics.h"
@@ -38,6 +40,18 @@ constexpr int kComboFieldExtra = 8;       // pixels a drop-down list's field add
 constexpr int kIconSize = 16;
 
 void SetColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+// Cairo and fontconfig keep process-wide caches of the fonts they have found; they are
+// handed back when the process ends, so that a leak checker finds nothing left over.
+void ReleaseFontCachesAtExit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::atexit([] {
+      cairo_debug_reset_static_data();
+      FcFini();
+    });
+  });
+}
 
 struct PixelRect {
   double x, y, w, h;
@@ -200,6 +214,7 @@ class DialogPicture {
   std::string Png() {
     const DialogTemplate* form = windows_.Template(dialog_);
     if (!form) return {};
+    ReleaseFontCachesAtExit();
     const double fontPx = std::round((form->font ? form->font->pointSize : 8) * kDpi / 72.0);
     // The font's units first, on a scratch surface.
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
