@@ -23,7 +23,6 @@ void PayloadHandler::Step(double, bool) {}
 
 bool PayloadHandler::HasPayload() const { return false; }
 
-const char* PayloadHandler::StatusLine(int) const { return ""; }
 
 bool PayloadHandler::GrappleNotAllowed() const { return false; }
 
@@ -35,7 +34,11 @@ void PayloadHandler::RemovePayloadMass() {}
 
 void PayloadHandler::UpdateCoreMass() {}
 
-void PayloadHandler::SetHighlight(bool on) { highlighter_.SetOn(on); }
+void PayloadHandler::SetHighlight(bool on, bool) { highlighter_.SetOn(on); }
+
+bool PayloadHandler::IsHighlightOwner() { return highlighter_.IsOn(); }
+
+const char* PayloadHandler::StatusLine(int) const { return ""; }
 
 bool PayloadHandler::GetHighlight() const { return highlighter_.IsOn(); }
 

@@ -32,10 +32,12 @@ class PayloadHandler {
   void GrappleOrRelease();
   void RemovePayloadMass();
   void UpdateCoreMass();
-  void SetHighlight(bool on);
+  void SetHighlight(bool on, bool checkTarget = false);
   bool GetHighlight() const;
   // What the handler knows, for the arm's read-only state record; changes nothing.
   void FillRecord(VexaPayloadRecord& out) const;
+  // The own highlighting is on and no other arm's is (the control dialog's check box).
+  bool IsHighlightOwner();
 
   void LoadState(const char* line);
   void SaveState(FILEHANDLE scn) const;

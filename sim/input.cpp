@@ -68,12 +68,16 @@ void Input::SetManualLevel(THGROUP_TYPE group, double level, double seconds, dou
 }
 
 void Input::QueueAction(std::string script, std::function<void(World&)> action, double now) {
-  actions_.push_back({std::move(action)});
+  actions_.push_back({std::move(action), now, false});
   record_.push_back({now, std::move(script)});
 }
 
 void Input::RecordImmediate(std::string script, double now) {
   record_.push_back({now, std::move(script)});
+}
+
+void Input::ScheduleAction(double at, std::function<void(World&)> action) {
+  actions_.push_back({std::move(action), at, true});
 }
 
 void Input::DeliverFrame(double frameStart, KeyReceiver* focus) {

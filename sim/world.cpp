@@ -93,6 +93,11 @@ World::World(WorldDef def)
       tag_(NextWorldTag()),
       attachments_(std::make_unique<AttachmentGraph>(tag_)),
       gravity_(def_.gravity) {
+  // A module's dialogs and images come from its own resource script.
+  windows_->SetResourceProvider([this](HINSTANCE h) -> std::shared_ptr<const ResourceScript> {
+    const LoadedModule* m = modules_->FromInstance(h);
+    return m ? m->resources : nullptr;
+  });
   MakeCurrent();
 }
 
