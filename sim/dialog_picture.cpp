@@ -2,7 +2,6 @@
 
 #include <cairo.h>
 #include <fmt/format.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "sim/font_caches.h"
 #include "sim/diagnostics.h"
 #include "sim/file_io.h"
 #include "sim/image_files.h"
@@ -41,18 +41,6 @@ constexpr int kComboFieldExtra = 8;       // pixels a drop-down list's field add
 constexpr int kIconSize = 16;
 
 void SetColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
-
-// Cairo and fontconfig keep process-wide caches of the fonts they have found; they are
-// handed back when the process ends, so that a leak checker finds nothing left over.
-void ReleaseFontCachesAtExit() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    std::atexit([] {
-      cairo_debug_reset_static_data();
-      FcFini();
-    });
-  });
-}
 
 struct PixelRect {
   double x, y, w, h;
