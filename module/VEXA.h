@@ -94,6 +94,14 @@ class VEXA : public VESSEL4 {
   void OpenControlDialog();
   void ReopenControlDialog();
   void ControlDialogClosed() { controlDialog_ = nullptr; }
+  // ---- payload commands: the handler's, followed by what they tell the dialog
+  void GrappleOrRelease();
+  // On: every other arm's highlighting goes off first (one arm flashes at a time).
+  void SetHighlight(bool on, bool checkTarget = false);
+  void SwitchOffOtherArms();
+  // Whether this arm flashes its closest object; an arm that finds another arm flashing
+  // switches its own highlighting off.
+  bool IsHighlightOwner();
   void RequestControlDialog() { dialogOpenRequest_ = true; }
   // GR_PNT from the grapple frame points (the arm's present pose).
   void UpdateGrapplePoint();
@@ -124,6 +132,7 @@ class VEXA : public VESSEL4 {
   RotaryJoint& Joint(int i) { return *joints_[i]; }
   LinearJoint& Platform() { return linearJoint_; }
   PayloadHandler& Payload() { return payloadHandler_; }
+  const PayloadHandler& Payload() const { return payloadHandler_; }
   IkController& Ik() { return ikController_; }
   const VECTOR3& Reference(int i) const { return jointReference_[i]; }
   // Present end-effector position: the first point of ARM_POINT, vessel frame.
@@ -168,6 +177,8 @@ class VEXA : public VESSEL4 {
   void StowSequence();
   void RefreshArmPoint();
   void AutoGrappleStep();
+  void StepPayload(double dt);
+  void ActOnPayloadEvents();
   void ServeDialogRequest();
   // placement
   void ApplyMainPointParams();

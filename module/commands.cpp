@@ -42,7 +42,7 @@ void VEXA::StowArm() {
 }
 
 void VEXA::StowArmNow() {
-  if (payloadHandler_.HasPayload()) payloadHandler_.GrappleOrRelease();
+  if (payloadHandler_.HasPayload()) GrappleOrRelease();
   for (RotaryJoint* joint : joints_) joint->SnapToStow();
   mainStatus_ = MAIN_STOWED;
   NotifyDialog(MSG_MAIN_STATUS);
@@ -68,16 +68,18 @@ void VEXA::GrappleClosestObject() {
 }
 
 // The target follows the closest object's nearest surface point; on the first pass that
-// point must be within reach, later it may drift out of it.
+// point must be within reach, later it may drift out of it. Once the end effector has
+// settled there the object is grappled, or, when its checks fail, the approach ends: the
+// check message says why, and pressing on would change nothing.
 void VEXA::AutoGrappleStep() {
   const int before = targetSubMode_;
   const bool tracking = ikController_.TrackClosestObject(!grappleFirstPassDone_);
   targetSubMode_ = tracking ? SUB_GRAPPLE_CLOSEST : SUB_TARGET;
   grappleFirstPassDone_ = true;
+  const bool settled = targetSubMode_ == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled();
+  if (settled && !payloadHandler_.GrappleAllowed()) targetSubMode_ = SUB_TARGET;
   if (targetSubMode_ != before) NotifyDialog(MSG_SUB_MODE);
-  if (targetSubMode_ == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled()) {
-    payloadHandler_.GrappleOrRelease();
-  }
+  if (settled && payloadHandler_.GrappleAllowed()) GrappleOrRelease();
 }
 
 void VEXA::SetControlMode(int mode) {
