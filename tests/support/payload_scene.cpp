@@ -42,7 +42,13 @@ std::vector<ClassSpec> StandardClasses() {
       "Mass = 2000\nBEGIN_ATTACHMENT\nP 0 0 0   0 1 0   0 0 1   HANG\n"
       "C 0.5 0 0   0 -1 0   0 0 1   CARRY\nEND_ATTACHMENT\n";
   const std::string hangs =
-      "Mass = 800\nBEGIN_ATTACHMENT\nP 0 1 0   0 1 0   0 0 1   HANG\nEND_ATTACHMENT\n";
+      "Mass = 800\nBEGIN_DOCKLIST\n0 0 1.6   0 0 1   0 1 0\nEND_DOCKLIST\n"
+      "BEGIN_ATTACHMENT\nP 0 1 0   0 1 0   0 0 1   HANG\nEND_ATTACHMENT\n";
+  const std::string probe =
+      "Mass = 600\nBEGIN_ATTACHMENT\nP 0 0 0   0 1 0   0 0 1   HANG\nEND_ATTACHMENT\n";
+  const std::string pusher =
+      "Mass = 1000\nMaxMainThrust = 2000\nMEngineRef1 = 0.3 0.2 -1.5\n"
+      "BEGIN_ATTACHMENT\nP 0 1 0   0 1 0   0 0 1   HANG\nEND_ATTACHMENT\n";
   return {
       {"Holder", BoxVertices(0.2, 0.2, 0.2), holder},
       {"Block", BoxVertices(1, 1, 1.5), hangs},
@@ -50,7 +56,8 @@ std::vector<ClassSpec> StandardClasses() {
       {"Dot", {{0, 0, 0}}, "Mass = 100\n"},
       {"Rod", {{0, 0, -1}, {0, 0, 0}, {0, 0, 1}, {0, 0, 2}}, "Mass = 100\n"},
       {"VEXA_Mockup", BoxVertices(1, 1, 1.5), "Mass = 500\n"},
-      {"DravnetProbe", BoxVertices(1, 1, 1.5), "Mass = 600\n"},
+      {"DravnetProbe", BoxVertices(1, 1, 1.5), probe},
+      {"Pusher", BoxVertices(1, 1, 1.5), pusher},
   };
 }
 

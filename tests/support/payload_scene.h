@@ -26,9 +26,11 @@ struct ClassSpec {
 };
 
 // Holder has a point to hang from a parent and one to carry a child (0.5 m along +x), so
-// that chains of any depth can be built; Block is a 2 x 2 x 3 m box, Slab a 20 x 20 x 0.2 m
-// plate, Dot one vertex, Rod four vertices on a line; VEXA_Mockup and DravnetProbe are
-// blocks with those class names.
+// that chains of any depth can be built; Block is a 2 x 2 x 3 m box of 800 kg with a dock
+// port and a point to hang by; Slab a 20 x 20 x 0.2 m plate, Dot one vertex, Rod four
+// vertices on a line; VEXA_Mockup and DravnetProbe are boxes with those class names (the
+// probe can hang from a point); Pusher a Block-like box with a 2000 N main engine along +z
+// at (0.3, 0.2, -1.5).
 std::vector<ClassSpec> StandardClasses();
 
 struct ShipSpec {
