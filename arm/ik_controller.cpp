@@ -72,6 +72,14 @@ using ratelaw::Sign;
 // not turn into "no command" for a target straight behind. A NaN stays a NaN.
 double SafeAcos(double cosine) { return std::acos(std::clamp(cosine, -1.0, 1.0)); }
 
+// A fraction of a turn in [0, 1): a whole turn is the same direction as none, and a
+// saved target must read back as the text it was written from (0.00000, never 1.00000).
+// Rounding can take a tiny negative state up to exactly 1, and -0 would print as -0.00000.
+double WrapTurn(double turns) {
+  const double wrapped = turns - std::floor(turns);
+  return wrapped >= 1.0 ? 0.0 : wrapped;
+}
+
 double BendMagnitude(double n, const BendLaw& law) {
   if (!(n > kDeadSine)) return 0.0;
   return n < kLinearUpTo ? law.base + law.slope * n / kLinearUpTo : law.saturation;
@@ -168,8 +176,8 @@ void IkController::StepAxis(int axis, double dt) {
   double state = state_[axis] + speed * dt;
   if (axis == REACH) {
     state = std::clamp(state, 0.0, 1.0);  // the speed is kept: it decays after release
-  } else if (state > 1.0 || state < 0.0) {
-    state -= std::floor(state);
+  } else if (state >= 1.0 || state < 0.0) {
+    state = WrapTurn(state);
   }
   SetAxisState(axis, state);
 }
@@ -225,13 +233,13 @@ bool IkController::SetTarget(const VECTOR3& posVessel) {
   if (std::isfinite(phi)) {
     double a = phi - kPi / 2.0;
     if (a < 0.0) a += kTwoPi;
-    SetAxisState(AZIMUTH, (kTwoPi - a) / kTwoPi);
+    SetAxisState(AZIMUTH, WrapTurn((kTwoPi - a) / kTwoPi));
   }
 
   double e = vecmat::Elevation(posVessel);
   if (e < 0.0) e += kTwoPi;
   command_[ELEVATION] = speed_[ELEVATION] = 0.0;
-  SetAxisState(ELEVATION, e / kTwoPi);
+  SetAxisState(ELEVATION, WrapTurn(e / kTwoPi));
   return true;
 }
 

@@ -17,7 +17,7 @@ void Close(HWND hDlg) {
 
 }  // namespace
 
-INT_PTR ControlDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK ControlDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
       return TRUE;

@@ -4,4 +4,4 @@
 
 #include "host/host.h"
 
-INT_PTR ControlDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ControlDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,6 @@
 // goes unhandled, so the editor keeps its default behaviour.
 #include "dialogs/editor_pages.h"
 
-INT_PTR VisualSettingsPageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK VisualSettingsPageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-INT_PTR PlacementPageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK PlacementPageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -3,5 +3,5 @@
 
 #include "host/host.h"
 
-INT_PTR VisualSettingsPageProc(HWND hPage, UINT msg, WPARAM wParam, LPARAM lParam);
-INT_PTR PlacementPageProc(HWND hPage, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK VisualSettingsPageProc(HWND hPage, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK PlacementPageProc(HWND hPage, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -302,4 +302,8 @@ struct EditorPageSpec {
 #define OAPI_KEY_RALT 0xB8
 
 // Marks a module export.
+#ifdef _WIN32
+#define DLLCLBK extern "C" __declspec(dllexport)
+#else
 #define DLLCLBK extern "C" __attribute__((visibility("default")))
+#endif

@@ -17,7 +17,9 @@ class VESSEL {
   OBJHANDLE GetHandle() const;
   const char* GetName() const;
   const char* GetClassNameA() const;
+#ifndef GetClassName  // Windows names it as a macro for GetClassNameA
   const char* GetClassName() const { return GetClassNameA(); }
+#endif
   int GetFlightModel() const;
 
   // ---- definition

@@ -1,8 +1,14 @@
 // The small part of the Windows user-interface API that the arm module uses:
 // handles, message numbers with their real values, and the few calls it makes.
-// The stand-in simulator implements these calls with its own window service.
+// The stand-in simulator implements these calls with its own window service; a Windows
+// build takes them from the system's headers instead.
 #pragma once
 
+#ifdef _WIN32
+// On Windows the platform's own headers give all of it.
+#include <windows.h>
+#include <commctrl.h>
+#else
 #include <cstdint>
 
 typedef int BOOL;
@@ -23,8 +29,12 @@ typedef struct HICON__* HICON;
 typedef struct HBITMAP__* HBITMAP;
 typedef void* HANDLE;
 
-typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+// The calling convention of procedures the window system calls back (stdcall on 32-bit
+// Windows); empty here.
+#define CALLBACK
+
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 #ifndef TRUE
 #define TRUE 1
@@ -127,3 +137,4 @@ HICON LoadIcon(HINSTANCE hInstance, LPCSTR name);
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR name);
 BOOL DestroyIcon(HICON hIcon);
 BOOL DeleteObject(void* object);
+#endif  // _WIN32

@@ -44,6 +44,11 @@ void VEXA::StowArm() {
 void VEXA::StowArmNow() {
   if (payloadHandler_.HasPayload()) GrappleOrRelease();
   for (RotaryJoint* joint : joints_) joint->SnapToStow();
+  // The joints jumped outside the frame, and the next step starts by clearing the flag
+  // that says they moved: GR_PNT and ARM_POINT take the stowed pose here and now, so a
+  // save that follows writes the pose that goes with MAIN_STATUS 0.
+  UpdateGrapplePoint();
+  RefreshArmPoint();
   mainStatus_ = MAIN_STOWED;
   NotifyDialog(MSG_MAIN_STATUS);
 }

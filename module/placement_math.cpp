@@ -27,6 +27,14 @@ void Clean(MATRIX3& m) {
   vecmat::SnapToUnit(m);
   vecmat::SnapToZero(m);
 }
+
+// With y at +-90 deg (m13 = -+1) the x and z turns act about one axis and only their
+// sum or difference shows in the matrix; every other entry of the first row and the
+// last column is 0. Taking z = 0 puts the whole turn into x: the second and third rows
+// become (sx sy, cx, 0) and (cx sy, -sx, 0), so x = atan2(-m32, m22).
+VECTOR3 GimbalLockAngles(const MATRIX3& m) {
+  return _V(std::atan2(-m.m32, m.m22), -std::asin(m.m13), 0.0);
+}
 }  // namespace
 
 MATRIX3 PlacementMatrix(const VECTOR3& angles) {
@@ -45,6 +53,7 @@ VECTOR3 AnglesFromRotations(const MATRIX3& armToGlobal, const MATRIX3& coreToGlo
   MATRIX3 m = vecmat::Multiply(vecmat::Transpose(coreToGlobal), armToGlobal);
   Clean(m);
   // Cleaning also keeps |m13| from creeping past 1, where asin has no value.
+  if (std::fabs(m.m13) == 1.0) return GimbalLockAngles(m);
   return _V(std::atan2(m.m23, m.m33), -std::asin(m.m13), std::atan2(m.m12, m.m11));
 }
 

@@ -26,6 +26,8 @@ MainPointAxes AxesFromAngles(const VECTOR3& angles);
 // The placement angles of an arm whose frame maps to global by armToGlobal, relative to
 // a core ship whose frame maps to global by coreToGlobal. Entries of the relative
 // rotation within 1e-6 of +-1 or 0 are made exact first, so right angles stay exact.
+// At y = +-90 deg, where x and z turn about the same axis, z is 0 and x takes the turn;
+// the angles always give back the relative rotation.
 VECTOR3 AnglesFromRotations(const MATRIX3& armToGlobal, const MATRIX3& coreToGlobal);
 
 // True when every angle lies within +-pi (a NaN does not).

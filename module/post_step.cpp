@@ -1,5 +1,6 @@
 // The per-frame step: every member driven in a fixed order, each phase a named call.
 #include "module/VEXA.h"
+#include "module/vessel_lookup.h"
 
 void VEXA::clbkPostStep(double /*simt*/, double simdt, double /*mjd*/) {
   if (!FindCoreShip()) return;
@@ -22,7 +23,7 @@ bool VEXA::FindCoreShip() {
   coreShip_ = nullptr;
   coreInterface_ = nullptr;
   if (coreName_[0] != '\0') {
-    coreShip_ = oapiGetVesselByName(coreName_);
+    coreShip_ = scenario::FindNamedVessel(coreName_);
     if (coreShip_) coreInterface_ = oapiGetVesselInterface(coreShip_);
   }
   return coreShip_ != nullptr;

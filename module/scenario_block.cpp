@@ -1,4 +1,5 @@
 // The arm's block in the scenario file: the vessel's own keys, then each member's line.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@ using geometry::kMinScale;
 using scenario::MatchesKey;
 using scenario::ScanDoubles;
 using scenario::ScanInt;
+using scenario::ScanText;
 
 namespace {
 
@@ -94,14 +96,16 @@ bool VEXA::LoadTopLevelKey(const char* line) {
     }
   }
   if (MatchesKey(line, "CORE_NAME")) {
-    // The first word, cut to the buffer; never used as a format.
-    std::sscanf(line + sizeof("CORE_NAME") - 1, "%255s", coreName_);
+    // The whole name (it may hold blanks), kept as written so a save gives it back.
+    ScanText(line + sizeof("CORE_NAME") - 1, coreName_, sizeof coreName_);
     return true;
   }
   if (MatchesKey(line, "CORE_PARAMS")) {
     double* const fields[] = {&railBegin_.x, &railBegin_.y, &railBegin_.z,    &railEnd_.x,
                               &railEnd_.y,   &railEnd_.z,   &parkingFraction_};
     ScanDoubles(line + sizeof("CORE_PARAMS") - 1, fields, 7);
+    // Beyond the rail's ends the platform could never arrive and would stay parking.
+    parkingFraction_ = std::clamp(parkingFraction_, 0.0, 1.0);
     ApplyRailSettings(true);
     return true;
   }
@@ -123,11 +127,16 @@ bool VEXA::LoadTopLevelKey(const char* line) {
     return true;
   }
   if (MatchesKey(line, "ARM_POINT")) {
-    double* const fields[] = {&armPoint_[0].x, &armPoint_[0].y, &armPoint_[0].z,
-                              &armPoint_[1].x, &armPoint_[1].y, &armPoint_[1].z,
-                              &armPoint_[2].x, &armPoint_[2].y, &armPoint_[2].z};
-    ScanDoubles(line + sizeof("ARM_POINT") - 1, fields, 9);
-    armPointLoaded_ = true;
+    // The three points only as a whole: part of a pose mixed with the loaded pose's
+    // points (or those of another scale) would put the grapple point nowhere real.
+    VECTOR3 points[3];
+    double* const fields[] = {&points[0].x, &points[0].y, &points[0].z,
+                              &points[1].x, &points[1].y, &points[1].z,
+                              &points[2].x, &points[2].y, &points[2].z};
+    if (ScanDoubles(line + sizeof("ARM_POINT") - 1, fields, 9) == 9) {
+      for (int i = 0; i < 3; ++i) armPoint_[i] = points[i];
+      armPointLoaded_ = true;
+    }
     return true;
   }
   return false;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace scenario {
 
@@ -56,6 +57,22 @@ int NumberScanner::Doubles(double* const* fields, int count) {
   int stored = 0;
   while (stored < count && Double(*fields[stored])) ++stored;
   return stored;
+}
+
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+}  // namespace
+
+bool ScanText(const char* text, char* buffer, size_t size) {
+  if (!text || !buffer || size == 0) return false;
+  while (IsBlank(*text)) ++text;
+  size_t n = 0;
+  while (n + 1 < size && text[n] != '\0') ++n;
+  while (n > 0 && IsBlank(text[n - 1])) --n;
+  if (n == 0) return false;
+  std::memcpy(buffer, text, n);
+  buffer[n] = '\0';
+  return true;
 }
 
 bool ScanInt(const char* text, int& value) { return NumberScanner(text).Int(value); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 
 namespace scenario {
 
@@ -34,6 +35,12 @@ class NumberScanner {
  private:
   const char* text_;  // where the next number starts; null once a read has failed
 };
+
+// The rest of a line as text (a vessel's name may hold blanks): blanks at both ends
+// trimmed, cut to size - 1 characters (and trimmed again where the cut ends on a blank),
+// always terminated. Text of nothing but blanks fails to scan and leaves buffer as it was.
+// The text is copied, never used as a format.
+bool ScanText(const char* text, char* buffer, size_t size);
 
 // One integer from text (NumberScanner::Int without limits).
 bool ScanInt(const char* text, int& value);

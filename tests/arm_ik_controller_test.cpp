@@ -167,6 +167,31 @@ TEST_F(IkControllerTest, TargetPointLandsWhereItIsSet) {
   }
 }
 
+// Azimuth and elevation are fractions of a turn in [0, 1): straight ahead is 0, not a
+// whole turn, and a point a hair below the horizon is not -0 (saved as "-0.00000").
+TEST_F(IkControllerTest, TargetAnglesStayWithinOneTurn) {
+  struct Case {
+    VECTOR3 pos;
+    double azimuth, elevation;
+  } cases[] = {
+      {{0, 0, 5}, 0.0, 0.0},       {{0, 0, 0.274}, 0.0, 0.0}, {{5, 0, 0}, 0.25, 0.0},
+      {{0, 0, -5}, 0.5, 0.0},      {{-5, 0, 0}, 0.75, 0.0},   {{0, 5, 5}, 0.0, 0.125},
+      {{0, -1e-300, 5}, 0.0, 0.0}, {{0, -5, 5}, 0.0, 0.875},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pos.x << " " << c.pos.y << " " << c.pos.z);
+    ASSERT_TRUE(Ik().SetTarget(c.pos));
+    const double azimuth = Ik().GetState(IkController::AZIMUTH);
+    const double elevation = Ik().GetState(IkController::ELEVATION);
+    EXPECT_NEAR(azimuth, c.azimuth, 1e-12);
+    EXPECT_NEAR(elevation, c.elevation, 1e-12);
+    for (double state : {azimuth, elevation}) {
+      EXPECT_FALSE(std::signbit(state));
+      EXPECT_LT(state, 1.0);
+    }
+  }
+}
+
 // Axis motion: k, m, b per axis; azimuth and elevation wrap, reach is clamped.
 TEST_F(IkControllerTest, AxesAccelerateWrapAndClamp) {
   Ik().SetAxisButton(IkController::AZIMUTH, +1);

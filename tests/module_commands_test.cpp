@@ -2,7 +2,10 @@
 // receives from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -197,6 +200,54 @@ TEST(ArmCommands, ReopeningTakesTheTemplateOfThePresentRail) {
   ASSERT_NE(arm.ControlDialog(), nullptr);
   EXPECT_NE(arm.ControlDialog(), first);
   EXPECT_FALSE(IsWindow(first));
+}
+
+// The nine numbers of the ARM_POINT line of a saved block.
+std::vector<double> SavedArmPoint(const std::string& saved) {
+  std::vector<double> numbers;
+  for (const std::string& line : ArmWorld::BlockOf(saved, "Arm")) {
+    if (line.rfind("ARM_POINT ", 0) != 0) continue;
+    std::istringstream in(line.substr(10));
+    for (double v; in >> v;) numbers.push_back(v);
+  }
+  return numbers;
+}
+
+// Stowing at once (the editor's "Stow arm") moves the joints outside the frame: the
+// grapple point and the saved ARM_POINT go with them, saved at once or frames later, and
+// the saved scenario starts stowed with its grapple point on the stowed pose.
+TEST(ArmCommands, StowingAtOnceTakesTheGrapplePointAlong) {
+  const std::vector<double> stowed = {0, 0, 0.274, 0, 0, -0.726, 0, -1, 0.274};
+  auto expectStowedGrapplePoint = [&](VEXA& arm) {
+    VECTOR3 pos, dir, rot;
+    arm.GetAttachmentParams(arm.GrapplePoint(), pos, dir, rot);
+    EXPECT_NEAR(length(pos - _V(0, 0, 0.274)), 0.0, 1e-9);
+    EXPECT_NEAR(length(dir - _V(0, 0, -1)), 0.0, 1e-9);
+    EXPECT_NEAR(length(rot - _V(0, -1, 0)), 0.0, 1e-9);
+  };
+  for (int framesBeforeSave : {0, 3}) {
+    SCOPED_TRACE(framesBeforeSave);
+    ArmWorld world(ArmScenario({{"Arm",
+                                 "CORE_NAME Core\nMAIN_STATUS 2\nJOYSTICK_STATUS 1\n"
+                                 "ROOT_ROT 2 90 0\nSHOULDER_ROT 2 40 0\nELBOW_ROT 2 100 0\n"}}));
+    world.Step(2);
+    VEXA& arm = world.Arm();
+    ASSERT_GT(length(arm.EndEffector() - _V(0, 0, 0.274)), 1.0) << "the arm starts unstowed";
+
+    arm.StowArmNow();
+    world.Step(framesBeforeSave);
+    expectStowedGrapplePoint(arm);
+    const std::string saved = world.Save();
+    const std::vector<std::string> block = ArmWorld::BlockOf(saved, "Arm");
+    EXPECT_NE(std::find(block.begin(), block.end(), "MAIN_STATUS 0"), block.end());
+    const std::vector<double> point = SavedArmPoint(saved);
+    ASSERT_EQ(point.size(), stowed.size());
+    for (size_t i = 0; i < point.size(); ++i) EXPECT_NEAR(point[i], stowed[i], 1e-5) << i;
+
+    ArmWorld reloaded(saved);
+    reloaded.Step(1);
+    expectStowedGrapplePoint(reloaded.Arm());
+  }
 }
 
 TEST(ArmCommands, DestroyingTheArmClosesItsDialog) {

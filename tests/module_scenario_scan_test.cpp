@@ -82,3 +82,24 @@ TEST(ScenarioScan, ValuesFollowTheKeyRightAfterItsLastCharacter) {
   EXPECT_STREQ(scenario::ValuesAfterKey("root_rotX 1", "ROOT_ROT"), "X 1");
   EXPECT_EQ(scenario::ValuesAfterKey("ROOT 1", "ROOT_ROT"), nullptr);
 }
+
+// A name as text: the rest of the line, trimmed, cut to the buffer and terminated; a
+// line with nothing but blanks keeps what the buffer held.
+TEST(ScenarioScan, TextIsTheRestOfTheLineTrimmedAndCutToTheBuffer) {
+  struct Case {
+    const char* text;
+    bool stored;
+    const char* expected;  // with a buffer of 8 characters
+  } cases[] = {
+      {" MY STATION", true, "MY STAT"},   {" Core", true, "Core"},
+      {"\tCore  \r\n", true, "Core"},     {"  a  b  ", true, "a  b"},
+      {" ISS A", true, "ISS A"},          {" 1234567 9", true, "1234567"},
+      {" 123456 89", true, "123456"},     {"", false, "kept"},
+      {"  \t \r", false, "kept"},
+  };
+  for (const Case& c : cases) {
+    char buffer[8] = "kept";
+    EXPECT_EQ(scenario::ScanText(c.text, buffer, sizeof buffer), c.stored) << "'" << c.text << "'";
+    EXPECT_STREQ(buffer, c.expected) << "'" << c.text << "'";
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,42 @@ TEST(PlacementCore, UnsetAnglesAreDerivedFromTheAttitudes) {
   EXPECT_NEAR(angles.x, kPi / 2, 1e-9);
   EXPECT_EQ(angles.y, 0.0);
   EXPECT_EQ(angles.z, 0.0);
+}
+
+MATRIX3 ArmToCore(VEXA& arm) {
+  MATRIX3 armRot, coreRot;
+  arm.GetRotationMatrix(armRot);
+  oapiGetVesselInterface(arm.CoreShip())->GetRotationMatrix(coreRot);
+  return vecmat::Multiply(vecmat::Transpose(coreRot), armRot);
+}
+
+// Every axis-aligned ORIENTATION (MAINPNT direction along one of the six axes, rotation
+// along one of the four perpendicular to it): reading the placement angles and setting
+// them again, as the editor's placement page does, leaves the arm as it hung.
+TEST(PlacementCore, ReadingAndSettingTheAnglesKeepsEveryAxisAlignedArmInPlace) {
+  const VECTOR3 axes[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const VECTOR3& dir : axes) {
+    for (const VECTOR3& rot : axes) {
+      if (dotp(dir, rot) != 0.0) continue;
+      char orientation[96];
+      std::snprintf(orientation, sizeof orientation, "ORIENTATION %g %g %g %g %g %g\n", dir.x,
+                    dir.y, dir.z, rot.x, rot.y, rot.z);
+      SCOPED_TRACE(orientation);
+      ArmWorld world(ArmScenario({{"Arm", std::string(kOnCore) + orientation}}));
+      world.Step(1);
+      VEXA& arm = world.Arm();
+      const MATRIX3 hung = ArmToCore(arm);
+
+      VECTOR3 angles;
+      arm.GetPlacementAngles(angles);
+      EXPECT_TRUE(arm.SetPlacementAngles(angles));
+      world.Step(1);
+      const MATRIX3 after = ArmToCore(arm);
+      const double* a = &after.m11;
+      const double* b = &hung.m11;
+      for (int i = 0; i < 9; ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << "entry " << i;
+    }
+  }
 }
 
 TEST(PlacementCore, NoCoreShipLeavesAnglesZeroAndNothingPlaced) {

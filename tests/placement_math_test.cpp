@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <vector>
 
 #include "arm/vecmat.h"
 
@@ -59,21 +61,68 @@ MATRIX3 RandomAttitude(std::mt19937& rng) {
   return placement::PlacementMatrix(_V(angle(rng), angle(rng), angle(rng)));
 }
 
+// The angles read off an arm attached to a core ship, set again, attach it as it was:
+// the placement matrix is the arm's rotation into the core frame, and the arm's MAINPNT
+// meets the core attachment's (0, 1, 0) anti-parallel and its (0, 0, 1) parallel.
+void ExpectRoundTrip(const MATRIX3& arm, const MATRIX3& core, const char* what) {
+  const VECTOR3 angles = placement::AnglesFromRotations(arm, core);
+  ASSERT_TRUE(placement::AnglesInRange(angles)) << what;
+  EXPECT_LE(std::fabs(angles.y), kPi / 2) << what;
+
+  const MATRIX3 armToCore = vecmat::Multiply(vecmat::Transpose(core), arm);
+  const MATRIX3 placed = placement::PlacementMatrix(angles);
+  const double* got = &placed.m11;
+  const double* want = &armToCore.m11;
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << what << ", entry " << i;
+  const placement::MainPointAxes axes = placement::AxesFromAngles(angles);
+  ExpectVectorNear(mul(armToCore, axes.dir), _V(0, -1, 0), 1e-9, what);
+  ExpectVectorNear(mul(armToCore, axes.rot), _V(0, 0, 1), 1e-9, what);
+}
+
 TEST(PlacementMath, AnglesFromAttitudesReproduceTheRelativeAttitude) {
   std::mt19937 rng(20200818);
   for (int i = 0; i < 200; ++i) {
     const MATRIX3 core = RandomAttitude(rng);
     const MATRIX3 arm = RandomAttitude(rng);
-    const VECTOR3 angles = placement::AnglesFromRotations(arm, core);
-    ASSERT_TRUE(placement::AnglesInRange(angles));
-    EXPECT_LE(std::fabs(angles.y), kPi / 2);
+    ExpectRoundTrip(arm, core, "random");
+  }
+}
 
-    // Attached with these axes, the arm's MAINPNT must meet the core attachment's
-    // (0, 1, 0) anti-parallel and its (0, 0, 1) parallel, both seen in the core frame.
-    const placement::MainPointAxes axes = placement::AxesFromAngles(angles);
-    const MATRIX3 armToCore = vecmat::Multiply(vecmat::Transpose(core), arm);
-    ExpectVectorNear(mul(armToCore, axes.dir), _V(0, -1, 0), 1e-9, "dir");
-    ExpectVectorNear(mul(armToCore, axes.rot), _V(0, 0, 1), 1e-9, "rot");
+double Determinant(const MATRIX3& m) {
+  return m.m11 * (m.m22 * m.m33 - m.m23 * m.m32) - m.m12 * (m.m21 * m.m33 - m.m23 * m.m31) +
+         m.m13 * (m.m21 * m.m32 - m.m22 * m.m31);
+}
+
+// The 24 rotations that take axes onto axes: the signed permutation matrices of
+// determinant 1. Eight of them turn y by +-90 deg, where x and z turn about one axis.
+std::vector<MATRIX3> AxisAlignedAttitudes() {
+  std::vector<MATRIX3> attitudes;
+  const int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (const auto& p : perms) {
+    for (int signs = 0; signs < 8; ++signs) {
+      double e[9] = {};
+      for (int row = 0; row < 3; ++row) e[row * 3 + p[row]] = (signs >> row & 1) ? -1.0 : 1.0;
+      const MATRIX3 m = _M(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
+      if (Determinant(m) > 0.0) attitudes.push_back(m);
+    }
+  }
+  return attitudes;
+}
+
+TEST(PlacementMath, EveryAxisAlignedAttitudeSurvivesTheRoundTrip) {
+  const std::vector<MATRIX3> attitudes = AxisAlignedAttitudes();
+  ASSERT_EQ(attitudes.size(), 24u);
+  std::mt19937 rng(51983);
+  const MATRIX3 cores[] = {placement::PlacementMatrix(_V(0, 0, 0)), RandomAttitude(rng)};
+  for (const MATRIX3& core : cores) {
+    for (const MATRIX3& relative : attitudes) {
+      const MATRIX3 arm = vecmat::Multiply(core, relative);
+      char what[256];
+      std::snprintf(what, sizeof what, "relative rows (%g %g %g) (%g %g %g) (%g %g %g)",
+                    relative.m11, relative.m12, relative.m13, relative.m21, relative.m22,
+                    relative.m23, relative.m31, relative.m32, relative.m33);
+      ExpectRoundTrip(arm, core, what);
+    }
   }
 }
 
