@@ -6,10 +6,10 @@
 // refused grapple leaves everything as it was and says "can't attach".
 #include <cmath>
 
+#include "module/vessel_lookup.h"
 #include "payload/fixed_text.h"
 #include "payload/payload_events.h"
 #include "payload/payload_handler.h"
-#include "payload/stored_name.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ void PayloadHandler::ForgetPayload() {
 // The name is kept when nothing is grappled, and written again by the next save.
 void PayloadHandler::RestorePayload() {
   if (payloadName_[0] == '\0' || payload_) return;
-  const OBJHANDLE h = stored_name::FindVessel(payloadName_);
+  const OBJHANDLE h = scenario::FindNamedVessel(payloadName_);
   if (!h) return;
   coreAncestors_.Collect(core_);
   if (IsExcluded(h)) return;

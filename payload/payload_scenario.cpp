@@ -8,7 +8,6 @@
 
 #include "module/scenario_scan.h"
 #include "payload/payload_handler.h"
-#include "payload/stored_name.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ void PayloadHandler::SaveState(FILEHANDLE scn) const {
 
 void PayloadHandler::LoadState(const char* line) {
   if (const char* name = scenario::ValuesAfterKey(line, kCargoName)) {
-    stored_name::ReadRestOfLine(name, payloadName_, sizeof payloadName_);
+    scenario::ScanText(name, payloadName_, sizeof payloadName_);
   } else if (const char* values = scenario::ValuesAfterKey(line, kCargoParams)) {
     VECTOR3& e = endEffectorInClosest_;
     double* const fields[] = {&e.x, &e.y, &e.z};
