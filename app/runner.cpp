@@ -181,6 +181,18 @@ void Run::Play(const sim::ScriptEvent& e) {
           Save(a.file, e);
         } else if constexpr (std::is_same_v<T, sim::PrintEvent>) {
           timeline_.Add(now, "", a.text);
+        } else if constexpr (std::is_same_v<T, sim::ThrustEvent>) {
+          const sim::Vessel* v = world_->FindByName(a.vessel);
+          if (!v || !v->ThrusterAt(static_cast<size_t>(a.index))) {
+            Warn(fmt::format("{}:{}: {}", plan_.script->file, e.line,
+                             v ? fmt::format("'{}' has no thruster {} (it has {})", a.vessel,
+                                             a.index, v->ThrusterCount())
+                               : fmt::format("no vessel named '{}'", a.vessel)));
+            return;
+          }
+          input.SetThrusterLevel(v->Name(), a.index, a.level, a.seconds, now);
+          timeline_.Add(now, v->Name(),
+                        fmt::format("thruster {} at {:g} for {:g} s", a.index, a.level, a.seconds));
         }
       },
       e.action);

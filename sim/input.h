@@ -54,6 +54,11 @@ class Input {
   // Any other action the record should show (a focus change, a dialog command); the action
   // runs at the start of the next frame, before the keys.
   void QueueAction(std::string script, std::function<void(World&)> action, double now);
+  // A vessel's thruster (index in creation order) at a level for the frames that start
+  // before now + seconds, then back at 0. A vessel or thruster that does not exist when a
+  // frame starts is passed over.
+  void SetThrusterLevel(const std::string& vessel, int index, double level, double seconds,
+                        double now);
 
   // ---- delivery
   // Called by World::Step at the start of a frame: delivers buffered keys and the
@@ -89,8 +94,16 @@ class Input {
   struct Action {
     std::function<void(World&)> run;
   };
+  struct Thrust {
+    std::string vessel;
+    int index;
+    double level;
+    double until;  // s; on for the frames that start before this time
+    bool started = false;
+  };
 
   void UpdateHolds(double frameStart);
+  void UpdateThrusters(World& world, double frameStart);
   void UpdateManualLevels(double frameStart);
   void DeliverKeys(KeyReceiver* focus);
 
@@ -99,6 +112,7 @@ class Input {
   std::vector<Hold> holds_;
   std::deque<BufferedKey> buffered_;
   std::deque<Action> actions_;
+  std::vector<Thrust> thrusts_;
   std::array<Manual, THGROUP_ATT_BACK + 1> manual_{};
   std::array<double, THGROUP_ATT_BACK + 1> joystickLevels_{};  // of the present frame
   std::vector<RecordedInput> record_;

@@ -154,7 +154,29 @@ class LineParser {
       return SaveEvent{std::filesystem::path(std::string(rest))};
     }
     if (verb == "print") return PrintEvent{std::string(rest)};
-    Fail(fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print)", Shown(verbWord)));
+    if (verb == "thrust") {
+      ThrustEvent e = Thrust(rest);
+      NoMore(rest);
+      return e;
+    }
+    Fail(fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print, thrust)",
+                     Shown(verbWord)));
+  }
+
+  ThrustEvent Thrust(std::string_view& rest) const {
+    ThrustEvent e;
+    e.vessel = std::string(NextWord(rest));
+    if (e.vessel.empty()) Fail("missing vessel name");
+    const std::string_view indexWord = NextWord(rest);
+    const double index = Number(indexWord, "thruster index");
+    if (index < 0 || index != std::floor(index) || index > 1e6) {
+      Fail(fmt::format("thruster index '{}' is not a whole number from 0", Shown(indexWord)));
+    }
+    e.index = static_cast<int>(index);
+    e.level = Number(NextWord(rest), "level");
+    if (e.level < 0 || e.level > 1) Fail(fmt::format("thruster level {:g} outside 0 to 1", e.level));
+    e.seconds = Duration(NextWord(rest));
+    return e;
   }
 
   static const char* ManualGroupNameOf(THGROUP_TYPE g) {

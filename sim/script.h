@@ -7,6 +7,7 @@
 //   4.0  focus VEXA1
 //   5.0  save out.scn
 //   6.0  print any text
+//   7.0  thrust TUG 0 1.0 5   thruster 0 of TUG at full level for 5 s
 //
 // One event a line: <time s> <verb> <arguments>. Times never go backwards.
 #pragma once
@@ -47,9 +48,16 @@ struct SaveEvent {
 struct PrintEvent {
   std::string text;
 };
+// A vessel's thruster, by its index in creation order, at a level (0..1) for a while.
+struct ThrustEvent {
+  std::string vessel;
+  int index = 0;
+  double level = 0;
+  double seconds = 0;
+};
 
-using ScriptAction =
-    std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent, SaveEvent, PrintEvent>;
+using ScriptAction = std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent, SaveEvent,
+                                  PrintEvent, ThrustEvent>;
 
 struct ScriptEvent {
   double time = 0;  // s of simulation time
