@@ -47,6 +47,7 @@ void ArmObserver::Observe(double simt, const std::string& vessel, const ArmState
   ObserveJoints(simt, vessel, state, m, timeline);
   ObservePlatform(simt, vessel, state, m, timeline);
   ObserveTarget(simt, vessel, state, markerGreen, m, timeline);
+  ObservePayload(simt, vessel, state, first ? nullptr : &m.state, timeline);
   m.state = state;
 }
 
@@ -132,6 +133,49 @@ void ArmObserver::ObserveTarget(double simt, const std::string& vessel, const Ar
                  fmt::format("target reached after {:.1f} s", simt - m.targetMovedAt));
   }
   m.markerGreen = markerGreen;
+}
+
+void ArmObserver::ObservePayload(double simt, const std::string& vessel, const ArmState& now,
+                                 const ArmState* before, Timeline& timeline) {
+  if (!now.payload) return;
+  const PayloadState& p = *now.payload;
+  const PayloadState none;
+  const PayloadState& was = before && before->payload ? *before->payload : none;
+  const bool first = before == nullptr;
+
+  if (p.payloadName != was.payloadName) {
+    if (!was.payloadName.empty()) {
+      timeline.Add(simt, vessel,
+                   p.payloadsLost != was.payloadsLost ? "payload lost: " + was.payloadName
+                                                      : "released " + was.payloadName);
+    }
+    if (!p.payloadName.empty()) {
+      timeline.Add(simt, vessel,
+                   fmt::format("{} {} ({:.0f} kg)", first ? "holding" : "grappled", p.payloadName,
+                               p.addedMass));
+    }
+  }
+  if (!p.closestName.empty() && p.closestName != was.closestName) {
+    timeline.Add(simt, vessel,
+                 fmt::format("closest object {} at {:.2f} m", p.closestName, p.closestDistance));
+  }
+  const bool newMessage = p.checkMessage != was.checkMessage || p.closestName != was.closestName;
+  if (!p.closestName.empty() && !p.checkMessage.empty() && newMessage) {
+    timeline.Add(simt, vessel, fmt::format("can't grapple {}: {}", p.closestName, p.checkMessage));
+  }
+  if (!first && p.highlightEnabled != was.highlightEnabled) {
+    timeline.Add(simt, vessel, p.highlightEnabled ? "highlighting on" : "highlighting off");
+  } else if (first && !p.highlightEnabled) {
+    timeline.Add(simt, vessel, "highlighting off");
+  }
+  // Rounded to the kilogram: a change smaller than that is no news.
+  const bool massKnown = now.coreMass.has_value();
+  const bool massChanged = massKnown && before && before->coreMass &&
+                           std::fabs(*now.coreMass - *before->coreMass) >= 0.5;
+  if (massChanged) {
+    timeline.Add(simt, vessel,
+                 fmt::format("core ship {} mass {:.0f} kg", now.coreName, *now.coreMass));
+  }
 }
 
 }  // namespace app

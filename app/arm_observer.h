@@ -1,8 +1,10 @@
 // Turns an arm's state, read every frame, into timeline lines: status and mode changes,
-// joints that start and stop, the stow, the platform, and targets reached.
+// joints that start and stop, the stow, the platform, targets reached, the closest object
+// and why it may not be grappled, payloads grappled, released and lost, the highlighting
+// switched, and the core ship's mass as the payload weighs on it.
 //
-// The state comes from the arm's own scenario block, read the way a quicksave reads it
-// (see ArmBlockOf in app/world_view.h): the observer needs no access to the module.
+// The state comes from the module's read-only export (see ReadArmState in
+// app/world_view.h): reading it changes nothing in the run.
 #pragma once
 
 #include <map>
@@ -46,6 +48,8 @@ class ArmObserver {
                        Timeline& timeline);
   void ObserveTarget(double simt, const std::string& vessel, const ArmState& now,
                      std::optional<bool> markerGreen, Memory& m, Timeline& timeline);
+  void ObservePayload(double simt, const std::string& vessel, const ArmState& now,
+                      const ArmState* before, Timeline& timeline);
 
   std::map<std::string, Memory> arms_;
 };

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace app {
@@ -27,6 +28,12 @@ std::vector<double> Numbers(std::string_view rest) {
 template <size_t N>
 void Take(const std::vector<double>& from, std::array<double*, N> into) {
   for (size_t i = 0; i < N && i < from.size(); ++i) *into[i] = from[i];
+}
+
+// Text of a fixed buffer of the record, even one its writer left unterminated.
+template <size_t N>
+std::string Text(const char (&buffer)[N]) {
+  return std::string(buffer, strnlen(buffer, N));
 }
 
 }  // namespace
@@ -79,6 +86,38 @@ ArmState ParseArmState(const std::vector<std::string>& lines) {
     }
   }
   return s;
+}
+
+ArmState ArmStateFromRecord(const VexaArmRecord& r) {
+  ArmState s;
+  s.mainStatus = r.mainStatus;
+  s.controlMode = r.controlMode;
+  s.cameraMode = r.cameraMode;
+  s.coreName = Text(r.coreName);
+  for (size_t i = 0; i < s.armPoint.size(); ++i) s.armPoint[i] = r.armPoint[i];
+  for (size_t j = 0; j < s.joints.size(); ++j) {
+    s.joints[j] = {r.joints[j].stow, r.joints[j].angle, r.joints[j].speed};
+  }
+  s.platform = PlatformState{r.platform.park, r.platform.position, r.platform.speed};
+  s.target = TargetState{r.target.shown, r.target.azimuth, r.target.elevation, r.target.reach};
+  s.payload = PayloadStateFromRecord(r.payload);
+  return s;
+}
+
+PayloadState PayloadStateFromRecord(const VexaPayloadRecord& r) {
+  PayloadState p;
+  p.closestName = Text(r.closestName);
+  p.closestDistance = r.closestDistance;
+  p.closestPoint = {r.closestPoint[0], r.closestPoint[1], r.closestPoint[2]};
+  p.checkMessage = Text(r.statusLines[4]);
+  p.grappleNotAllowed = r.grappleNotAllowed != 0;
+  p.payloadName = Text(r.payloadName);
+  p.addedMass = r.addedMass;
+  p.payloadsLost = r.payloadsLost;
+  p.highlightEnabled = r.highlightEnabled != 0;
+  p.glowing = r.glowing != 0;
+  for (size_t i = 0; i < p.statusLines.size(); ++i) p.statusLines[i] = Text(r.statusLines[i]);
+  return p;
 }
 
 const char* MainStatusName(int status) {

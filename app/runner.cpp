@@ -214,10 +214,8 @@ void Run::Observe() {
     sim::Vessel* v = w.VesselAt(i);
     if (!v) continue;
     std::optional<ArmState> arm;
-    if (IsArm(*v)) {
-      arm = ParseArmState(ArmBlockOf(w, *v));
-      observer_.Observe(frame.t, v->Name(), *arm, TargetMarkerGreen(*v), timeline_);
-    }
+    if (IsArm(*v)) arm = ReadArmState(w, *v);
+    if (arm) observer_.Observe(frame.t, v->Name(), *arm, TargetMarkerGreen(*v), timeline_);
     if (trace_) frame.vessels.push_back(TraceOf(*v, std::move(arm)));
   }
   for (const sim::DialogEvent& d : w.Windows().TakeDialogEvents()) {

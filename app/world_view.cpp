@@ -3,8 +3,8 @@
 #include <strings.h>
 
 #include "host/vessel.h"
-#include "sim/scenario_stream.h"
 #include "sim/attachment.h"
+#include "sim/module_registry.h"
 #include "sim/vessel.h"
 #include "sim/vessel_visual.h"
 #include "sim/world.h"
@@ -20,13 +20,18 @@ bool IsArm(const sim::Vessel& v) {
   return v.IsModuleVessel() && v.Callbacks() && strcasecmp(v.ClassName().c_str(), "VEXA") == 0;
 }
 
-std::vector<std::string> ArmBlockOf(sim::World& world, sim::Vessel& v) {
-  if (!v.Callbacks()) return {};
-  sim::ScenarioStream writer = sim::ScenarioStream::Writer("");
-  world.OpenStream(writer);
-  v.Callbacks()->clbkSaveState(writer.Handle());
-  world.CloseStream(writer);
-  return writer.Written();
+std::optional<ArmState> ReadArmState(sim::World& world, const sim::Vessel& v) {
+  if (!v.Module() || !v.Interface()) return std::nullopt;
+  const auto read = reinterpret_cast<VexaReadArmStateFn>(
+      sim::ModuleRegistry::Symbol(*v.Module(), "vexaReadArmState"));
+  VexaArmRecord record{};
+  if (!read || !read(v.Interface(), &record, sizeof record)) return std::nullopt;
+  ArmState state = ArmStateFromRecord(record);
+  // The whole name, else its first word, as the arm itself looks it up.
+  const sim::Vessel* core = world.FindByName(state.coreName);
+  if (!core) core = world.FindByName(state.coreName.substr(0, state.coreName.find(' ')));
+  if (core) state.coreMass = core->Mass();
+  return state;
 }
 
 std::optional<bool> TargetMarkerGreen(const sim::Vessel& v) {

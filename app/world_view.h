@@ -1,5 +1,5 @@
-// What the command line reads of the stand-in's world: arms' scenario blocks, their target
-// markers, and the per-vessel record of the trace.
+// What the command line reads of the stand-in's world: arms' states, their target markers,
+// and the per-vessel record of the trace.
 #pragma once
 
 #include <optional>
@@ -19,9 +19,9 @@ namespace app {
 // A module-driven vessel of class VEXA.
 bool IsArm(const sim::Vessel& v);
 
-// The arm's scenario block, taken as a quicksave takes it: its clbkSaveState writes into
-// an in-memory scenario stream. Empty for a vessel without callbacks.
-std::vector<std::string> ArmBlockOf(sim::World& world, sim::Vessel& v);
+// The arm's state as the module's read-only export gives it (nothing in the run changes),
+// with the core ship's mass from the world; none when the module offers no such export.
+std::optional<ArmState> ReadArmState(sim::World& world, const sim::Vessel& v);
 
 // The target marker's colour: true green, false red; none when no marker is shown.
 std::optional<bool> TargetMarkerGreen(const sim::Vessel& v);

@@ -137,6 +137,8 @@ class VEXA : public VESSEL4 {
   const VECTOR3& Reference(int i) const { return jointReference_[i]; }
   // Present end-effector position: the first point of ARM_POINT, vessel frame.
   const VECTOR3& EndEffector() const { return armPoint_[0]; }
+  // ARM_POINT: GR_PNT's position, position + direction, position + rotation; vessel frame.
+  const VECTOR3* ArmPoint() const { return armPoint_; }
   VECTOR3* TargetPoint() { return &targetPoint_; }
   const VECTOR3* GrappleFramePoints() const { return grappleFrame_; }
   ATTACHMENTHANDLE GrapplePoint() const { return grapplePoint_; }

@@ -74,17 +74,18 @@ void VEXA::GrappleClosestObject() {
 
 // The target follows the closest object's nearest surface point; on the first pass that
 // point must be within reach, later it may drift out of it. Once the end effector has
-// settled there the object is grappled, or, when its checks fail, the approach ends: the
-// check message says why, and pressing on would change nothing.
+// settled there the object is grappled. When its checks fail there, or the grapple is
+// refused, the approach ends: the check message says why, and pressing on would change
+// nothing.
 void VEXA::AutoGrappleStep() {
   const int before = targetSubMode_;
   const bool tracking = ikController_.TrackClosestObject(!grappleFirstPassDone_);
   targetSubMode_ = tracking ? SUB_GRAPPLE_CLOSEST : SUB_TARGET;
   grappleFirstPassDone_ = true;
   const bool settled = targetSubMode_ == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled();
-  if (settled && !payloadHandler_.GrappleAllowed()) targetSubMode_ = SUB_TARGET;
-  if (targetSubMode_ != before) NotifyDialog(MSG_SUB_MODE);
   if (settled && payloadHandler_.GrappleAllowed()) GrappleOrRelease();
+  if (settled && !payloadHandler_.HasPayload()) targetSubMode_ = SUB_TARGET;
+  if (targetSubMode_ != before) NotifyDialog(MSG_SUB_MODE);
 }
 
 void VEXA::SetControlMode(int mode) {

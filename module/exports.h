@@ -1,6 +1,7 @@
 // The module's exports, as the simulator looks them up by name.
 #pragma once
 
+#include "host/arm_record.h"
 #include "host/host.h"
 
 DLLCLBK void InitModule(HINSTANCE hModule);
@@ -10,3 +11,5 @@ DLLCLBK void ovcExit(VESSEL* vessel);
 DLLCLBK void secInit(HWND hEditor, OBJHANDLE hVessel);
 DLLCLBK const char* ModuleDate();
 DLLCLBK int GetModuleVersion();
+// Read-only: the arm's state for tools that observe a run (host/arm_record.h).
+DLLCLBK bool vexaReadArmState(const VESSEL* arm, VexaArmRecord* out, unsigned size);

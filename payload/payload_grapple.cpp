@@ -107,6 +107,7 @@ void PayloadHandler::PayloadLost() {
     payload->DelAttachment(payloadPoint_);
   }
   ForgetPayload();
+  ++payloadsLost_;
   events_ |= payload_event::PAYLOAD_LOST;
 }
 

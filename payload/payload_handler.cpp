@@ -56,7 +56,8 @@ PayloadHandler::PayloadHandler()
       coreAncestors_(),
       endEffector_(),
       loadFactor_(0.0),
-      events_(0) {
+      events_(0),
+      payloadsLost_(0) {
   triple_.Clear(searchRange_);
   shortList_.Clear(searchRange_);
 }
@@ -173,5 +174,6 @@ void PayloadHandler::FillRecord(VexaPayloadRecord& out) const {
   out.closestPoint[2] = closestPoint_.z;
   CopyText(out.payloadName, payloadName_);
   out.addedMass = addedMass_;
+  out.payloadsLost = payloadsLost_;
   for (int i = 0; i < kStatusLines; ++i) CopyText(out.statusLines[i], StatusLine(i));
 }

@@ -138,4 +138,5 @@ class PayloadHandler {
   EndEffectorView endEffector_;
   double loadFactor_;
   unsigned events_;
+  unsigned payloadsLost_;  // since construction
 };

@@ -36,6 +36,24 @@ void ModuleRegistry::RegisterBuiltin(const std::string& name, const ModuleExport
   modules_.push_back(std::move(m));
 }
 
+void ModuleRegistry::AddBuiltinSymbol(const std::string& module, const std::string& symbol,
+                                      void* address) {
+  LoadedModule* m = FindByName(module);
+  if (m == nullptr || m->library != nullptr) {
+    throw std::invalid_argument("no built-in module '" + module + "'");
+  }
+  m->builtinSymbols.emplace_back(symbol, address);
+}
+
+void* ModuleRegistry::Symbol(const LoadedModule& m, const char* name) {
+  if (name == nullptr) return nullptr;
+  if (m.library != nullptr) return dlsym(m.library, name);
+  for (const auto& [symbol, address] : m.builtinSymbols) {
+    if (symbol == name) return address;
+  }
+  return nullptr;
+}
+
 std::unique_ptr<LoadedModule> ModuleRegistry::LoadFile(const std::string& name) {
   auto file = FindFileNoCase(moduleDir_, name + ".so");
   std::filesystem::path shown = file ? *file : moduleDir_ / (name + ".so");

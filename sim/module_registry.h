@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/orbiter_types.h"
@@ -32,6 +33,8 @@ struct LoadedModule {
   std::filesystem::path resourcesDir;  // <dataRoot>/resources: dialog templates, icons
   ModuleExports exports;
   void* library = nullptr;  // dlopen handle; null for a built-in module
+  // Further symbols of a built-in module, by name (a shared object's come from dlsym).
+  std::vector<std::pair<std::string, void*>> builtinSymbols;
   bool initialised = false;
   // The instance handle handed to InitModule: identifies this record.
   HINSTANCE Instance() const {
@@ -54,6 +57,12 @@ class ModuleRegistry {
   // The module, loaded and initialised on first use. Throws InputError naming the file
   // (and the export) when it cannot be loaded.
   const LoadedModule& Use(const std::string& name);
+
+  // A further symbol of a built-in module that Symbol() shall find.
+  void AddBuiltinSymbol(const std::string& module, const std::string& symbol, void* address);
+  // An optional export of a module, by name (tools' exports; the simulator needs none of
+  // them), or null.
+  static void* Symbol(const LoadedModule& m, const char* name);
 
   // The module behind an instance handle, or null.
   const LoadedModule* FromInstance(HINSTANCE h) const;

@@ -47,6 +47,8 @@ std::string ArmScenario(const std::vector<ArmSpec>& arms, bool withCore) {
 void UseLinkedModule(sim::World& world) {
   world.Modules().RegisterBuiltin(
       "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion});
+  world.Modules().AddBuiltinSymbol("VEXA", "vexaReadArmState",
+                                   reinterpret_cast<void*>(&vexaReadArmState));
 }
 
 ArmWorld::ArmWorld(const std::string& scenarioText, Module module) {
