@@ -12,6 +12,22 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+json NameOrNull(const std::string& name) { return name.empty() ? json(nullptr) : json(name); }
+
+json PayloadJson(const PayloadState& p) {
+  return {{"closest", NameOrNull(p.closestName)},
+          {"closest_distance", p.closestDistance},
+          {"closest_point", p.closestPoint},
+          {"check_message", p.checkMessage},
+          {"grapple_allowed", !p.grappleNotAllowed},
+          {"payload", NameOrNull(p.payloadName)},
+          {"added_mass", p.addedMass},
+          {"payloads_lost", p.payloadsLost},
+          {"highlight", p.highlightEnabled},
+          {"glow", p.glowing},
+          {"status_lines", p.statusLines}};
+}
+
 json ArmJson(const ArmState& a) {
   json joints = json::object();
   for (size_t j = 0; j < kArmJoints.size(); ++j) {
@@ -32,6 +48,8 @@ json ArmJson(const ArmState& a) {
                      {"elevation", a.target->elevation},
                      {"reach", a.target->reach}};
   }
+  if (a.payload) out["payload"] = PayloadJson(*a.payload);
+  if (a.coreMass) out["core_mass"] = *a.coreMass;
   return out;
 }
 
@@ -43,8 +61,17 @@ json VesselJson(const TraceVessel& v) {
                {{v.rot[0], v.rot[1], v.rot[2]},
                 {v.rot[3], v.rot[4], v.rot[5]},
                 {v.rot[6], v.rot[7], v.rot[8]}}},
+              {"vel", v.vel},
+              {"avel", v.avel},
+              {"mass", v.mass},
+              {"empty_mass", v.emptyMass},
               {"parent", v.parent.empty() ? json(nullptr) : json(v.parent)},
               {"animations", v.animations}};
+  json materials = json::array();
+  for (const TraceMeshMaterials& m : v.materials) {
+    materials.push_back({{"mesh", m.mesh}, {"emissive", m.emissive}});
+  }
+  out["materials"] = materials;
   json points = json::array();
   for (const TracePoint& a : v.points) {
     points.push_back({{"id", a.id},
