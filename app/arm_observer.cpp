@@ -128,7 +128,10 @@ void ArmObserver::ObserveTarget(double simt, const std::string& vessel, const Ar
     // Turned red: the end effector is away from a target that may not have moved.
     m.targetMovedAt = std::max(m.targetMovedAt, simt);
   }
-  if (turnedGreen && now.mainStatus == 2 && now.controlMode == 0) {
+  // On the way to the closest object the target moves with it every frame; arriving there
+  // is told by the grapple.
+  const bool approaching = now.targetSubMode == 2;
+  if (turnedGreen && now.mainStatus == 2 && now.controlMode == 0 && !approaching) {
     timeline.Add(simt, vessel,
                  fmt::format("target reached after {:.1f} s", simt - m.targetMovedAt));
   }
@@ -152,7 +155,7 @@ void ArmObserver::ObservePayload(double simt, const std::string& vessel, const A
     if (!p.payloadName.empty()) {
       timeline.Add(simt, vessel,
                    fmt::format("{} {} ({:.0f} kg)", first ? "holding" : "grappled", p.payloadName,
-                               p.addedMass));
+                               p.payloadMass > 0 ? p.payloadMass : p.addedMass));
     }
   }
   if (!p.closestName.empty() && p.closestName != was.closestName) {

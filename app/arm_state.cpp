@@ -93,6 +93,7 @@ ArmState ArmStateFromRecord(const VexaArmRecord& r) {
   s.mainStatus = r.mainStatus;
   s.controlMode = r.controlMode;
   s.cameraMode = r.cameraMode;
+  s.targetSubMode = r.targetSubMode;
   s.coreName = Text(r.coreName);
   for (size_t i = 0; i < s.armPoint.size(); ++i) s.armPoint[i] = r.armPoint[i];
   for (size_t j = 0; j < s.joints.size(); ++j) {

@@ -54,6 +54,7 @@ struct PayloadState {
   bool grappleNotAllowed = true;
   std::string payloadName;       // empty: nothing held
   double addedMass = 0;          // kg on the core ship's empty mass
+  double payloadMass = 0;        // kg, the payload's own mass as the world has it
   unsigned payloadsLost = 0;     // payloads that left without a command, so far
   bool highlightEnabled = true;
   bool glowing = false;          // the closest object's materials carry the glow now
@@ -64,6 +65,7 @@ struct ArmState {
   int mainStatus = 0;   // 0 stowed, 1 stowing, 2 on-line
   int controlMode = 0;  // 0 target point, 1 shoulder, 2 elbow, 3 wrist
   int cameraMode = 0;   // 0 root, 1 elbow, 2 wrist
+  int targetSubMode = 0;  // 0 target point, 1 unavailable, 2 grapple closest object
   std::string coreName;
   std::array<double, 9> armPoint{};  // vessel frame: position, + direction, + rotation
   std::array<JointState, kArmJointCount> joints{};

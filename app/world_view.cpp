@@ -14,6 +14,15 @@ namespace {
 
 std::array<double, 3> Array(const VECTOR3& v) { return {v.x, v.y, v.z}; }
 
+// The vessel a stored name names: the whole name, else its first word, as the arm itself
+// looks it up.
+const sim::Vessel* FindNamed(const sim::World& world, const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (const sim::Vessel* v = world.FindByName(name)) return v;
+  const size_t blank = name.find(' ');
+  return blank == std::string::npos ? nullptr : world.FindByName(name.substr(0, blank));
+}
+
 }  // namespace
 
 bool IsArm(const sim::Vessel& v) {
@@ -27,10 +36,10 @@ std::optional<ArmState> ReadArmState(sim::World& world, const sim::Vessel& v) {
   VexaArmRecord record{};
   if (!read || !read(v.Interface(), &record, sizeof record)) return std::nullopt;
   ArmState state = ArmStateFromRecord(record);
-  // The whole name, else its first word, as the arm itself looks it up.
-  const sim::Vessel* core = world.FindByName(state.coreName);
-  if (!core) core = world.FindByName(state.coreName.substr(0, state.coreName.find(' ')));
-  if (core) state.coreMass = core->Mass();
+  if (const sim::Vessel* core = FindNamed(world, state.coreName)) state.coreMass = core->Mass();
+  if (const sim::Vessel* payload = FindNamed(world, state.payload->payloadName)) {
+    state.payload->payloadMass = payload->Mass();
+  }
   return state;
 }
 
