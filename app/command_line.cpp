@@ -10,7 +10,7 @@
 namespace app {
 namespace {
 
-constexpr double kMaxStep = 1.0;  // s
+constexpr double kMaxStep = 1.0;          // s
 
 constexpr const char* kDescription =
     "vexa-sim runs the VEXA manipulator arm module in a headless stand-in of the simulator.\n"

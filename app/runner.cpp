@@ -49,11 +49,10 @@ Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
   } else if (plan.script && !plan.script->events.empty()) {
     plan.duration = plan.script->LastTime() + kAfterLastEvent;
     if (plan.duration > kMaxDuration) {
-      throw sim::InputError(
-          {plan.script->file, plan.script->events.back().line,
-           fmt::format("the script runs to {:g} s, past the longest run of {:g} s "
-                       "(give --duration to stop earlier)",
-                       plan.script->LastTime(), kMaxDuration)});
+      throw sim::InputError({plan.script->file, plan.script->events.back().line,
+                             fmt::format("the script runs to {:g} s, past the longest run of {:g} s "
+                                         "(give --duration to stop earlier)",
+                                         plan.script->LastTime(), kMaxDuration)});
     }
   }
   plan.frames = std::max(1L, static_cast<long>(std::ceil(plan.duration / options.dt - 1e-9)));
