@@ -7,7 +7,7 @@
 namespace app {
 namespace {
 
-// Saved numbers carry four decimals: smaller changes are rounding, not motion.
+// Changes below these are numerical noise, not motion.
 constexpr double kAngleEpsilon = 1e-4;     // deg
 constexpr double kPositionEpsilon = 1e-4;  // m
 constexpr double kTargetEpsilon = 1e-6;    // animation state
@@ -29,26 +29,39 @@ int Track(double simt, bool movingNow, double settle, bool& moving, double& rest
   return 0;
 }
 
+// The marker's colour (true green: the end effector on the target), none while it is dark.
+std::optional<bool> MarkerGreen(const ArmState& s) {
+  if (!s.target.markerActive) return std::nullopt;
+  return s.target.reached;
+}
+
 }  // namespace
 
 void ArmObserver::Observe(double simt, const std::string& vessel, const ArmState& state,
-                          std::optional<bool> markerGreen, Timeline& timeline) {
+                          Timeline& timeline) {
   auto found = arms_.find(vessel);
   const bool first = found == arms_.end();
   Memory& m = first ? arms_[vessel] : found->second;
   if (first) {
     m.state = state;
     for (size_t j = 0; j < m.joints.size(); ++j) m.joints[j].last = state.joints[j].angle;
-    if (state.platform) m.platform.last = state.platform->position;
-    m.markerGreen = markerGreen;
+    m.platform.last = state.platform.position;
+    m.markerGreen = MarkerGreen(state);
     m.targetMovedAt = simt;
   }
   ObserveModes(simt, vessel, state, first ? nullptr : &m.state, timeline);
+  ObserveCore(simt, vessel, state, m, first, timeline);
   ObserveJoints(simt, vessel, state, m, timeline);
   ObservePlatform(simt, vessel, state, m, timeline);
-  ObserveTarget(simt, vessel, state, markerGreen, m, timeline);
+  ObserveTarget(simt, vessel, state, m, timeline);
   ObservePayload(simt, vessel, state, first ? nullptr : &m.state, timeline);
   m.state = state;
+  m.observed = true;
+}
+
+void ArmObserver::ForgetUnobserved() {
+  std::erase_if(arms_, [](const auto& entry) { return !entry.second.observed; });
+  for (auto& [name, m] : arms_) m.observed = false;
 }
 
 void ArmObserver::ObserveModes(double simt, const std::string& vessel, const ArmState& now,
@@ -65,6 +78,36 @@ void ArmObserver::ObserveModes(double simt, const std::string& vessel, const Arm
   if (!before || now.cameraMode != before->cameraMode) {
     timeline.Add(simt, vessel, fmt::format("camera: {}", CameraModeName(now.cameraMode)));
   }
+}
+
+// The core ship going missing and coming back. A run that starts without it says so; one
+// that starts with the arm on it says nothing.
+void ArmObserver::ObserveCore(double simt, const std::string& vessel, const ArmState& now,
+                              Memory& m, bool first, Timeline& timeline) {
+  const ArmState& before = m.state;
+  const std::string& name = now.coreName;
+  const bool renamed = !first && name != before.coreName;
+  if (renamed) m.coreSeen = false;
+  const char* attached = now.coreAttached ? "attached" : "not attached";
+  if (name.empty()) {
+    if (renamed) timeline.Add(simt, vessel, "no core ship");
+  } else if (first || renamed) {
+    if (!now.coreFound) {
+      timeline.Add(simt, vessel, fmt::format("core ship {} missing", name));
+    } else if (renamed || !now.coreAttached) {
+      timeline.Add(simt, vessel, fmt::format("core ship {} found, {}", name, attached));
+    }
+  } else if (before.coreFound && !now.coreFound) {
+    timeline.Add(simt, vessel, fmt::format("core ship {} missing", name));
+  } else if (!before.coreFound && now.coreFound) {
+    timeline.Add(simt, vessel,
+                 fmt::format("core ship {} {}, {}", name, m.coreSeen ? "back" : "found", attached));
+  } else if (now.coreFound && now.coreAttached != before.coreAttached) {
+    timeline.Add(
+        simt, vessel,
+        fmt::format("{} core ship {}", now.coreAttached ? "attached to" : "detached from", name));
+  }
+  if (now.coreFound) m.coreSeen = true;
 }
 
 void ArmObserver::ObserveJoints(double simt, const std::string& vessel, const ArmState& now,
@@ -91,10 +134,9 @@ void ArmObserver::ObserveJoints(double simt, const std::string& vessel, const Ar
 
 void ArmObserver::ObservePlatform(double simt, const std::string& vessel, const ArmState& now,
                                   Memory& m, Timeline& timeline) {
-  if (!now.platform) return;
-  const PlatformState& p = *now.platform;
-  const bool wasParked = m.state.platform && m.state.platform->park == 0;
-  if (p.park == 0 && !wasParked && m.state.platform) timeline.Add(simt, vessel, "platform parked");
+  const PlatformState& p = now.platform;
+  const bool wasParked = m.state.platform.park == 0;
+  if (p.park == 0 && !wasParked) timeline.Add(simt, vessel, "platform parked");
   const bool movingNow =
       p.speed != 0.0 || std::fabs(p.position - m.platform.last) > kPositionEpsilon;
   m.platform.last = p.position;
@@ -113,16 +155,15 @@ void ArmObserver::ObservePlatform(double simt, const std::string& vessel, const 
 }
 
 void ArmObserver::ObserveTarget(double simt, const std::string& vessel, const ArmState& now,
-                                std::optional<bool> markerGreen, Memory& m, Timeline& timeline) {
-  if (now.target && m.state.target) {
-    const TargetState& a = *now.target;
-    const TargetState& b = *m.state.target;
-    if (std::fabs(a.azimuth - b.azimuth) > kTargetEpsilon ||
-        std::fabs(a.elevation - b.elevation) > kTargetEpsilon ||
-        std::fabs(a.reach - b.reach) > kTargetEpsilon) {
-      m.targetMovedAt = simt;
-    }
+                                Memory& m, Timeline& timeline) {
+  const TargetState& a = now.target;
+  const TargetState& b = m.state.target;
+  if (std::fabs(a.azimuth - b.azimuth) > kTargetEpsilon ||
+      std::fabs(a.elevation - b.elevation) > kTargetEpsilon ||
+      std::fabs(a.reach - b.reach) > kTargetEpsilon) {
+    m.targetMovedAt = simt;
   }
+  const std::optional<bool> markerGreen = MarkerGreen(now);
   const bool turnedGreen = markerGreen && *markerGreen && m.markerGreen && !*m.markerGreen;
   if (markerGreen && !*markerGreen && !(m.markerGreen && !*m.markerGreen)) {
     // Turned red: the end effector is away from a target that may not have moved.
@@ -140,10 +181,9 @@ void ArmObserver::ObserveTarget(double simt, const std::string& vessel, const Ar
 
 void ArmObserver::ObservePayload(double simt, const std::string& vessel, const ArmState& now,
                                  const ArmState* before, Timeline& timeline) {
-  if (!now.payload) return;
-  const PayloadState& p = *now.payload;
+  const PayloadState& p = now.payload;
   const PayloadState none;
-  const PayloadState& was = before && before->payload ? *before->payload : none;
+  const PayloadState& was = before ? before->payload : none;
   const bool first = before == nullptr;
 
   if (p.payloadName != was.payloadName) {
@@ -162,20 +202,18 @@ void ArmObserver::ObservePayload(double simt, const std::string& vessel, const A
     timeline.Add(simt, vessel,
                  fmt::format("closest object {} at {:.2f} m", p.closestName, p.closestDistance));
   }
-  const bool newMessage = p.checkMessage != was.checkMessage || p.closestName != was.closestName;
-  if (!p.closestName.empty() && !p.checkMessage.empty() && newMessage) {
-    timeline.Add(simt, vessel, fmt::format("can't grapple {}: {}", p.closestName, p.checkMessage));
+  const std::string& message = p.statusLines[kArmStatusLines - 1];
+  const bool newMessage =
+      message != was.statusLines[kArmStatusLines - 1] || p.closestName != was.closestName;
+  if (!p.closestName.empty() && !message.empty() && newMessage) {
+    timeline.Add(simt, vessel, fmt::format("can't grapple {}: {}", p.closestName, message));
   }
-  if (!first && p.highlightEnabled != was.highlightEnabled) {
+  if (first ? !p.highlightEnabled : p.highlightEnabled != was.highlightEnabled) {
     timeline.Add(simt, vessel, p.highlightEnabled ? "highlighting on" : "highlighting off");
-  } else if (first && !p.highlightEnabled) {
-    timeline.Add(simt, vessel, "highlighting off");
   }
   // Rounded to the kilogram: a change smaller than that is no news.
-  const bool massKnown = now.coreMass.has_value();
-  const bool massChanged = massKnown && before && before->coreMass &&
-                           std::fabs(*now.coreMass - *before->coreMass) >= 0.5;
-  if (massChanged) {
+  if (now.coreMass && before && before->coreMass &&
+      std::fabs(*now.coreMass - *before->coreMass) >= 0.5) {
     timeline.Add(simt, vessel,
                  fmt::format("core ship {} mass {:.0f} kg", now.coreName, *now.coreMass));
   }

@@ -1,18 +1,17 @@
-// An arm's state as its scenario block states it: what the observer compares from one
-// frame to the next.
+// An arm's state as the module's read-only export gives it: what the observer compares
+// from one frame to the next and the trace writes.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "host/arm_record.h"
+struct VexaArmRecord;
 
 namespace app {
 
 constexpr int kArmJointCount = 6;
+constexpr int kArmStatusLines = 5;
 
 // Scenario keys and timeline names of the joints, in the order the arm saves them.
 struct ArmJointName {
@@ -36,52 +35,59 @@ struct JointState {
 
 struct PlatformState {
   int park = 0;         // 0 parked, 1 parking, 2 away
+  int command = 1;      // direction command: 0 forward, 1 hold, 2 backward
   double position = 0;  // m along the rail
   double speed = 0;     // m/s
+  double length = 0;    // m, of the rail
 };
 
 struct TargetState {
-  int shown = 0;
+  int shown = 0;              // the show-target flag
+  bool markerActive = false;  // the marker is lit
+  bool reached = false;       // the marker is green: the end effector is on the target
   double azimuth = 0, elevation = 0, reach = 0;  // animation states, 0..1
+  std::array<double, 3> pos{};                   // target point, arm frame, m
+  std::array<double, 3> offset{};                // end effector minus target, arm frame, m
 };
 
-// What the payload handler knows: the closest object of the last search, or the payload.
 struct PayloadState {
-  std::string closestName;       // empty: no closest object
-  double closestDistance = 0;    // m
+  bool hasPayload = false;
+  bool grappleNotAllowed = false;  // the last grapple check failed
+  bool highlightEnabled = true;  // as an arm starts
+  bool glowing = false;
+  std::string closestName;               // empty: no closest object
+  double closestDistance = 0;            // m
   std::array<double, 3> closestPoint{};  // arm frame, m
-  std::string checkMessage;      // why the closest object may not be grappled; empty: it may
-  bool grappleNotAllowed = true;
-  std::string payloadName;       // empty: nothing held
-  double addedMass = 0;          // kg on the core ship's empty mass
-  double payloadMass = 0;        // kg, the payload's own mass as the world has it
-  unsigned payloadsLost = 0;     // payloads that left without a command, so far
-  bool highlightEnabled = true;
-  bool glowing = false;          // the closest object's materials carry the glow now
-  std::array<std::string, 5> statusLines;
+  std::string payloadName;               // empty: nothing held
+  double addedMass = 0;                  // kg on the core ship
+  unsigned payloadsLost = 0;             // payloads that left without a command, so far
+  double payloadMass = 0;                // kg, the payload's own mass as the world has it
+  std::array<std::string, kArmStatusLines> statusLines;  // line 5 is the check message
 };
 
 struct ArmState {
-  int mainStatus = 0;   // 0 stowed, 1 stowing, 2 on-line
-  int controlMode = 0;  // 0 target point, 1 shoulder, 2 elbow, 3 wrist
-  int cameraMode = 0;   // 0 root, 1 elbow, 2 wrist
+  int mainStatus = 0;     // 0 stowed, 1 stowing, 2 on-line
+  int controlMode = 0;    // 0 target point, 1 shoulder, 2 elbow, 3 wrist
+  int cameraMode = 0;     // 0 root, 1 elbow, 2 wrist
+  int joystickCfg = 1;    // 1 yaw style, 0 banking style
   int targetSubMode = 0;  // 0 target point, 1 unavailable, 2 grapple closest object
+  int platformMesh = 0;
   std::string coreName;
-  std::array<double, 9> armPoint{};  // vessel frame: position, + direction, + rotation
+  bool coreFound = false;     // a vessel of that name exists
+  bool coreAttached = false;  // the arm hangs on it
+  double scaleFactor = 1;
+  double loadFactor = 0;
+  std::array<double, 9> armPoint{};  // arm frame: GR_PNT position, + direction, + rotation
   std::array<JointState, kArmJointCount> joints{};
-  std::optional<PlatformState> platform;  // LIN_PARAMS
-  std::optional<TargetState> target;      // IK_PARAMS
-  std::optional<PayloadState> payload;
-  std::optional<double> coreMass;  // kg, the core ship's mass, while it exists
+  PlatformState platform;
+  TargetState target;
+  PayloadState payload;
+  std::optional<double> coreMass;  // kg, the core ship's mass as the world has it
 };
 
-// Reads the lines of an arm's block (as clbkSaveState writes them); unknown lines are
-// ignored, missing numbers keep their defaults.
-ArmState ParseArmState(const std::vector<std::string>& lines);
-
-// The state as the module's read-only export gives it.
+// The record as the export wrote it (into a zeroed record: the fields an older module does
+// not know read as zero).
 ArmState ArmStateFromRecord(const VexaArmRecord& record);
-PayloadState PayloadStateFromRecord(const VexaPayloadRecord& record);
 
 const char* MainStatusName(int status);  // "on-line", "stowing", "stowed"
 const char* ControlModeName(int mode);   // "target point", "shoulder", "elbow", "wrist"

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
+
 #include <CLI/CLI.hpp>
 
 #include "app/run_options.h"
@@ -11,16 +13,51 @@ namespace app {
 namespace {
 
 constexpr double kMaxStep = 1.0;          // s
+constexpr int kMinHudSide = 16, kMaxHudSide = 8192;  // px
 
 constexpr const char* kDescription =
     "vexa-sim runs the VEXA manipulator arm module in a headless stand-in of the simulator.\n"
-    "The stand-in simulates free space without gravity: vessels move under their own\n"
-    "forces and attachments only.";
+    "Every free vessel moves in the gravity of the body it orbits (STATUS Orbiting BODY,\n"
+    "a point mass with its G M from config/bodies.cfg) and under its own forces; attached\n"
+    "vessels follow their parents and landed ones stay where they are.";
 
 constexpr const char* kFooter =
     "Exit codes: 0 done, 1 the run failed, 2 bad usage, 3 bad input file (file:line: ...).\n"
     "Script lines: <time> key KEY | hold KEY S | manual GROUP LEVEL S | focus VESSEL |\n"
-    "              save FILE | print TEXT";
+    "              save FILE | print TEXT | delete VESSEL | create VESSEL CLASS near OTHER X Y Z |\n"
+    "              hud on|off | hud png FILE | view AZ EL | mfd left|right MODE\n"
+    "Watch a run in 3-D: vexa-sim run --trace run.jsonl, then vexa-sim view run.jsonl and\n"
+    "open run.html in a browser.";
+
+std::optional<std::string> ValidatePictures(const RunOptions& o) {
+  if (!o.hudAt.empty() && !o.hudPng) return "--at needs --hud-png: it says when to take the picture";
+  if (o.hudAt.size() > 1 &&
+      o.hudPng->filename().string().find(kTimePlaceholder) == std::string::npos) {
+    return fmt::format("--hud-png {} takes {} pictures: put {} in its file name for their times",
+                       o.hudPng->string(), o.hudAt.size(), kTimePlaceholder);
+  }
+  for (double t : o.hudAt) {
+    if (!(t >= 0.0 && t <= kMaxDuration)) {
+      return fmt::format("--at {:g} is out of range: from 0 to {:g} s", t, kMaxDuration);
+    }
+  }
+  return std::nullopt;
+}
+
+// "1280x720" into a width and a height within the limits.
+std::optional<std::string> ReadHudSize(const std::string& text, RunOptions& o) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  const int n = std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest);
+  if (n != 3 || (x != 'x' && x != 'X') || w < kMinHudSide || w > kMaxHudSide ||
+      h < kMinHudSide || h > kMaxHudSide) {
+    return fmt::format("--hud-size '{}' is not WIDTHxHEIGHT with each side from {} to {} px", text,
+                       kMinHudSide, kMaxHudSide);
+  }
+  o.hudWidth = w;
+  o.hudHeight = h;
+  return std::nullopt;
+}
 
 std::optional<std::string> Validate(const RunOptions& o) {
   if (!(o.dt > 0.0 && o.dt <= kMaxStep)) {
@@ -31,7 +68,7 @@ std::optional<std::string> Validate(const RunOptions& o) {
     return fmt::format("--duration {:g} is out of range: above 0 and at most {:g} s", *o.duration,
                        kMaxDuration);
   }
-  return std::nullopt;
+  return ValidatePictures(o);
 }
 
 }  // namespace
@@ -44,7 +81,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   cli.require_subcommand(0, 1);
 
   RunOptions options;
-  std::string scenario, script, save, trace, record;
+  std::string scenario, script, save, trace, record, hudPng, hudSize;
   double duration = 0;
   CLI::App* run = cli.add_subcommand("run", "Run a scenario (default: the bundled demo)");
   run->add_option("SCENARIO", scenario, "scenario file (.scn)");
@@ -58,25 +95,56 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   run->add_option("--record", record,
                   "write every key, manual level and focus change of the run as a script");
   run->add_flag("--quiet,-q", options.quiet, "print the summary only");
+  bool noGravity = false;
+  run->add_flag("--no-gravity", noGravity,
+                "free space: no vessel feels gravity (as the scenario line 'Gravity Off')");
+
+  ViewOptions view;
+  std::string viewTrace, viewOutput, viewReference;
+  CLI::App* viewCommand = cli.add_subcommand(
+      "view", "Write a web page that plays a traced run in 3-D (opens from the file system)");
+  viewCommand->add_option("TRACE", viewTrace, "trace written by run --trace (.jsonl)")->required();
+  viewCommand->add_option("-o,--output", viewOutput,
+                          "the page to write (default: the trace's name with .html)");
+  viewCommand->add_option("--reference", viewReference,
+                          "the vessel the view is fixed to (default: the first arm's core ship)");
+  viewCommand->add_flag("--quiet,-q", view.quiet, "print warnings only");
+  run->add_option("--hud-png", hudPng,
+                  "write a PNG picture of the focus vessel's head-up display here (%t in the "
+                  "name: the picture's time)");
+  run->add_option("--at", options.hudAt,
+                  "simulated time of a --hud-png picture, s; may be given several times "
+                  "(default: the end of the run)")
+      ->allow_extra_args(false);  // one time per --at: a scenario after it stays the scenario
+  run->add_option("--hud-size", hudSize, "size of the head-up display, WIDTHxHEIGHT px "
+                  "(default 1280x720)");
 
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    out << cli.help();
-    return {std::nullopt, kExitDone};
+    // The help of the command asked about, else of the whole program.
+    out << (viewCommand->parsed() ? viewCommand->help("vexa-sim")
+                                  : run->parsed() ? run->help("vexa-sim") : cli.help());
+    return {std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::CallForAllHelp& e) {
     out << cli.help("", CLI::AppFormatMode::All);
-    return {std::nullopt, kExitDone};
+    return {std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << "\n";
-    return {std::nullopt, kExitDone};
+    return {std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::ParseError& e) {
     err << "error: " << e.what() << "\nRun 'vexa-sim --help' for usage.\n";
-    return {std::nullopt, kExitUsage};
+    return {std::nullopt, std::nullopt, kExitUsage};
+  }
+  if (viewCommand->parsed()) {
+    view.trace = viewTrace;
+    if (!viewOutput.empty()) view.output = viewOutput;
+    if (!viewReference.empty()) view.reference = viewReference;
+    return {std::nullopt, view, kExitDone};
   }
   if (!run->parsed()) {
     out << cli.help();
-    return {std::nullopt, kExitUsage};
+    return {std::nullopt, std::nullopt, kExitUsage};
   }
   if (!scenario.empty()) options.scenario = scenario;
   if (!script.empty()) options.script = script;
@@ -84,11 +152,19 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   if (!save.empty()) options.save = save;
   if (!trace.empty()) options.trace = trace;
   if (!record.empty()) options.record = record;
+  options.gravity = !noGravity;
+  if (!hudPng.empty()) options.hudPng = hudPng;
+  if (!hudSize.empty()) {
+    if (std::optional<std::string> problem = ReadHudSize(hudSize, options)) {
+      err << "error: " << *problem << "\n";
+      return {std::nullopt, std::nullopt, kExitUsage};
+    }
+  }
   if (std::optional<std::string> problem = Validate(options)) {
     err << "error: " << *problem << "\n";
-    return {std::nullopt, kExitUsage};
+    return {std::nullopt, std::nullopt, kExitUsage};
   }
-  return {options, kExitDone};
+  return {options, std::nullopt, kExitDone};
 }
 
 }  // namespace app

@@ -5,11 +5,13 @@
 #include <ostream>
 
 #include "app/run_options.h"
+#include "app/view_options.h"
 
 namespace app {
 
 struct CommandLine {
   std::optional<RunOptions> run;  // set when there is a run to do
+  std::optional<ViewOptions> view;  // set when there is a page to write
   int exitCode = kExitDone;       // when there is not: what to exit with
 };
 

@@ -32,6 +32,8 @@ DataPaths FindDataPaths() {
                           ? beside
                           : std::filesystem::path(VEXA_DEFAULT_MODULE_DIR);
   }
+  paths.viewerDir = FromEnvironment("VEXA_VIEWER_DIR");
+  if (paths.viewerDir.empty()) paths.viewerDir = ExecutableDir() / "viewer";
   return paths;
 }
 

@@ -8,6 +8,7 @@ namespace app {
 struct DataPaths {
   std::filesystem::path dataRoot;   // env VEXA_DATA_ROOT, else the source tree it was built from
   std::filesystem::path moduleDir;  // env VEXA_MODULE_DIR, else <exe dir>/Modules, else the build's
+  std::filesystem::path viewerDir;  // the viewer page's parts: env VEXA_VIEWER_DIR, else <exe dir>/viewer
   std::filesystem::path DemoScenario() const { return dataRoot / "scenarios" / "demo.scn"; }
   std::filesystem::path DemoScript() const { return dataRoot / "scenarios" / "demo.vxs"; }
 };

@@ -4,9 +4,11 @@
 #include "app/command_line.h"
 #include "app/data_paths.h"
 #include "app/runner.h"
+#include "app/view_command.h"
 
 int main(int argc, char** argv) {
   const app::CommandLine cli = app::ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (cli.view) return app::RunView(*cli.view, app::FindDataPaths(), std::cout, std::cerr);
   if (!cli.run) return cli.exitCode;
   return app::RunSimulation(*cli.run, app::FindDataPaths(), std::cout, std::cerr);
 }

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 namespace app {
 
@@ -15,10 +17,25 @@ struct RunOptions {
   std::optional<std::filesystem::path> trace;
   std::optional<std::filesystem::path> record;  // the operator's input, written as a script
   bool quiet = false;  // no timeline lines, no progress bar: the summary only
+  bool gravity = true;  // false (--no-gravity): free space, whatever the scenario says
+  // Pictures of the focus vessel's head-up display: the file ("%t" becomes the time) and
+  // the times, s of simulation time; with no time, the end of the run.
+  std::optional<std::filesystem::path> hudPng;
+  std::vector<double> hudAt;
+  std::optional<int> hudWidth, hudHeight;  // px; none: the stand-in's 1280 x 720
 };
+
+// "%t" in a picture's file name is replaced by its time.
+constexpr const char* kTimePlaceholder = "%t";
 
 // The longest run, s of simulation time: one simulated day.
 constexpr double kMaxDuration = 86400.0;
+
+// Options that cannot work together once the run is planned (exit 2).
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Exit codes of vexa-sim.
 enum ExitCode { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitBadInput = 3 };

@@ -6,17 +6,23 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <variant>
 
 #include "app/arm_observer.h"
+#include "app/hud_pictures.h"
+#include "app/hud_trace.h"
 #include "app/progress_bar.h"
 #include "app/timeline.h"
 #include "app/trace_writer.h"
 #include "app/world_view.h"
 #include "sim/diagnostics.h"
+#include "sim/hud_display.h"
 #include "sim/input.h"
 #include "sim/scenario_io.h"
 #include "sim/script.h"
+#include "sim/script_player.h"
 #include "sim/vessel.h"
 #include "sim/window_service.h"
 #include "sim/world.h"
@@ -79,6 +85,7 @@ class Run {
   void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
   void SaveResult(const std::filesystem::path& file);
   void WriteRecord(const std::filesystem::path& file);
+  void SetUpHud();
   std::string FocusName() const;
   void Warn(const std::string& text);
 
@@ -91,7 +98,9 @@ class Run {
   Plan plan_;
   std::unique_ptr<sim::World> world_;
   std::unique_ptr<TraceWriter> trace_;
+  std::unique_ptr<HudPictures> pictures_;
   ArmObserver observer_;
+  std::set<std::string> unreadArms_;  // arms without the read-only export, warned about once
   size_t nextEvent_ = 0;
   size_t warningsShown_ = 0;
   int warnings_ = 0;
@@ -145,57 +154,77 @@ void Run::WriteRecord(const std::filesystem::path& file) {
   }
 }
 
-void Run::Play(const sim::ScriptEvent& e) {
-  sim::Input& input = world_->GetInput();
-  const double now = world_->SimTime();
-  std::visit(
-      [&](const auto& a) {
+// What the timeline says of an input event played now (for key, hold and manual: the
+// focus vessel that receives it).
+TimelineEntry EventEntry(const sim::ScriptAction& action, std::string focus) {
+  return std::visit(
+      [&](const auto& a) -> TimelineEntry {
         using T = std::decay_t<decltype(a)>;
         if constexpr (std::is_same_v<T, sim::KeyPressEvent>) {
-          input.PressKey(a.chord, now);
-          timeline_.Add(now, FocusName(), "key " + sim::KeyChordName(a.chord));
+          return {0, focus, "key " + sim::KeyChordName(a.chord)};
         } else if constexpr (std::is_same_v<T, sim::KeyHoldEvent>) {
-          input.HoldKey(a.chord, a.seconds, now);
-          timeline_.Add(now, FocusName(),
-                        fmt::format("hold {} for {:g} s", sim::KeyChordName(a.chord), a.seconds));
+          return {0, focus,
+                  fmt::format("hold {} for {:g} s", sim::KeyChordName(a.chord), a.seconds)};
         } else if constexpr (std::is_same_v<T, sim::ManualEvent>) {
-          input.SetManualLevel(a.group, a.level, a.seconds, now);
-          if (a.cleared != THGROUP_USER) input.SetManualLevel(a.cleared, 0.0, a.seconds, now);
-          timeline_.Add(now, FocusName(),
-                        fmt::format("manual {} {:g} for {:g} s", sim::ManualGroupName(a.group),
-                                    a.level, a.seconds));
+          return {0, focus,
+                  fmt::format("manual {} {:g} for {:g} s", sim::ManualGroupName(a.group), a.level,
+                              a.seconds)};
         } else if constexpr (std::is_same_v<T, sim::FocusEvent>) {
-          if (!world_->FindByName(a.vessel)) {
-            Warn(fmt::format("{}:{}: no vessel named '{}'", plan_.script->file, e.line, a.vessel));
-            return;
-          }
-          const std::string name = a.vessel;
-          input.QueueAction(
-              "focus " + name,
-              [name](sim::World& w) {
-                if (sim::Vessel* v = w.FindByName(name)) w.SetFocus(v);
-              },
-              now);
-          timeline_.Add(now, name, "takes the input focus");
-        } else if constexpr (std::is_same_v<T, sim::SaveEvent>) {
-          Save(a.file, e);
-        } else if constexpr (std::is_same_v<T, sim::PrintEvent>) {
-          timeline_.Add(now, "", a.text);
+          return {0, a.vessel, "takes the input focus"};
+        } else if constexpr (std::is_same_v<T, sim::DeleteEvent>) {
+          return {0, a.vessel, "deleted"};
+        } else if constexpr (std::is_same_v<T, sim::CreateEvent>) {
+          return {0, a.vessel, fmt::format("created ({}) near {}", a.className, a.near)};
+        } else if constexpr (std::is_same_v<T, sim::HudEvent>) {
+          return {0, focus, a.on ? "head-up display on" : "head-up display off"};
+        } else if constexpr (std::is_same_v<T, sim::ViewEvent>) {
+          return {0, focus,
+                  fmt::format("view turned {:g} deg right, {:g} deg up", a.azimuthDeg,
+                              a.elevationDeg)};
         } else if constexpr (std::is_same_v<T, sim::ThrustEvent>) {
-          const sim::Vessel* v = world_->FindByName(a.vessel);
-          if (!v || !v->ThrusterAt(static_cast<size_t>(a.index))) {
-            Warn(fmt::format("{}:{}: {}", plan_.script->file, e.line,
-                             v ? fmt::format("'{}' has no thruster {} (it has {})", a.vessel,
-                                             a.index, v->ThrusterCount())
-                               : fmt::format("no vessel named '{}'", a.vessel)));
-            return;
-          }
-          input.SetThrusterLevel(v->Name(), a.index, a.level, a.seconds, now);
-          timeline_.Add(now, v->Name(),
-                        fmt::format("thruster {} at {:g} for {:g} s", a.index, a.level, a.seconds));
+          return {0, a.vessel,
+                  fmt::format("thruster {} at {:g} for {:g} s", a.index, a.level, a.seconds)};
+        } else if constexpr (std::is_same_v<T, sim::MfdEvent>) {
+          const char* side = a.mfd == MFD_LEFT ? "left" : "right";
+          return {0, "",
+                  a.mode == MFD_NONE ? fmt::format("{} MFD closed", side)
+                                     : fmt::format("{} MFD opened in mode {}", side, a.mode)};
+        } else {
+          return {};
         }
       },
-      e.action);
+      action);
+}
+
+void Run::Play(const sim::ScriptEvent& e) {
+  const double now = world_->SimTime();
+  if (const auto* save = std::get_if<sim::SaveEvent>(&e.action)) return Save(save->file, e);
+  if (const auto* note = std::get_if<sim::PrintEvent>(&e.action)) {
+    return timeline_.Add(now, "", note->text);
+  }
+  if (const auto* picture = std::get_if<sim::HudPictureEvent>(&e.action)) {
+    return pictures_->AddFromScript(picture->file, fmt::format("{}:{}", plan_.script->file, e.line));
+  }
+  const std::string focus = FocusName();
+  try {
+    sim::PlayInputEvent(*world_, *plan_.script, e);
+  } catch (const sim::InputError& error) {
+    Warn(error.what());  // as the simulator would, the run goes on
+    return;
+  }
+  TimelineEntry entry = EventEntry(e.action, focus);
+  timeline_.Add(now, std::move(entry.vessel), std::move(entry.text));
+}
+
+void Run::SetUpHud() {
+  sim::HudSettings& settings = world_->Hud().Settings();
+  if (options_.hudWidth && options_.hudHeight) {
+    settings.spec.W = *options_.hudWidth;
+    settings.spec.H = *options_.hudHeight;
+    settings.spec.CX = settings.spec.W / 2;
+    settings.spec.CY = settings.spec.H / 2;
+  }
+  pictures_ = std::make_unique<HudPictures>(options_.hudPng, options_.hudAt, plan_.duration);
 }
 
 void Run::PlayEventsUntil(double simt) {
@@ -213,11 +242,20 @@ void Run::Observe() {
   for (size_t i = 0; i < w.VesselCount(); ++i) {
     sim::Vessel* v = w.VesselAt(i);
     if (!v) continue;
-    std::optional<ArmState> arm;
-    if (IsArm(*v)) arm = ReadArmState(w, *v);
-    if (arm) observer_.Observe(frame.t, v->Name(), *arm, TargetMarkerGreen(*v), timeline_);
+    std::optional<ArmState> arm = ReadArmState(*v);
+    if (arm) AddMasses(w, *arm);
+    if (arm) {
+      observer_.Observe(frame.t, v->Name(), *arm, timeline_);
+    } else if (IsArm(*v) && unreadArms_.insert(v->Name()).second) {
+      Warn(
+          fmt::format("{}: the arm cannot be read (its module has no '{}' export): the timeline "
+                      "and the trace leave it out",
+                      v->Name(), kReadArmStateExport));
+    }
     if (trace_) frame.vessels.push_back(TraceOf(*v, std::move(arm)));
   }
+  observer_.ForgetUnobserved();
+  if (trace_) AddHudToTrace(w, frame);
   for (const sim::DialogEvent& d : w.Windows().TakeDialogEvents()) {
     const sim::Vessel* owner = VesselOfContext(w, d.context);
     const std::string caption = d.caption.empty() ? fmt::format("dialog {}", d.resourceId)
@@ -231,13 +269,17 @@ void Run::Observe() {
     frame.dialog.push_back({owner ? owner->Name() : "", m.resourceId, m.controlId, m.msg,
                             static_cast<unsigned long long>(m.wParam)});
   }
-  if (trace_) trace_->Write(frame);
+  if (trace_) trace_->Write(frame, &timeline_);
 }
 
 int Run::Execute() {
   plan_ = MakePlan(options_, paths_);
-  world_ = std::make_unique<sim::World>(sim::WorldDef{paths_.dataRoot, paths_.moduleDir});
+  sim::WorldDef def{paths_.dataRoot, paths_.moduleDir};
+  def.gravity = options_.gravity;
+  world_ = std::make_unique<sim::World>(std::move(def));
   world_->LoadScenario(plan_.scenario);
+  if (plan_.script) sim::CheckVesselEvents(*world_, *plan_.script);
+  SetUpHud();
   ReportWarnings();
   if (options_.trace) trace_ = std::make_unique<TraceWriter>(*options_.trace);
 
@@ -245,12 +287,16 @@ int Run::Execute() {
   progress_.Reset(plan_.duration, ProgressBar::Enabled(options_.quiet));
   for (long frame = 0; frame < plan_.frames; ++frame) {
     PlayEventsUntil(world_->SimTime());
+    pictures_->BeforeFrame(*world_, world_->SimTime() + options_.dt);
     world_->Step(options_.dt);
+    pictures_->AfterFrame(*world_, timeline_, [this](const std::string& w) { Warn(w); });
     Observe();
     ReportWarnings();
     progress_.Update(world_->SimTime());
   }
   progress_.Clear();
+  world_->Hud().ReportUnreleased(world_->Warnings());
+  ReportWarnings();
   // The save the user asked for on the command line is the run's result: failing it fails
   // the run (a save inside a script only warns, as the simulator would carry on).
   if (options_.save) SaveResult(*options_.save);
@@ -272,6 +318,9 @@ int RunSimulation(const RunOptions& options, const DataPaths& paths, std::ostrea
   } catch (const sim::InputError& e) {
     err << e.what() << "\n";
     return kExitBadInput;
+  } catch (const UsageError& e) {
+    err << "error: " << e.what() << "\n";
+    return kExitUsage;
   } catch (const std::exception& e) {
     err << "error: " << e.what() << "\n";
     return kExitFailed;

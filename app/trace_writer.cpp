@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <stdexcept>
 
 #include "host/win32.h"
@@ -12,19 +13,21 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json NameOrNull(const std::string& name) { return name.empty() ? json(nullptr) : json(name); }
+json TextOrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
 
 json PayloadJson(const PayloadState& p) {
-  return {{"closest", NameOrNull(p.closestName)},
-          {"closest_distance", p.closestDistance},
-          {"closest_point", p.closestPoint},
-          {"check_message", p.checkMessage},
-          {"grapple_allowed", !p.grappleNotAllowed},
-          {"payload", NameOrNull(p.payloadName)},
+  json closest = nullptr;
+  if (!p.closestName.empty()) {
+    closest = {{"name", p.closestName}, {"distance", p.closestDistance}, {"point", p.closestPoint}};
+  }
+  return {{"has_payload", p.hasPayload},
+          {"payload", TextOrNull(p.payloadName)},
           {"added_mass", p.addedMass},
           {"payloads_lost", p.payloadsLost},
+          {"closest", closest},
+          {"grapple_not_allowed", p.grappleNotAllowed},
           {"highlight", p.highlightEnabled},
-          {"glow", p.glowing},
+          {"glowing", p.glowing},
           {"status_lines", p.statusLines}};
 }
 
@@ -34,26 +37,41 @@ json ArmJson(const ArmState& a) {
     joints[kArmJoints[j].key] = {
         {"stow", a.joints[j].stow}, {"angle", a.joints[j].angle}, {"speed", a.joints[j].speed}};
   }
-  json out = {{"main_status", a.mainStatus}, {"control_mode", a.controlMode},
-              {"camera_mode", a.cameraMode}, {"core", a.coreName},
-              {"arm_point", a.armPoint},     {"joints", joints}};
-  if (a.platform) {
-    out["platform"] = {{"park", a.platform->park},
-                       {"position", a.platform->position},
-                       {"speed", a.platform->speed}};
-  }
-  if (a.target) {
-    out["target"] = {{"shown", a.target->shown},
-                     {"azimuth", a.target->azimuth},
-                     {"elevation", a.target->elevation},
-                     {"reach", a.target->reach}};
-  }
-  if (a.payload) out["payload"] = PayloadJson(*a.payload);
-  if (a.coreMass) out["core_mass"] = *a.coreMass;
-  return out;
+  const PlatformState& p = a.platform;
+  const TargetState& t = a.target;
+  return {{"main_status", a.mainStatus},
+          {"control_mode", a.controlMode},
+          {"camera_mode", a.cameraMode},
+          {"joystick_cfg", a.joystickCfg},
+          {"target_sub_mode", a.targetSubMode},
+          {"core", a.coreName},
+          {"core_found", a.coreFound},
+          {"core_attached", a.coreAttached},
+          {"scale_factor", a.scaleFactor},
+          {"platform_mesh", a.platformMesh},
+          {"load_factor", a.loadFactor},
+          {"arm_point", a.armPoint},
+          {"joints", joints},
+          {"platform",
+           {{"park", p.park},
+            {"position", p.position},
+            {"speed", p.speed},
+            {"command", p.command},
+            {"length", p.length}}},
+          {"target",
+           {{"shown", t.shown},
+            {"azimuth", t.azimuth},
+            {"elevation", t.elevation},
+            {"reach", t.reach},
+            {"marker_active", t.markerActive},
+            {"reached", t.reached},
+            {"pos", t.pos},
+            {"offset", t.offset}}},
+          {"payload", PayloadJson(a.payload)},
+          {"core_mass", a.coreMass ? json(*a.coreMass) : json(nullptr)}};
 }
 
-json VesselJson(const TraceVessel& v) {
+json VesselJson(const TraceVessel& v, SceneTracker* scenes) {
   json out = {{"name", v.name},
               {"class", v.className},
               {"pos", v.pos},
@@ -92,6 +110,7 @@ json VesselJson(const TraceVessel& v) {
         {"offset", v.camera->offset}, {"dir", v.camera->dir}, {"tilt", v.camera->tilt}};
   }
   if (v.arm) out["arm"] = ArmJson(*v.arm);
+  if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene)) out["scene"] = SceneJson(*v.scene);
   return out;
 }
 
@@ -115,9 +134,11 @@ std::string MessageName(unsigned msg) {
   }
 }
 
-std::string TraceWriter::Format(const TraceFrame& frame) {
+std::string TraceWriter::Format(const TraceFrame& frame, SceneTracker* scenes,
+                                const std::vector<TimelineEntry>& lines) {
   json vessels = json::array();
-  for (const TraceVessel& v : frame.vessels) vessels.push_back(VesselJson(v));
+  for (const TraceVessel& v : frame.vessels) vessels.push_back(VesselJson(v, scenes));
+  if (scenes) scenes->EndFrame();
   json dialog = json::array();
   for (const TraceMessage& m : frame.dialog) {
     dialog.push_back({{"vessel", m.vessel},
@@ -126,17 +147,33 @@ std::string TraceWriter::Format(const TraceFrame& frame) {
                       {"msg", MessageName(m.msg)},
                       {"wParam", m.wParam}});
   }
+  json hud = nullptr;
+  if (frame.hud) {
+    hud = {{"vessel", frame.hud->vessel}, {"mode", frame.hud->mode}, {"texts", frame.hud->texts}};
+  }
+  json out = {{"t", frame.t}, {"vessels", vessels}, {"dialog", dialog}, {"hud", hud}, {"mfd", frame.mfd}};
+  if (!lines.empty()) {
+    json timeline = json::array();
+    for (const TimelineEntry& e : lines)
+      timeline.push_back({{"t", e.simt}, {"vessel", e.vessel}, {"text", e.text}});
+    out["timeline"] = timeline;
+  }
   // Vessel names come from users' files: invalid UTF-8 is replaced, never fatal.
-  return json{{"t", frame.t}, {"vessels", vessels}, {"dialog", dialog}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 TraceWriter::TraceWriter(const std::filesystem::path& file) : file_(file), out_(file) {
   if (!out_) throw std::runtime_error(fmt::format("{}: cannot write the trace", file.string()));
 }
 
-void TraceWriter::Write(const TraceFrame& frame) {
-  out_ << Format(frame) << '\n';
+void TraceWriter::Write(const TraceFrame& frame, const Timeline* timeline) {
+  std::vector<TimelineEntry> lines;
+  if (timeline) {
+    const auto& entries = timeline->Entries();
+    lines.assign(entries.begin() + std::min(timelineWritten_, entries.size()), entries.end());
+    timelineWritten_ = entries.size();
+  }
+  out_ << Format(frame, &scenes_, lines) << '\n';
   if (!out_) throw std::runtime_error(fmt::format("{}: writing the trace failed", file_.string()));
 }
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/arm_state.h"
+#include "app/timeline.h"
+#include "app/trace_scene.h"
 
 namespace app {
 
@@ -57,6 +59,8 @@ struct TraceVessel {
   std::vector<TraceBeacon> beacons;
   std::optional<TraceCamera> camera;
   std::optional<ArmState> arm;
+  // What it looks like; the writer puts it in only when a reader does not know it yet.
+  std::optional<TraceScene> scene;
 };
 
 struct TraceMessage {
@@ -67,23 +71,38 @@ struct TraceMessage {
   unsigned long long wParam = 0;
 };
 
+// The head-up display as the focus vessel drew it in the frame.
+struct TraceHud {
+  std::string vessel;
+  int mode = 0;                    // HUD_ORBIT, HUD_SURFACE, HUD_DOCKING
+  std::vector<std::string> texts;  // in the order drawn
+};
+
 struct TraceFrame {
   double t = 0;  // s, simulation time after the frame
   std::vector<TraceVessel> vessels;
   std::vector<TraceMessage> dialog;
+  std::array<int, 2> mfd{};        // modes of the left and right MFD; 0 is closed
+  std::optional<TraceHud> hud;     // none: no HUD drawn in the frame
 };
 
 class TraceWriter {
  public:
   // Throws std::runtime_error when the file cannot be opened.
   explicit TraceWriter(const std::filesystem::path& file);
-  void Write(const TraceFrame& frame);
-  // The JSON text of one frame, without the newline.
-  static std::string Format(const TraceFrame& frame);
+  // With a timeline, the frame also carries its lines that no written frame carried yet
+  // ("timeline": [{"t": 1.0, "vessel": "VEXA1", "text": "key J"}]).
+  void Write(const TraceFrame& frame, const Timeline* timeline = nullptr);
+  // The JSON text of one frame, without the newline. With a tracker, a vessel's scene goes
+  // in only when the tracker says so; without one, never.
+  static std::string Format(const TraceFrame& frame, SceneTracker* scenes = nullptr,
+                            const std::vector<TimelineEntry>& lines = {});
 
  private:
   std::filesystem::path file_;
   std::ofstream out_;
+  SceneTracker scenes_;
+  size_t timelineWritten_ = 0;
 };
 
 // "WM_APP+6", "WM_TIMER", or "0x1234".

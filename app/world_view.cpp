@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "host/arm_record.h"
 #include "host/vessel.h"
 #include "sim/attachment.h"
 #include "sim/module_registry.h"
@@ -14,6 +15,21 @@ namespace {
 
 std::array<double, 3> Array(const VECTOR3& v) { return {v.x, v.y, v.z}; }
 
+}  // namespace
+
+bool IsArm(const sim::Vessel& v) {
+  return v.IsModuleVessel() && v.Callbacks() && strcasecmp(v.ClassName().c_str(), "VEXA") == 0;
+}
+
+std::optional<ArmState> ReadArmState(const sim::Vessel& v) {
+  if (!IsArm(v)) return std::nullopt;
+  // POSIX makes an exported function's address from dlsym callable as such.
+  const auto read = reinterpret_cast<VexaReadArmStateFn>(v.Module()->Symbol(kReadArmStateExport));
+  VexaArmRecord record{};
+  if (!read || !read(v.Interface(), &record, sizeof record)) return std::nullopt;
+  return ArmStateFromRecord(record);
+}
+
 // The vessel a stored name names: the whole name, else its first word, as the arm itself
 // looks it up.
 const sim::Vessel* FindNamed(const sim::World& world, const std::string& name) {
@@ -23,33 +39,11 @@ const sim::Vessel* FindNamed(const sim::World& world, const std::string& name) {
   return blank == std::string::npos ? nullptr : world.FindByName(name.substr(0, blank));
 }
 
-}  // namespace
-
-bool IsArm(const sim::Vessel& v) {
-  return v.IsModuleVessel() && v.Callbacks() && strcasecmp(v.ClassName().c_str(), "VEXA") == 0;
-}
-
-std::optional<ArmState> ReadArmState(sim::World& world, const sim::Vessel& v) {
-  if (!v.Module() || !v.Interface()) return std::nullopt;
-  const auto read = reinterpret_cast<VexaReadArmStateFn>(
-      sim::ModuleRegistry::Symbol(*v.Module(), "vexaReadArmState"));
-  VexaArmRecord record{};
-  if (!read || !read(v.Interface(), &record, sizeof record)) return std::nullopt;
-  ArmState state = ArmStateFromRecord(record);
+void AddMasses(const sim::World& world, ArmState& state) {
   if (const sim::Vessel* core = FindNamed(world, state.coreName)) state.coreMass = core->Mass();
-  if (const sim::Vessel* payload = FindNamed(world, state.payload->payloadName)) {
-    state.payload->payloadMass = payload->Mass();
+  if (const sim::Vessel* payload = FindNamed(world, state.payload.payloadName)) {
+    state.payload.payloadMass = payload->Mass();
   }
-  return state;
-}
-
-std::optional<bool> TargetMarkerGreen(const sim::Vessel& v) {
-  // The arm shows one beacon, its target marker: green on the target, red away from it.
-  for (const BEACONLIGHTSPEC* b : v.Beacons()) {
-    if (!b || !b->col || !b->active) continue;
-    return b->col->y > b->col->x;
-  }
-  return std::nullopt;
 }
 
 TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
@@ -93,6 +87,7 @@ TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
   const sim::CameraRecord& c = v.Camera();
   t.camera = TraceCamera{Array(c.offset), Array(c.direction), c.tilt};
   t.arm = std::move(arm);
+  t.scene = SceneOf(v);
   return t;
 }
 

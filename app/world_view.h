@@ -1,5 +1,5 @@
-// What the command line reads of the stand-in's world: arms' states, their target markers,
-// and the per-vessel record of the trace.
+// What the command line reads of the stand-in's world: arms through their module's
+// read-only export, and the per-vessel record of the trace.
 #pragma once
 
 #include <optional>
@@ -19,12 +19,14 @@ namespace app {
 // A module-driven vessel of class VEXA.
 bool IsArm(const sim::Vessel& v);
 
-// The arm's state as the module's read-only export gives it (nothing in the run changes),
-// with the core ship's mass from the world; none when the module offers no such export.
-std::optional<ArmState> ReadArmState(sim::World& world, const sim::Vessel& v);
+// The name under which an arm module exports its read-only state (host/arm_record.h).
+constexpr const char* kReadArmStateExport = "vexaReadArmState";
 
-// The target marker's colour: true green, false red; none when no marker is shown.
-std::optional<bool> TargetMarkerGreen(const sim::Vessel& v);
+// An arm's state through its module's read-only export, which changes nothing. None for a
+// vessel that is not an arm, or whose module lacks the export or does not know the vessel.
+std::optional<ArmState> ReadArmState(const sim::Vessel& v);
+// What the world knows of an arm's core ship and payload: their masses.
+void AddMasses(const sim::World& world, ArmState& state);
 
 TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm);
 

@@ -9,10 +9,20 @@
 //   bending   c = X(unit(T - Q), unit(P - Q)), n = |c| = sin(miss angle)
 //             output 0 up to n = 0.0005, then lin(n) up to 0.08, then saturation
 //
-// X is the cross product with its middle component negated (vecmat::XProduct); the sign
-// of a bending output comes from the horizontal part of c against the arm's heading (for
-// the vertical wrist, from c against the wrist's up direction). An undefined angle (a
-// pivot on P or T, a target on the root axis) is not a number and gives no command.
+// X is the cross product with its middle component negated (vecmat::XProduct). The sign
+// of a bending output is the sense of rotation that turns unit(P - Q) towards
+// unit(T - Q) about the joint's axis, so that the output shrinks the miss angle:
+//
+//   shoulder, elbow, horizontal wrist   the horizontal part of c against the heading R,
+//                                       that is c projected on their common axis, which
+//                                       stays horizontal and square to R
+//   vertical wrist                      (unit(P - V) x unit(T - V)) . unit(K - V), with the
+//                                       ordinary cross product: its axis K - V tilts with
+//                                       the arm, and X gives this sense only while K - V
+//                                       is vertical
+//
+// An undefined angle (a pivot on P or T, a target on the root axis) is not a number and
+// gives no command.
 #include "arm/ik_controller.h"
 
 #include <algorithm>
@@ -98,6 +108,16 @@ double BendOutput(const VECTOR3& pivot, const VECTOR3& effector, const VECTOR3& 
   return c.x * heading.z - c.z * heading.x > 0.0 ? value : -value;
 }
 
+// The vertical wrist turns about K - V (its up point over its pivot), which tilts with
+// the arm. |c| is the same for either cross product; the sense is the true one about the
+// tilted axis.
+double WristVOutput(const VECTOR3& pivot, const VECTOR3& upPoint, const VECTOR3& effector,
+                    const VECTOR3& target) {
+  const VECTOR3 c = crossp(unit(effector - pivot), unit(target - pivot));
+  const double value = BendMagnitude(length(c), kWristLaw);
+  return dotp(c, unit(upPoint - pivot)) > 0.0 ? value : -value;
+}
+
 double RootOutput(const VECTOR3& heading, const VECTOR3& target) {
   const double cosine = (heading.x * target.x + heading.z * target.z) /
                         (std::hypot(heading.x, heading.z) * std::hypot(target.x, target.z));
@@ -122,6 +142,7 @@ IkController::IkController()
       speed_{0.0, 0.0, 0.0},
       output_{},
       offset_{0.0, 0.0, 0.0},
+      holding_(false),
       green_(geometry::kMarkerGreen),
       red_(geometry::kMarkerRed) {}
 
@@ -156,7 +177,7 @@ void IkController::SetScale(double s) {
 const double* IkController::Step(double dt) {
   for (int axis = AZIMUTH; axis <= REACH; ++axis) StepAxis(axis, dt);
   std::fill_n(output_, static_cast<int>(OUT_COUNT), 0.0);
-  if (!CheckReached()) SolveRates();
+  if (!CheckReached() && !holding_) SolveRates();
   return output_;
 }
 
@@ -205,11 +226,8 @@ void IkController::SolveRates() {
   output_[OUT_WRIST_H] =
       BendOutput(arm->Reference(REF_WRIST_H), effector, target, heading, kWristLaw);
 
-  const VECTOR3& pivot = arm->Reference(REF_WRIST_V);
-  const VECTOR3 c = MissVector(pivot, effector, target);
-  const double value = BendMagnitude(length(c), kWristLaw);
-  const VECTOR3 up = unit(arm->Reference(REF_WRIST_V_UP) - pivot);
-  output_[OUT_WRIST_V] = vecmat::AngleCosine(c, up) > 0.0 ? value : -value;
+  output_[OUT_WRIST_V] =
+      WristVOutput(arm->Reference(REF_WRIST_V), arm->Reference(REF_WRIST_V_UP), effector, target);
 }
 
 // The target's direction is kept in two angles: azimuth (a turn about -y, 0 on +z) and
@@ -217,14 +235,34 @@ void IkController::SolveRates() {
 // beyond the end effector's stowed distance, as a fraction of the span.
 bool IkController::SetTarget(const VECTOR3& posVessel) {
   if (!vessel_) return false;
-  const double s = ArmOf(vessel_)->GetScaleFactor();
-  const double distance = length(posVessel);
-  const double reach = (distance - kMinReach * s) / (kReachSpan * s);
+  const double reach = ReachOf(posVessel);
   // Written so that a position that is not a number is refused too.
   if (!(reach >= -kReachSlack && reach <= 1.0)) return false;
+  PlaceTarget(posVessel, std::fabs(reach));
+  holding_ = false;
+  return true;
+}
 
+// Refusing the end effector would leave the old target in place, and the arm would set
+// off for it by itself; so the target goes as near the end effector as it can be, and the
+// arm waits for the operator.
+void IkController::StartOnEndEffector(const VECTOR3& effectorVessel) {
+  if (SetTarget(effectorVessel) || !vessel_) return;
+  holding_ = true;
+  const double reach = ReachOf(effectorVessel);
+  if (std::isfinite(reach) && length(effectorVessel) > 0.0) {
+    PlaceTarget(effectorVessel, std::clamp(reach, 0.0, 1.0));
+  }
+}
+
+double IkController::ReachOf(const VECTOR3& posVessel) const {
+  const double s = ArmOf(vessel_)->GetScaleFactor();
+  return (length(posVessel) - kMinReach * s) / (kReachSpan * s);
+}
+
+void IkController::PlaceTarget(const VECTOR3& posVessel, double reach) {
   command_[REACH] = speed_[REACH] = 0.0;
-  SetAxisState(REACH, std::fabs(reach));
+  SetAxisState(REACH, reach);
 
   // Straight above or below the base the azimuth is undefined (not a number); the
   // present one is kept rather than handing the animation a state that is not a number.
@@ -240,10 +278,10 @@ bool IkController::SetTarget(const VECTOR3& posVessel) {
   if (e < 0.0) e += kTwoPi;
   command_[ELEVATION] = speed_[ELEVATION] = 0.0;
   SetAxisState(ELEVATION, WrapTurn(e / kTwoPi));
-  return true;
 }
 
 void IkController::ResetTarget() {
+  holding_ = false;
   for (int axis = AZIMUTH; axis <= REACH; ++axis) {
     command_[axis] = speed_[axis] = 0.0;
     SetAxisState(axis, 0.0);
@@ -278,6 +316,7 @@ bool IkController::TrackClosestObject(bool first) {
 void IkController::SetAxisButton(int axis, int sign) {
   if (axis < AZIMUTH || axis > REACH) return;
   axisButton_[axis] = sign > 0 ? 1 : (sign < 0 ? -1 : 0);
+  if (axisButton_[axis] != 0) holding_ = false;
   GoOnline();
 }
 
@@ -292,7 +331,9 @@ void IkController::SetReachCommand(double value) { SetAxisCommand(REACH, value);
 
 void IkController::SetAxisCommand(int axis, double value) {
   command_[axis] = SanitizeCommand(value);
-  if (command_[axis] != 0.0) GoOnline();
+  if (command_[axis] == 0.0) return;
+  holding_ = false;
+  GoOnline();
 }
 
 void IkController::SetShowTarget(int flag) {

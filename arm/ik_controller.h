@@ -22,6 +22,11 @@ class IkController {
   // Moves the target and returns the five rate outputs (OUT_COUNT doubles).
   const double* Step(double dt);
   bool SetTarget(const VECTOR3& posVessel);
+  // The target starts on the end effector, so that the arm does not move. An end effector
+  // out of the target's reach puts the target at the nearest reach in its direction, and
+  // the arm holds still (every output 0) until the operator next moves the target.
+  void StartOnEndEffector(const VECTOR3& effectorVessel);
+  bool IsHolding() const { return holding_; }
   void ResetTarget();
   bool CheckReached();
   bool IsSettled();
@@ -43,6 +48,8 @@ class IkController {
   double GetReachTolerance() const { return reachTolerance_; }
   const VECTOR3& GetOffset() const { return offset_; }
   const BEACONLIGHTSPEC& GetMarker() const { return marker_; }
+  // The marker shows the end effector on the target (as the last check found it).
+  bool IsMarkerGreen() const { return marker_.col == &green_; }
   const double* GetOutputs() const { return output_; }
 
   // Scenario line "IK_PARAMS <show> <azimuth> <elevation> <reach>".
@@ -53,6 +60,10 @@ class IkController {
   void StepAxis(int axis, double dt);
   void SolveRates();
   void SetAxisState(int axis, double state);
+  // Target at `reach` (0..1 of the span) in the direction of posVessel, which is not 0.
+  void PlaceTarget(const VECTOR3& posVessel, double reach);
+  // (|pos| - 0.274 s) / (12.2 s): the target's reach state for a vessel-frame position.
+  double ReachOf(const VECTOR3& posVessel) const;
   void SetAxisCommand(int axis, double value);
   void GoOnline();
 
@@ -67,6 +78,7 @@ class IkController {
   double speed_[3];        // per s
   double output_[OUT_COUNT];
   VECTOR3 offset_;  // end effector minus target, vessel frame
+  bool holding_;    // no outputs until the operator moves the target
   VECTOR3 green_;   // marker colours, r g b; the marker points at one of them
   VECTOR3 red_;
 };

@@ -1,7 +1,9 @@
 // Cost of the arm's per-frame work: one post-step with every joint moving, and one
-// target-point controller step followed by the joint steps it commands.
+// target-point controller step followed by the joint steps it commands; and of watching
+// it: one read of the arm through its read-only export, as vexa-sim reads it every frame.
 #include <benchmark/benchmark.h>
 
+#include "app/world_view.h"
 #include "bench/bench_world.h"
 
 namespace {
@@ -50,6 +52,19 @@ void BM_IkStepAndJointSteps(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_IkStepAndJointSteps);
+
+// The timeline's and the trace's read of one arm: the export, found by name, and the record
+// turned into the observer's state.
+void BM_ReadArmThroughExport(benchmark::State& state) {
+  auto w = MovedArm();
+  const sim::Vessel& arm = w->Vessel("Arm");
+  for (auto _ : state) {
+    std::optional<app::ArmState> s = app::ReadArmState(arm);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReadArmThroughExport);
 
 }  // namespace
 

@@ -14,7 +14,8 @@ namespace bench {
 ArmWorld::ArmWorld(const std::filesystem::path& scenario)
     : world_(sim::WorldDef{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR}) {
   world_.Modules().RegisterBuiltin(
-      "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion});
+      "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion},
+      {{"vexaReadArmState", reinterpret_cast<void*>(&vexaReadArmState)}});
   world_.LoadScenario(scenario);
 }
 
@@ -38,8 +39,8 @@ VEXA& ArmWorld::Arm(const char* name) const { return *static_cast<VEXA*>(Vessel(
 std::string OneArmScenario(const std::string& armLines) {
   return "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51983.5\nEND_ENVIRONMENT\n"
          "BEGIN_FOCUS\n  Ship Arm\nEND_FOCUS\nBEGIN_SHIPS\n"
-         "Station:Station\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\nEND\n"
-         "Arm:VEXA\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\n"
+         "Station:Station\n  STATUS Orbiting Earth\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\nEND\n"
+         "Arm:VEXA\n  STATUS Orbiting Earth\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\n"
          "  CORE_NAME Station\n" +
          armLines + "END\nEND_SHIPS\n";
 }

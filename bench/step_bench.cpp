@@ -35,6 +35,7 @@ void BM_WorldStepArmOnlineEveryJointMoving(benchmark::State& state) {
     total.input += p.input;
     total.dynamics += p.dynamics;
     total.attachments += p.attachments;
+    total.hud += p.hud;
     total.postSteps += p.postSteps;
     int moving = 0;
     for (int j = 0; j < J_COUNT; ++j) moving += arm.Joint(j).GetSpeed() != 0.0;
@@ -47,6 +48,7 @@ void BM_WorldStepArmOnlineEveryJointMoving(benchmark::State& state) {
   state.counters["input_us"] = perFrameMicroseconds(total.input);
   state.counters["dynamics_us"] = perFrameMicroseconds(total.dynamics);
   state.counters["attachments_us"] = perFrameMicroseconds(total.attachments);
+  state.counters["hud_us"] = perFrameMicroseconds(total.hud);
   state.counters["post_steps_us"] = perFrameMicroseconds(total.postSteps);
   // Share of frames in which all six joints were turning (the first frames accelerate
   // from rest, and a joint passes through zero speed when it turns back).

@@ -211,7 +211,8 @@ struct HUDPAINTSPEC {
 
 #define MFD_LEFT 0
 #define MFD_RIGHT 1
-#define MFD_NONE (-1)
+// The mode of a closed display: opening a display in this mode switches it off.
+#define MFD_NONE 0
 
 // ---- Scenario editor page registration -------------------------------------------
 

@@ -56,6 +56,10 @@ struct PlatformEntry {
 constexpr int kAnimationComponentCount = 28;
 constexpr int kPlatformCount = 5;
 constexpr int kNameSize = 256;
+// Saved MFD mode meaning that nothing is saved.
+constexpr int kMfdNotSaved = -100;
+
+struct HudView;
 
 class VEXA : public VESSEL4 {
  public:
@@ -106,6 +110,8 @@ class VEXA : public VESSEL4 {
   // GR_PNT from the grapple frame points (the arm's present pose).
   void UpdateGrapplePoint();
   void UpdateCameraView();
+  // The root camera's position, vessel frame, m: fixed in the vessel frame at any pose.
+  VECTOR3 RootCameraPosition() const;
   void ReadManualControls();
 
   // ---- core ship, rail and placement
@@ -130,21 +136,29 @@ class VEXA : public VESSEL4 {
 
   // ---- read access for the members, the display and the dialogs
   RotaryJoint& Joint(int i) { return *joints_[i]; }
+  const RotaryJoint& Joint(int i) const { return *joints_[i]; }
   LinearJoint& Platform() { return linearJoint_; }
+  const LinearJoint& Platform() const { return linearJoint_; }
   PayloadHandler& Payload() { return payloadHandler_; }
   const PayloadHandler& Payload() const { return payloadHandler_; }
   IkController& Ik() { return ikController_; }
+  const IkController& Ik() const { return ikController_; }
   const VECTOR3& Reference(int i) const { return jointReference_[i]; }
   // Present end-effector position: the first point of ARM_POINT, vessel frame.
   const VECTOR3& EndEffector() const { return armPoint_[0]; }
-  // ARM_POINT: GR_PNT's position, position + direction, position + rotation; vessel frame.
-  const VECTOR3* ArmPoint() const { return armPoint_; }
   VECTOR3* TargetPoint() { return &targetPoint_; }
+  const VECTOR3& GetTargetPoint() const { return targetPoint_; }
+  // ARM_POINT: GR_PNT position, position + direction, position + rotation (vessel frame).
+  const VECTOR3* GetArmPoint() const { return armPoint_; }
   const VECTOR3* GrappleFramePoints() const { return grappleFrame_; }
   ATTACHMENTHANDLE GrapplePoint() const { return grapplePoint_; }
   ATTACHMENTHANDLE MainPoint() const { return mainPoint_; }
   ATTACHMENTHANDLE CoreAttachment() const { return coreAttachment_; }
   OBJHANDLE CoreShip() const { return coreShip_; }
+  // The core ship the last look-up found still exists.
+  bool CoreShipPresent() const;
+  // ... and the arm hangs on it.
+  bool AttachedToCore() const;
   const char* CoreName() const { return coreName_; }
   HWND ControlDialog() const { return controlDialog_; }
   int GetMainStatus() const { return mainStatus_; }
@@ -170,8 +184,18 @@ class VEXA : public VESSEL4 {
   bool LoadTopLevelKey(const char* line);
   void LoadMemberLine(char* line, void* status);
   void FinishLoad(bool notifyDialog);
-  // per-frame step
+  // the core ship: looked up by name; bound (post-creation sequence) when found anew
   bool FindCoreShip();
+  // Looks the core ship up and forgets what was kept of one that is gone or replaced.
+  // True when a core ship exists.
+  bool RefreshCoreShip();
+  // RefreshCoreShip, and a core ship found anew is bound as at post-creation.
+  bool TrackCoreShip();
+  bool BoundToFoundCore() const;
+  bool CoreHasPoint(ATTACHMENTHANDLE point) const;
+  void ForgetCoreShip();
+  void BindToCore();
+  // per-frame step
   void RestoreGrapplePoint();
   void StepIk(double dt);
   void StepJoints(double dt);
@@ -182,6 +206,11 @@ class VEXA : public VESSEL4 {
   void StepPayload(double dt);
   void ActOnPayloadEvents();
   void ServeDialogRequest();
+  // head-up display and the multifunction displays it closes
+  void SaveAndCloseMfds();
+  void RestoreMfds();
+  double ViewAngleFromAheadDeg() const;
+  HudView MakeHudView() const;
   // placement
   void ApplyMainPointParams();
   void OrientationFromAngles();
@@ -233,6 +262,8 @@ class VEXA : public VESSEL4 {
   double lastRailFraction_;  // -1: never placed
   // The core attachment that lastRailFraction_ was applied to; null until the first one.
   ATTACHMENTHANDLE lastCoreAttachment_;
+  // The core ship the arm was last bound to (attached, members told); null while none.
+  OBJHANDLE boundCore_;
   int savedMfdMode_[2];
   int lastCameraGroup_;
   double manualLevel_[6];  // pitch up, pitch down, yaw left, yaw right, bank left, bank right

@@ -59,6 +59,8 @@ void VEXA::ParkPlatform() {
 }
 
 void VEXA::ParkPlatformNow() {
+  // Parking at once places the arm on the rail: on the core ship as it is now.
+  RefreshCoreShip();
   linearJoint_.ParkNow();
   NotifyDialog(MSG_PLATFORM);
 }
@@ -98,7 +100,7 @@ void VEXA::SetControlMode(int mode) {
 
 // The target starts on the end effector, so that switching to target-point control does
 // not move the arm.
-void VEXA::SetTargetToEndEffector() { ikController_.SetTarget(grappleFrame_[0]); }
+void VEXA::SetTargetToEndEffector() { ikController_.StartOnEndEffector(grappleFrame_[0]); }
 
 void VEXA::SetCameraMode(int mode) {
   cameraStatus_ = mode;

@@ -11,5 +11,5 @@ DLLCLBK void ovcExit(VESSEL* vessel);
 DLLCLBK void secInit(HWND hEditor, OBJHANDLE hVessel);
 DLLCLBK const char* ModuleDate();
 DLLCLBK int GetModuleVersion();
-// Read-only: the arm's state for tools that observe a run (host/arm_record.h).
+// Read-only: tools that watch a run read an arm through it (host/arm_record.h).
 DLLCLBK bool vexaReadArmState(const VESSEL* arm, VexaArmRecord* out, unsigned size);

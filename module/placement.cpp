@@ -159,6 +159,7 @@ bool VEXA::SetRail(VECTOR3& begin, VECTOR3& end, double parkingFraction, bool ha
   railEnd_ = hasEnd ? end : begin;
   parkingFraction_ = parkingFraction;
   ApplyRailSettings(false);
+  RefreshCoreShip();
   PlaceOnRail(linearJoint_.GetFraction(), false);
   return ok;
 }
@@ -166,9 +167,8 @@ bool VEXA::SetRail(VECTOR3& begin, VECTOR3& end, double parkingFraction, bool ha
 // ---- choosing the core ship
 
 void VEXA::SetCore(const char* name) {
-  // The interface kept from the last step may belong to a ship deleted since.
-  FindCoreShip();
-  if (coreInterface_) {
+  // What was kept from the last step may belong to a ship deleted since.
+  if (RefreshCoreShip()) {
     if (coreAttachment_) coreInterface_->DetachChild(coreAttachment_, 0.0);
     coreAttachment_ = nullptr;
     payloadHandler_.RemovePayloadMass();
@@ -181,15 +181,6 @@ void VEXA::SetCore(const char* name) {
   }
   PostCreationSequence();
   ResetOrientation();
-}
-
-void VEXA::PostCreationSequence() {
-  if (!FindCoreShip()) return;
-  AttachToCore();
-  ApplyMainPointParams();
-  payloadHandler_.BindCoreShip(coreShip_);
-  payloadHandler_.RestorePayload();
-  PlaceOnRail(linearJoint_.GetFraction(), true);
 }
 
 // ---- placement angles and MAINPNT
@@ -223,7 +214,7 @@ void VEXA::AnglesFromAttitudes() {
 
 void VEXA::GetPlacementAngles(VECTOR3& angles) {
   angles = _V(0.0, 0.0, 0.0);
-  if (!coreInterface_) return;
+  if (!RefreshCoreShip()) return;
   // Unset (500 after construction) or out of range: read them off the attitudes.
   if (!placement::AnglesInRange(placementAngles_)) {
     AnglesFromAttitudes();

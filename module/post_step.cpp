@@ -3,7 +3,7 @@
 #include "module/vessel_lookup.h"
 
 void VEXA::clbkPostStep(double /*simt*/, double simdt, double /*mjd*/) {
-  if (!FindCoreShip()) return;
+  if (!TrackCoreShip()) return;
   armMoved_ = false;
   RestoreGrapplePoint();
   if (mainStatus_ != MAIN_STOWING) ReadManualControls();

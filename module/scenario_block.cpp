@@ -28,8 +28,9 @@ constexpr size_t kLineSize = 4096;
 }  // namespace
 
 void VEXA::clbkSaveState(FILEHANDLE scn) {
-  // The host writes the arm's generic lines while it is free of the core ship.
-  if (coreInterface_) {
+  // The host writes the arm's generic lines while it is free of the core ship. That ship
+  // may have gone or come since the last frame: it is looked up again, not taken on trust.
+  if (TrackCoreShip()) {
     if (coreAttachment_) coreInterface_->DetachChild(coreAttachment_, 0.0);
     coreAttachment_ = nullptr;
     payloadHandler_.RemovePayloadMass();
@@ -63,8 +64,7 @@ void VEXA::clbkSaveState(FILEHANDLE scn) {
   ikController_.SaveState(scn, kIkKey);
 
   // Attach again; the payload's mass goes back on the core ship at its next mass update.
-  FindCoreShip();
-  if (coreShip_) AttachToCore();
+  if (TrackCoreShip()) AttachToCore();
 }
 
 void VEXA::clbkLoadStateEx(FILEHANDLE scn, void* status) {

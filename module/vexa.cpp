@@ -46,7 +46,8 @@ VEXA::VEXA(OBJHANDLE hVessel, int flightmodel)
       parkingFraction_(0.5),
       lastRailFraction_(-1.0),
       lastCoreAttachment_(nullptr),
-      savedMfdMode_{-100, -100},
+      boundCore_(nullptr),
+      savedMfdMode_{kMfdNotSaved, kMfdNotSaved},
       lastCameraGroup_(2),
       manualLevel_{},
       dialogOpenRequest_(true),
@@ -83,6 +84,9 @@ VEXA::~VEXA() {
   payloadHandler_.SetHighlight(false, true);
   // A payload held to the end takes its mass off the core ship, if that is still there.
   payloadHandler_.RemovePayloadMass();
+  // An arm deleted while it has the focus gets no focus change: give the operator's
+  // multifunction displays back here.
+  RestoreMfds();
 }
 
 void VEXA::clbkPostCreation() { PostCreationSequence(); }
@@ -90,10 +94,5 @@ void VEXA::clbkPostCreation() { PostCreationSequence(); }
 void VEXA::clbkFocusChanged(bool getfocus, OBJHANDLE, OBJHANDLE) {
   hasFocus_ = getfocus;
   // While it has the focus the HUD closes both MFDs; give them back as they were.
-  if (!getfocus && savedMfdMode_[MFD_LEFT] != -100) {
-    oapiOpenMFD(savedMfdMode_[MFD_LEFT], MFD_LEFT);
-    oapiOpenMFD(savedMfdMode_[MFD_RIGHT], MFD_RIGHT);
-    savedMfdMode_[MFD_LEFT] = -100;
-    savedMfdMode_[MFD_RIGHT] = -100;
-  }
+  if (!getfocus) RestoreMfds();
 }

@@ -12,13 +12,15 @@ constexpr int kWristCameraGroup = 2;
 
 }  // namespace
 
+// The root camera points are stored in mesh units like the tracked points, but no
+// animation scales them: vessel frame = stored / kMeshUnit * SCALE_FACTOR.
+VECTOR3 VEXA::RootCameraPosition() const { return baseCamera_[0] * (scaleFactor_ / kMeshUnit); }
+
 void VEXA::UpdateCameraView() {
   // Directions are unit vectors, so the scale factor drops out of them.
   switch (cameraStatus_) {
     case CAM_ROOT:
-      // The root camera points are stored in mesh units like the tracked points, but no
-      // animation scales them: vessel frame = stored / kMeshUnit * SCALE_FACTOR.
-      SetCameraOffset(baseCamera_[0] * (scaleFactor_ / kMeshUnit));
+      SetCameraOffset(RootCameraPosition());
       SetCameraDefaultDirection(unit(baseCamera_[1] - baseCamera_[0]));
       break;
     case CAM_ELBOW:

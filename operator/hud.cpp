@@ -1,5 +1,69 @@
-// The arm's status display over the head-up display. It draws nothing yet and leaves
-// the simulator's own display as it is.
+// The arm's status display over the head-up display, and the multifunction displays that
+// it switches off while the arm is flown and gives back when the focus leaves.
 #include "module/VEXA.h"
+#include "operator/hud_layout.h"
+#include "operator/hud_painter.h"
+#include "operator/hud_view.h"
 
-bool VEXA::clbkDrawHUD(int, const HUDPAINTSPEC*, oapi::Sketchpad*) { return true; }
+bool VEXA::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
+  VESSEL3::clbkDrawHUD(mode, hps, skp);
+  if (hps == nullptr || skp == nullptr) return true;
+  HudLayout layout;
+  const bool laidOut = MakeHudLayout(*hps, layout);
+  SaveAndCloseMfds();
+  // A surface without area (or without a marker size) has nothing to draw on.
+  if (laidOut) PaintHud(MakeHudView(), layout, *skp);
+  return true;
+}
+
+void VEXA::SaveAndCloseMfds() {
+  if (savedMfdMode_[MFD_LEFT] != kMfdNotSaved) return;
+  savedMfdMode_[MFD_LEFT] = oapiGetMFDMode(MFD_LEFT);
+  savedMfdMode_[MFD_RIGHT] = oapiGetMFDMode(MFD_RIGHT);
+  oapiOpenMFD(MFD_NONE, MFD_LEFT);
+  oapiOpenMFD(MFD_NONE, MFD_RIGHT);
+}
+
+void VEXA::RestoreMfds() {
+  if (savedMfdMode_[MFD_LEFT] == kMfdNotSaved) return;
+  oapiOpenMFD(savedMfdMode_[MFD_LEFT], MFD_LEFT);
+  oapiOpenMFD(savedMfdMode_[MFD_RIGHT], MFD_RIGHT);
+  savedMfdMode_[MFD_LEFT] = kMfdNotSaved;
+  savedMfdMode_[MFD_RIGHT] = kMfdNotSaved;
+}
+
+// Angle of the operator's view from straight ahead: the camera's global direction, taken
+// into the vessel frame by converting the point one unit along it from the vessel.
+double VEXA::ViewAngleFromAheadDeg() const {
+  VECTOR3 dirGlobal, posGlobal, dirVessel;
+  oapiCameraGlobalDir(&dirGlobal);
+  GetGlobalPos(posGlobal);
+  Global2Local(dirGlobal + posGlobal, dirVessel);
+  return AngleFromAheadDeg(dirVessel);
+}
+
+HudView VEXA::MakeHudView() const {
+  HudView v;
+  v.mainStatus = mainStatus_;
+  v.cameraMode = cameraStatus_;
+  v.controlMode = joystickStatus_;
+  v.targetSubMode = targetSubMode_;
+  v.dialogOpen = controlDialog_ != nullptr;
+  v.railEnabled = railEnabled_;
+  v.parkState = linearJoint_.GetParkState();
+  v.platformFraction = linearJoint_.GetFraction();
+  v.parkingFraction = parkingFraction_;
+  v.joints = {rootJoint_.GetAngle(),   shoulderJoint_.GetAngle(), elbowJoint_.GetAngle(),
+              wristVJoint_.GetAngle(), wristHJoint_.GetAngle(),   wristRJoint_.GetAngle()};
+  v.targetPoint = targetPoint_;
+  v.endEffector = EndEffector();
+  v.rootCamera = RootCameraPosition();
+  // The view is asked for only where the markers could be shown.
+  if (joystickStatus_ == CTRL_TARGET && cameraStatus_ == CAM_ROOT) {
+    v.viewAngleDeg = ViewAngleFromAheadDeg();
+  }
+  v.hasPayload = payloadHandler_.HasPayload();
+  v.grappleNotAllowed = payloadHandler_.GrappleNotAllowed();
+  for (int i = 0; i < 5; ++i) v.statusLines[i] = payloadHandler_.StatusLine(i);
+  return v;
+}

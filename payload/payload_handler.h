@@ -42,8 +42,9 @@ class PayloadHandler {
   // The point of the closest object's surface nearest the end effector, arm frame.
   bool GetClosestPoint(VECTOR3& posArm) const;
   bool HasPayload() const { return payload_ != nullptr; }
-  // The last search's checks passed (the closest object may be grappled).
+  // The last search's checks passed (the closest object may be grappled), or not.
   bool GrappleAllowed() const { return !grappleNotAllowed_; }
+  bool GrappleNotAllowed() const { return grappleNotAllowed_; }
 
   // ---- grapple, release and the payload's mass
   bool CheckGrapple(const VESSEL& candidate);
@@ -73,6 +74,9 @@ class PayloadHandler {
   // ---- what the arm reads back
   double LoadFactor() const { return loadFactor_; }
   double AddedMass() const { return addedMass_; }
+  // Status line i, 0 to 4: the name of the payload or closest object, its mass, its
+  // distance, "can't grapple", and the message of the grapple check that failed. Any other
+  // i reads an empty line.
   const char* StatusLine(int i) const;
   const char* PayloadName() const { return payloadName_; }
   const char* ClosestName() const { return closestName_; }

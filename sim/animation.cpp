@@ -273,6 +273,39 @@ std::vector<double> Animator::States() const {
   return out;
 }
 
+std::vector<double> Animator::InitialStates() const {
+  std::vector<double> out;
+  out.reserve(animations_.size());
+  for (const Animation& a : animations_) out.push_back(a.initial);
+  return out;
+}
+
+std::vector<ComponentDefinition> Animator::Definitions() const {
+  std::vector<ComponentDefinition> out;
+  out.reserve(components_.size());
+  for (const auto& c : components_) {
+    ComponentDefinition d;
+    d.animation = c->animation;
+    d.state0 = c->state0;
+    d.state1 = c->state1;
+    d.kind = c->kind;
+    d.pivot = c->pivot;
+    d.axis = c->axis;
+    d.angle = c->angle;
+    d.shift = c->shift;
+    d.scale = c->scale;
+    d.pointList = c->mesh == LOCALVERTEXLIST;
+    d.mesh = d.pointList ? 0 : c->mesh;
+    d.groups = c->groups;
+    d.modelledPoints = c->modelledPoints;
+    for (size_t i = 0; i < components_.size() && c->parent; ++i) {
+      if (components_[i].get() == c->parent) d.parent = static_cast<int>(i);
+    }
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
 std::optional<Affine3> Animator::GroupTransform(UINT mesh, UINT group) const {
   const auto it = groupComponents_.find(GroupKey(mesh, group));
   if (it == groupComponents_.end()) return std::nullopt;

@@ -57,6 +57,24 @@ Affine3 ScalingAbout(const VECTOR3& centre, const VECTOR3& factors);
 
 class AnimationComponent;
 
+// What a component was defined as, for tools that replay the engine elsewhere (the 3-D
+// viewer): its parameters as the engine holds them, mesh frame, mesh units.
+struct ComponentDefinition {
+  UINT animation = 0;
+  double state0 = 0, state1 = 1;
+  MGROUP_TRANSFORM::TYPE kind = MGROUP_TRANSFORM::NULLTRANSFORM;
+  VECTOR3 pivot{0, 0, 0};  // rotation pivot or scale centre
+  VECTOR3 axis{0, 0, 1};   // unit rotation axis
+  double angle = 0;        // rad at fraction 1
+  VECTOR3 shift{0, 0, 0};  // translation at fraction 1
+  VECTOR3 scale{1, 1, 1};  // factors at fraction 1
+  bool pointList = false;  // moves a point list (LOCALVERTEXLIST), not mesh groups
+  UINT mesh = 0;           // for mesh groups
+  std::vector<UINT> groups;
+  std::vector<VECTOR3> modelledPoints;  // for a point list: the points as modelled
+  int parent = -1;                      // index in creation order; -1: none
+};
+
 class Animator {
  public:
   Animator();
@@ -85,6 +103,9 @@ class Animator {
   bool SetState(UINT anim, double state);
   std::optional<double> State(UINT anim) const;
   std::vector<double> States() const;
+  std::vector<double> InitialStates() const;
+  // Every component in creation order (parents come before their children).
+  std::vector<ComponentDefinition> Definitions() const;
 
   // Changes whenever a mesh group's transform may have changed.
   uint64_t MeshRevision() const { return meshRevision_; }

@@ -1,14 +1,13 @@
 // Head-up display tools and MFD modes of the plug-in interface, on the current world.
 #include "host/oapi.h"
-#include "sim/hud_tools.h"
-#include "sim/window_service.h"
+#include "sim/hud_display.h"
 #include "sim/world.h"
 
 namespace {
 
 sim::HudTools* Tools() {
   sim::World* world = sim::World::Current();
-  return world ? &world->Windows().Hud() : nullptr;
+  return world ? &world->Hud().Tools() : nullptr;
 }
 
 }  // namespace
@@ -43,10 +42,10 @@ void oapiReleaseBrush(oapi::Brush* brush) {
 
 int oapiGetMFDMode(int mfd) {
   sim::HudTools* t = Tools();
-  return t ? t->MfdMode(mfd) : sim::HudTools::kMfdOff;
+  return t ? t->MfdMode(mfd) : MFD_NONE;
 }
 
 int oapiOpenMFD(int mode, int mfd) {
   sim::HudTools* t = Tools();
-  return t ? t->OpenMfd(mode, mfd) : sim::HudTools::kMfdOff;
+  return t ? t->OpenMfd(mode, mfd) : MFD_NONE;
 }

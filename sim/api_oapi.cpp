@@ -36,6 +36,18 @@ std::string Number(double d) {
   return buf;
 }
 
+// The default view direction (vessel frame, unit) turned by the operator: its heading by
+// the azimuth to the right (+x), then its elevation up (+y), degrees.
+VECTOR3 TurnedView(const VECTOR3& dir, const sim::World::ViewTurn& turn) {
+  if (turn.azimuthDeg == 0 && turn.elevationDeg == 0) return dir;  // exactly as the vessel set it
+  constexpr double kDeg = 3.14159265358979323846 / 180.0;
+  const double heading = std::atan2(dir.x, dir.z) + turn.azimuthDeg * kDeg;
+  const double elevation =
+      std::asin(std::fmax(-1.0, std::fmin(1.0, dir.y))) + turn.elevationDeg * kDeg;
+  return {std::cos(elevation) * std::sin(heading), std::sin(elevation),
+          std::cos(elevation) * std::cos(heading)};
+}
+
 }  // namespace
 
 // ---- vessels and objects
@@ -146,7 +158,8 @@ void oapiCameraGlobalDir(VECTOR3* gdir) {
   if (gdir == nullptr) return;
   sim::World* w = CurrentWorld();
   sim::Vessel* f = w ? w->Focus() : nullptr;
-  *gdir = f ? mul(f->Rotation(), f->Camera().direction) : VECTOR3{0, 0, 1};
+  *gdir = f ? mul(f->Rotation(), TurnedView(f->Camera().direction, w->GetViewTurn()))
+             : VECTOR3{0, 0, 1};
 }
 
 bool oapiCameraInternal() {

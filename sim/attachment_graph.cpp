@@ -82,6 +82,7 @@ bool AttachmentGraph::Attach(Vessel& parent, Vessel& child, ATTACHMENTHANDLE par
   pp->peer = cp;
   cp->peer = pp;
   cp->looseRelative = Multiply(Transpose(parent.Rotation()), child.Rotation());
+  child.SetStatus(parent.Status());  // it flies about the parent's body, now and once released
   PlaceChild(parent, *pp, child);
   PlaceChildren(child);
   return true;

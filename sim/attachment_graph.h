@@ -29,7 +29,7 @@ class AttachmentGraph {
 
   // Refused (false) for a stale or foreign point, points of the wrong side, an occupied
   // parent point, a child that already has a parent, or a link that would close a loop.
-  // The child is placed at once.
+  // The child is placed at once and takes the parent's reference body.
   bool Attach(Vessel& parent, Vessel& child, ATTACHMENTHANDLE parentPoint,
               ATTACHMENTHANDLE childPoint);
   // The child leaves with the parent's velocity plus vel (m/s) along the point direction.

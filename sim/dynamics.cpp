@@ -19,7 +19,13 @@ VECTOR3 AngularAcceleration(const VECTOR3& torque, const VECTOR3& w, const VECTO
 
 }  // namespace
 
-void IntegrateFreeBody(Vessel& v, double dt) {
+VECTOR3 GravityAt(const VECTOR3& pos, double gm) {
+  double r2 = dotp(pos, pos);
+  if (gm == 0 || r2 == 0) return {0, 0, 0};
+  return pos * (-gm / (r2 * std::sqrt(r2)));
+}
+
+void IntegrateFreeBody(Vessel& v, double dt, double gm) {
   VECTOR3 force = v.Force(), torque = v.Torque();
   for (size_t i = 0; i < v.ThrusterCount(); ++i) {
     const Thruster& t = *v.ThrusterAt(i);
@@ -29,14 +35,22 @@ void IntegrateFreeBody(Vessel& v, double dt) {
     torque += crossp(t.def.pos, f);
   }
 
+  // The vessel's own forces keep, for the whole step, the direction they have in its
+  // attitude at the start of the step.
   double mass = v.Mass();
-  if (mass > 0 && std::isfinite(mass)) {
-    v.SetGlobalVel(v.GlobalVel() + mul(v.Rotation(), force) * (dt / mass));
+  bool massive = mass > 0 && std::isfinite(mass);
+  VECTOR3 forceAccel = massive ? mul(v.Rotation(), force) / mass : VECTOR3{0, 0, 0};
+  VECTOR3 vel = v.GlobalVel() + (GravityAt(v.GlobalPos(), gm) + forceAccel) * (dt / 2);
+  VECTOR3 pos = v.GlobalPos() + vel * dt;
+  vel += (GravityAt(pos, gm) + forceAccel) * (dt / 2);
+  v.SetGlobalPos(pos);
+  v.SetGlobalVel(vel);
+
+  if (massive) {
     VECTOR3 pmi = v.Shape().pmi;
     VECTOR3 inertia{pmi.x * mass, pmi.y * mass, pmi.z * mass};
     v.SetAngularVel(v.AngularVel() + AngularAcceleration(torque, v.AngularVel(), inertia) * dt);
   }
-  v.SetGlobalPos(v.GlobalPos() + v.GlobalVel() * dt);
 
   VECTOR3 w = v.AngularVel();
   double rate = length(w);

@@ -54,6 +54,9 @@ class Input {
   // Any other action the record should show (a focus change, a dialog command); the action
   // runs at the start of the next frame, before the keys.
   void QueueAction(std::string script, std::function<void(World&)> action, double now);
+  // A change the caller made to the world at once, between frames (a vessel created or
+  // deleted): kept in the record in its place among the rest of the input.
+  void RecordImmediate(std::string script, double now);
   // A vessel's thruster (index in creation order) at a level for the frames that start
   // before now + seconds, then back at 0. A vessel or thruster that does not exist when a
   // frame starts is passed over.

@@ -98,6 +98,7 @@ MeshModel* MeshCache::Load(std::string_view name, const std::filesystem::path& m
   }
   try {
     slot = std::make_unique<MeshModel>(ReadMeshFile(*file, &warnings));
+    slot->sourceName = std::string(name);
   } catch (const InputError& e) {
     warnings.Add(e.Where());
   }

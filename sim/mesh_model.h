@@ -39,6 +39,9 @@ class MeshModel : public ::MeshTag {
   std::vector<MeshGroup> groups;
   std::vector<MeshMaterial> materials;
   std::vector<std::string> textures;
+  // The name the mesh was loaded by ("VEXA\VEXA"), relative to the mesh folder; empty for a
+  // mesh made in code. A vessel's copy keeps it, so tools can tell which file it shows.
+  std::string sourceName;
 
   MESHHANDLE Handle() { return this; }
   // Only for a handle already known to be a live MeshModel (see the mesh registries).

@@ -22,7 +22,14 @@ LoadedModule* ModuleRegistry::FindByName(const std::string& name) const {
   return nullptr;
 }
 
-void ModuleRegistry::RegisterBuiltin(const std::string& name, const ModuleExports& exports) {
+void* LoadedModule::Symbol(const std::string& symbolName) const {
+  if (library != nullptr) return dlsym(library, symbolName.c_str());
+  const auto found = symbols.find(symbolName);
+  return found == symbols.end() ? nullptr : found->second;
+}
+
+void ModuleRegistry::RegisterBuiltin(const std::string& name, const ModuleExports& exports,
+                                     std::map<std::string, void*> symbols) {
   if (exports.ovcInit == nullptr || exports.ovcExit == nullptr) {
     throw std::invalid_argument("built-in module '" + name + "' needs ovcInit and ovcExit");
   }
@@ -33,25 +40,8 @@ void ModuleRegistry::RegisterBuiltin(const std::string& name, const ModuleExport
   m->name = name;
   m->resourcesDir = dataRoot_ / "resources";
   m->exports = exports;
+  m->symbols = std::move(symbols);
   modules_.push_back(std::move(m));
-}
-
-void ModuleRegistry::AddBuiltinSymbol(const std::string& module, const std::string& symbol,
-                                      void* address) {
-  LoadedModule* m = FindByName(module);
-  if (m == nullptr || m->library != nullptr) {
-    throw std::invalid_argument("no built-in module '" + module + "'");
-  }
-  m->builtinSymbols.emplace_back(symbol, address);
-}
-
-void* ModuleRegistry::Symbol(const LoadedModule& m, const char* name) {
-  if (name == nullptr) return nullptr;
-  if (m.library != nullptr) return dlsym(m.library, name);
-  for (const auto& [symbol, address] : m.builtinSymbols) {
-    if (symbol == name) return address;
-  }
-  return nullptr;
 }
 
 std::unique_ptr<LoadedModule> ModuleRegistry::LoadFile(const std::string& name) {

@@ -5,9 +5,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "host/orbiter_types.h"
@@ -33,9 +33,13 @@ struct LoadedModule {
   std::filesystem::path resourcesDir;  // <dataRoot>/resources: dialog templates, icons
   ModuleExports exports;
   void* library = nullptr;  // dlopen handle; null for a built-in module
-  // Further symbols of a built-in module, by name (a shared object's come from dlsym).
-  std::vector<std::pair<std::string, void*>> builtinSymbols;
+  // A built-in module's optional exports beyond ModuleExports, by name.
+  std::map<std::string, void*> symbols;
   bool initialised = false;
+  // An optional export by name (from the shared object, or from `symbols` for a built-in
+  // module), or null. What it points to is the module's business: the stand-in never
+  // calls it.
+  void* Symbol(const std::string& symbolName) const;
   // The instance handle handed to InitModule: identifies this record.
   HINSTANCE Instance() const {
     return reinterpret_cast<HINSTANCE>(const_cast<LoadedModule*>(this));
@@ -52,17 +56,12 @@ class ModuleRegistry {
 
   // A built-in module takes precedence over a file of the same name (without regard to
   // case). Throws std::invalid_argument when ovcInit or ovcExit is missing.
-  void RegisterBuiltin(const std::string& name, const ModuleExports& exports);
+  void RegisterBuiltin(const std::string& name, const ModuleExports& exports,
+                       std::map<std::string, void*> symbols = {});
 
   // The module, loaded and initialised on first use. Throws InputError naming the file
   // (and the export) when it cannot be loaded.
   const LoadedModule& Use(const std::string& name);
-
-  // A further symbol of a built-in module that Symbol() shall find.
-  void AddBuiltinSymbol(const std::string& module, const std::string& symbol, void* address);
-  // An optional export of a module, by name (tools' exports; the simulator needs none of
-  // them), or null.
-  static void* Symbol(const LoadedModule& m, const char* name);
 
   // The module behind an instance handle, or null.
   const LoadedModule* FromInstance(HINSTANCE h) const;

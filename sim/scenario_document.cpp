@@ -128,8 +128,9 @@ class ScenarioParser {
   void ReadEnvironment(const ScenarioSection& s) {
     for (size_t i = 1; i + 1 < s.raw.size(); ++i) {
       auto words = SplitWords(s.raw[i]);
-      if (words.empty() || !EqualsNoCase(words[0], "Date")) continue;
       int line = s.line + static_cast<int>(i);
+      if (!words.empty() && EqualsNoCase(words[0], "Gravity")) ReadGravity(words, line);
+      if (words.empty() || !EqualsNoCase(words[0], "Date")) continue;
       if (words.size() != 3) Fail(line, "Date: expected 'Date MJD|JD|JE <number>'");
       auto value = ParseDouble(words[2]);
       if (!value) Fail(line, "Date: '" + std::string(words[2]) + "' is not a number");
@@ -143,6 +144,14 @@ class ScenarioParser {
         Fail(line, "Date: expected MJD, JD or JE, got '" + std::string(words[1]) + "'");
       }
     }
+  }
+
+  // The stand-in's own key: "Gravity Off" runs the scenario in free space.
+  void ReadGravity(const std::vector<std::string_view>& words, int line) {
+    bool on = words.size() == 2 && EqualsNoCase(words[1], "On");
+    bool off = words.size() == 2 && EqualsNoCase(words[1], "Off");
+    if (!on && !off) Fail(line, "Gravity: expected 'Gravity On' or 'Gravity Off'");
+    doc_.gravity_ = on;
   }
 
   void ReadFocus(const ScenarioSection& s) {

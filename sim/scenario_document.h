@@ -47,6 +47,8 @@ class ScenarioDocument {
   const std::vector<ShipEntry>& Ships() const { return ships_; }
   const std::vector<ScenarioSection>& Sections() const { return sections_; }
   std::optional<double> Mjd() const { return mjd_; }
+  // The environment's "Gravity On|Off", if given.
+  std::optional<bool> Gravity() const { return gravity_; }
   std::optional<std::string> FocusShip() const { return focus_; }
   // A key line of a kept block ("CAMERA", "MODE") without regard to case, value trimmed.
   std::optional<std::string> BlockValue(std::string_view tag, std::string_view key) const;
@@ -60,6 +62,7 @@ class ScenarioDocument {
   std::vector<ScenarioSection> sections_;
   std::vector<ShipEntry> ships_;
   std::optional<double> mjd_;
+  std::optional<bool> gravity_;
   std::optional<std::string> focus_;
   bool crlf_ = false;
   bool bom_ = false;

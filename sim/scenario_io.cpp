@@ -11,6 +11,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "sim/body_table.h"
 #include "sim/dynamics_math.h"
 #include "sim/scenario_stream.h"
 #include "sim/text_util.h"
@@ -49,9 +50,10 @@ class LineReader {
     key_ = words[0];
     std::string_view value = Trim(line.substr(key_.size()));
     if (Is("STATUS")) {
-      v_.Generic().status = std::string(value);
+      Status(value);
     } else if (Is("RPOS")) {
       if (auto p = Vector(value)) v_.SetGlobalPos(*p);
+      if (ctx_ != nullptr) ctx_->positionLine = Line();
     } else if (Is("RVEL")) {
       if (auto p = Vector(value)) v_.SetGlobalVel(*p);
     } else if (Is("AROT")) {
@@ -104,6 +106,31 @@ class LineReader {
     auto i = ParseInt(value);
     if (!i) Problem("expected an integer, got '" + std::string(value) + "'");
     return i;
+  }
+
+  // "Orbiting BODY" or "Landed BODY"; while gravity is on, an orbited body must be known.
+  void Status(std::string_view value) {
+    auto words = SplitWords(value);
+    bool orbiting = !words.empty() && EqualsNoCase(words[0], "Orbiting");
+    bool landed = !words.empty() && EqualsNoCase(words[0], "Landed");
+    std::string_view body = words.empty() ? "" : Trim(value.substr(words[0].size()));
+    if (!(orbiting || landed) || body.empty()) {
+      Problem("expected 'Orbiting BODY' or 'Landed BODY', got '" + std::string(value) + "'");
+      return;
+    }
+    FlightStatus status{landed, std::string(body), 0};
+    if (orbiting && world_.Gravity()) {
+      const BodyDef* def = world_.FindBody(body);
+      if (def == nullptr) {
+        Problem("unknown body '" + std::string(body) + "' (not in " + world_.BodyFile().string() +
+                ")");
+        return;
+      }
+      status.body = def->name;
+      status.gm = def->gm;
+    }
+    v_.SetStatus(std::move(status));
+    if (ctx_ != nullptr) ctx_->statusLine = Line();
   }
 
   // "id:level id:level ..."
@@ -179,7 +206,8 @@ void ParseGenericLine(World& world, Vessel& v, std::string_view line, ScenarioPa
 }
 
 void WriteGenericLines(const World& world, const Vessel& v, ScenarioStream& out) {
-  out.WriteItem("STATUS", v.Generic().status);
+  const FlightStatus& status = v.Status();
+  out.WriteItem("STATUS", (status.landed ? "Landed " : "Orbiting ") + status.body);
   out.WriteItem("RPOS", FixedVec(v.GlobalPos(), 3));
   out.WriteItem("RVEL", FixedVec(v.GlobalVel(), 4));
   out.WriteItem("AROT", FixedVec(MatrixToEuler(v.Rotation()) / kDeg, 3));

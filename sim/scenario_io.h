@@ -32,6 +32,7 @@ struct ScenarioParseContext {
   const ScenarioStream* stream = nullptr;  // for the line number of the present line
   std::optional<Diagnostic> error;         // the first bad generic line; thrown afterwards
   std::vector<PendingLink> attached, docked;
+  int statusLine = 0, positionLine = 0;  // of the STATUS and RPOS lines, if read
   int Line() const;
 };
 

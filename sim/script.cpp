@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -16,6 +17,7 @@ namespace sim {
 namespace {
 
 constexpr size_t kMaxLineLength = 4096;
+constexpr int kMaxMfdMode = 1000;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -82,6 +84,45 @@ class LineParser {
     return *chord;
   }
 
+  // A vessel name: in double quotes (it may hold blanks), else one word.
+  std::string Name(std::string_view& rest, const char* what) const {
+    rest = Trim(rest);
+    if (rest.empty()) Fail(fmt::format("missing {}", what));
+    if (rest.front() != '"') return std::string(NextWord(rest));
+    const size_t close = rest.find('"', 1);
+    if (close == std::string_view::npos) Fail(fmt::format("{} without its closing '\"'", what));
+    std::string name(Trim(rest.substr(1, close - 1)));
+    if (name.empty()) Fail(fmt::format("missing {}", what));
+    rest = Trim(rest.substr(close + 1));
+    return name;
+  }
+
+  // The rest of the line names one vessel, quoted or not.
+  std::string WholeName(std::string_view rest, const char* what) const {
+    if (!rest.empty() && rest.front() == '"') {
+      std::string name = Name(rest, what);
+      NoMore(rest);
+      return name;
+    }
+    if (rest.empty()) Fail(fmt::format("missing {}", what));
+    return std::string(rest);
+  }
+
+  CreateEvent Create(std::string_view& rest) const {
+    CreateEvent e;
+    e.vessel = Name(rest, "name of the new vessel");
+    e.className = std::string(NextWord(rest));
+    if (e.className.empty()) Fail("missing vessel class");
+    if (Lower(NextWord(rest)) != "near") {
+      Fail("expected 'near' after the class (create NAME CLASS near OTHER X Y Z)");
+    }
+    e.near = Name(rest, "vessel to create it near");
+    e.offset.x = Number(NextWord(rest), "x (m)");
+    e.offset.y = Number(NextWord(rest), "y (m)");
+    e.offset.z = Number(NextWord(rest), "z (m)");
+    return e;
+  }
+
   void NoMore(std::string_view rest) const {
     if (!rest.empty()) Fail(fmt::format("unexpected '{}' at the end of the line", Shown(rest)));
   }
@@ -145,28 +186,83 @@ class LineParser {
       NoMore(rest);
       return e;
     }
-    if (verb == "focus") {
-      if (rest.empty()) Fail("missing vessel name");
-      return FocusEvent{std::string(rest)};
-    }
+    if (verb == "focus") return FocusEvent{WholeName(rest, "vessel name")};
     if (verb == "save") {
       if (rest.empty()) Fail("missing file name");
       return SaveEvent{std::filesystem::path(std::string(rest))};
     }
     if (verb == "print") return PrintEvent{std::string(rest)};
+    if (verb == "delete") return DeleteEvent{WholeName(rest, "vessel name")};
+    if (verb == "create") {
+      CreateEvent e = Create(rest);
+      NoMore(rest);
+      return e;
+    }
+    if (verb == "hud") return Hud(rest);
+    if (verb == "view") {
+      ViewEvent e;
+      e.azimuthDeg = Angle(NextWord(rest), "azimuth");
+      e.elevationDeg = Angle(NextWord(rest), "elevation");
+      NoMore(rest);
+      return e;
+    }
+    if (verb == "mfd") return Mfd(rest);
     if (verb == "thrust") {
       ThrustEvent e = Thrust(rest);
       NoMore(rest);
       return e;
     }
-    Fail(fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print, thrust)",
-                     Shown(verbWord)));
+    Fail(fmt::format(
+        "unknown verb '{}' (key, hold, manual, focus, save, print, delete, create, hud, view, "
+        "mfd, thrust)",
+        Shown(verbWord)));
+  }
+
+  // "hud on", "hud off", "hud png FILE".
+  ScriptAction Hud(std::string_view rest) const {
+    const std::string what = Lower(NextWord(rest));
+    if (what == "on" || what == "off") {
+      NoMore(rest);
+      return HudEvent{what == "on"};
+    }
+    if (what == "png") {
+      if (rest.empty()) Fail("missing file name after 'hud png'");
+      return HudPictureEvent{std::filesystem::path(std::string(rest))};
+    }
+    Fail(what.empty() ? "missing 'on', 'off' or 'png FILE' after 'hud'"
+                      : fmt::format("unknown 'hud {}' (on, off, png FILE)", Shown(what)));
+  }
+
+  // "mfd left 3", "mfd right 0".
+  ScriptAction Mfd(std::string_view rest) const {
+    const std::string side = Lower(NextWord(rest));
+    MfdEvent e;
+    if (side == "left") {
+      e.mfd = MFD_LEFT;
+    } else if (side == "right") {
+      e.mfd = MFD_RIGHT;
+    } else {
+      Fail(side.empty() ? "missing 'left' or 'right' after 'mfd'"
+                        : fmt::format("unknown display '{}' (left, right)", Shown(side)));
+    }
+    const double mode = Number(NextWord(rest), "MFD mode");
+    if (mode < 0 || mode > kMaxMfdMode || mode != std::floor(mode)) {
+      Fail(fmt::format("MFD mode {:g} is not a whole number from 0 to {}", mode, kMaxMfdMode));
+    }
+    e.mode = static_cast<int>(mode);
+    NoMore(rest);
+    return e;
+  }
+
+  double Angle(std::string_view word, const char* what) const {
+    const double deg = Number(word, what);
+    if (std::fabs(deg) > 360.0) Fail(fmt::format("{} {:g} deg is past 360 deg", what, deg));
+    return deg;
   }
 
   ThrustEvent Thrust(std::string_view& rest) const {
     ThrustEvent e;
-    e.vessel = std::string(NextWord(rest));
-    if (e.vessel.empty()) Fail("missing vessel name");
+    e.vessel = Name(rest, "vessel name");
     const std::string_view indexWord = NextWord(rest);
     const double index = Number(indexWord, "thruster index");
     if (index < 0 || index != std::floor(index) || index > 1e6) {
@@ -243,6 +339,14 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
     script.events.push_back(std::move(event));
   }
   return script;
+}
+
+std::string ScriptName(const std::string& name) {
+  const bool plain =
+      !name.empty() && name.front() != '"' && std::none_of(name.begin(), name.end(), [](char c) {
+        return std::isspace(static_cast<unsigned char>(c));
+      });
+  return plain ? name : "\"" + name + "\"";
 }
 
 Script LoadScript(const std::filesystem::path& file) {

@@ -7,7 +7,13 @@
 //   4.0  focus VEXA1
 //   5.0  save out.scn
 //   6.0  print any text
-//   7.0  thrust TUG 0 1.0 5   thruster 0 of TUG at full level for 5 s
+//   7.0  delete STATION
+//   8.0  create STATION Station near VEXA1 0 -2.5 0
+//   9.0  hud off          switch the head-up display off (hud on: on again)
+//   9.5  hud png h.png    write a picture of the head-up display as it is drawn now
+//  10.0  view 5 0         turn the cockpit view 5 deg right and 0 deg up from ahead
+//  11.0  mfd left 3       open the left multifunction display in mode 3
+//  12.0  thrust TUG 0 1.0 5   thruster 0 of TUG at full level for 5 s
 //
 // One event a line: <time s> <verb> <arguments>. Times never go backwards.
 #pragma once
@@ -56,8 +62,41 @@ struct ThrustEvent {
   double seconds = 0;
 };
 
-using ScriptAction = std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent, SaveEvent,
-                                  PrintEvent, ThrustEvent>;
+struct DeleteEvent {
+  std::string vessel;
+};
+// A vessel created while the simulation runs, at a point of another vessel's frame, with
+// that vessel's velocity and attitude.
+struct CreateEvent {
+  std::string vessel;
+  std::string className;
+  std::string near;
+  VECTOR3 offset{0, 0, 0};  // in the frame of `near`, m
+};
+
+// The head-up display on or off.
+struct HudEvent {
+  bool on = true;
+};
+// A PNG picture of the head-up display as the coming frame draws it.
+struct HudPictureEvent {
+  std::filesystem::path file;  // as written: relative to the current directory
+};
+// The operator's turn of the cockpit view from its default direction.
+struct ViewEvent {
+  double azimuthDeg = 0;    // to the right
+  double elevationDeg = 0;  // up
+};
+// The operator opens a multifunction display in a mode (MFD_NONE closes it).
+struct MfdEvent {
+  int mfd = MFD_LEFT;
+  int mode = 0;
+};
+
+using ScriptAction =
+    std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent, SaveEvent, PrintEvent,
+                 DeleteEvent, CreateEvent, HudEvent, HudPictureEvent, ViewEvent, MfdEvent,
+                 ThrustEvent>;
 
 struct ScriptEvent {
   double time = 0;  // s of simulation time
@@ -77,5 +116,8 @@ struct Script {
 Script ParseScript(std::string_view text, const std::string& fileName);
 // Reads and parses a script file. Throws sim::InputError.
 Script LoadScript(const std::filesystem::path& file);
+
+// A vessel name as a script writes it: in double quotes when it holds a blank.
+std::string ScriptName(const std::string& name);
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/orbiter_types.h"
@@ -56,9 +57,16 @@ struct VesselShape {
   bool transponder = false;
 };
 
+// Where the vessel flies (its STATUS): about a body, in whose gravity it moves while free,
+// or landed on it, held where it is.
+struct FlightStatus {
+  bool landed = false;
+  std::string body = "Earth";  // the reference body, as the body table spells it when looked up
+  double gm = 0;               // that body's G M, m^3/s^2; 0 while gravity is off
+};
+
 // Generic scenario state that the stand-in does not simulate but writes back.
 struct GenericState {
-  std::string status = "Orbiting Earth";  // STATUS text
   std::optional<int> rcsMode, afcMode;    // RCSMODE, AFCMODE when read or set
   std::vector<std::string> keptLines;     // lines of a generic vessel not understood
 };
@@ -99,6 +107,8 @@ class Vessel {
   void SetRotation(const MATRIX3& r) { rot_ = r; }
   void SetAngularVel(const VECTOR3& w) { avel_ = w; }
   Pose GetPose() const { return {pos_, rot_}; }
+  const FlightStatus& Status() const { return status_; }
+  void SetStatus(FlightStatus s) { status_ = std::move(s); }
 
   // ---- definition and mass
   VesselShape& Shape() { return shape_; }
@@ -155,6 +165,7 @@ class Vessel {
 
   VECTOR3 pos_{0, 0, 0}, vel_{0, 0, 0}, avel_{0, 0, 0};
   MATRIX3 rot_{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  FlightStatus status_;
   VesselShape shape_;
   std::vector<PropellantTank> propellant_;
   std::vector<std::unique_ptr<Thruster>> thrusters_;

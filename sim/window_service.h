@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "host/orbiter_types.h"
-#include "sim/hud_tools.h"
 
 namespace sim {
 
@@ -125,9 +124,6 @@ class WindowService {
   HWND EditorWindow();
   const std::vector<EditorPage>& EditorPages() const { return editorPages_; }
 
-  // ---- head-up display tools and the MFD modes
-  HudTools& Hud() { return hud_; }
-
   // ---- what happened
   const std::vector<WindowMessage>& Messages() const { return messages_; }
   // Hands over the messages recorded so far and forgets them (long runs).
@@ -172,7 +168,6 @@ class WindowService {
   std::vector<EditorPage> editorPages_;
   HWND editor_ = nullptr;
   TemplateProvider templates_;
-  HudTools hud_;
   UINT_PTR nextTimerId_ = 0x1000;
   double now_ = 0;
   int beeps_ = 0;

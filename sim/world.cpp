@@ -5,12 +5,15 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "host/vessel.h"
 #include "sim/attachment_graph.h"
+#include "sim/body_table.h"
 #include "sim/dynamics.h"
 #include "sim/handles.h"
+#include "sim/hud_display.h"
 #include "sim/input.h"
 #include "sim/mesh_cache.h"
 #include "sim/module_registry.h"
@@ -35,6 +38,14 @@ uint16_t NextWorldTag() {
 }
 
 constexpr size_t kMaxVesselName = 255;
+
+// The HUD mode of a scenario's "BEGIN_HUD ... TYPE Orbit" line.
+std::optional<int> HudModeNamed(const std::string& type) {
+  if (EqualsNoCase(type, "Orbit")) return HUD_ORBIT;
+  if (EqualsNoCase(type, "Surface")) return HUD_SURFACE;
+  if (EqualsNoCase(type, "Docking")) return HUD_DOCKING;
+  return std::nullopt;
+}
 
 // Seconds of wall time spent in a phase, added to a profile field when profiling.
 class PhaseTimer {
@@ -77,8 +88,10 @@ World::World(WorldDef def)
       modules_(std::make_unique<ModuleRegistry>(def_.moduleDir, def_.dataRoot, warnings_)),
       classes_(std::make_unique<VesselClassRegistry>(def_.dataRoot)),
       document_(std::make_unique<ScenarioDocument>(ScenarioDocument::Blank(def_.mjd))),
+      hud_(std::make_unique<HudDisplay>()),
       tag_(NextWorldTag()),
-      attachments_(std::make_unique<AttachmentGraph>(tag_)) {
+      attachments_(std::make_unique<AttachmentGraph>(tag_)),
+      gravity_(def_.gravity) {
   MakeCurrent();
 }
 
@@ -112,6 +125,16 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
     throw InputError({(classes_->Folder() / (className + ".cfg")).string(), 0,
                       "no vessel class '" + className + "' (no such file)"});
   }
+  FlightStatus status;  // orbiting Earth until its scenario block says otherwise
+  if (gravity_) {
+    const BodyDef* earth = FindBody(status.body);
+    if (earth == nullptr) {
+      throw InputError({BodyFile().string(), 0,
+                        "no body '" + status.body + "', where new vessels start" +
+                            (Bodies().Empty() ? " (the table is missing or empty)" : "")});
+    }
+    status.gm = earth->gm;
+  }
   const LoadedModule* module = def->IsModuleClass() ? &modules_->Use(def->module) : nullptr;
 
   uint32_t index;
@@ -126,6 +149,7 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
   OBJHANDLE handle = ToHandle<OBJHANDLE>({index, slots_[index].generation, tag_});
   slots_[index].vessel = std::make_unique<Vessel>(name, className, handle);
   Vessel& v = *slots_[index].vessel;
+  v.SetStatus(std::move(status));
   ordered_.push_back(&v);
 
   try {
@@ -258,6 +282,27 @@ bool World::Dock(OBJHANDLE a, int portA, OBJHANDLE b, int portB) {
   return true;
 }
 
+// ---- gravity -----------------------------------------------------------------------
+
+const BodyTable& World::Bodies() {
+  if (!bodies_) bodies_ = std::make_unique<BodyTable>(BodyTable::Read(BodyFile()));
+  return *bodies_;
+}
+
+const BodyDef* World::FindBody(std::string_view name) { return Bodies().Find(name); }
+
+// An orbiting vessel at its body's centre has no direction to fall in: the scenario is wrong.
+void World::CheckStartInOrbit(const Vessel& v, const ShipEntry& ship,
+                              ScenarioParseContext& ctx) const {
+  VECTOR3 p = v.GlobalPos();
+  bool atCentre = p.x == 0 && p.y == 0 && p.z == 0;
+  if (!gravity_ || v.Status().landed || !ctx.attached.empty() || !atCentre) return;
+  int line = ctx.positionLine ? ctx.positionLine : ctx.statusLine ? ctx.statusLine : ship.line;
+  ctx.error = Diagnostic{ctx.file, line,
+                         "vessel '" + v.Name() + "' orbits " + v.Status().body +
+                             " at its centre (RPOS 0 0 0); give a position above the body"};
+}
+
 // ---- focus -------------------------------------------------------------------------
 
 Vessel* World::Focus() const { return focus_; }
@@ -308,6 +353,7 @@ void World::LoadVesselState(Vessel& v, const ShipEntry& ship, const std::string&
     activeParse_ = nullptr;
   }
   ctx.stream = nullptr;
+  if (!ctx.error) CheckStartInOrbit(v, ship, ctx);
   if (ctx.error) throw InputError(*ctx.error);
 }
 
@@ -377,10 +423,15 @@ void World::LoadScenario(const std::filesystem::path& file) {
                             ship.className + ".cfg)"});
     }
   }
+  gravity_ = def_.gravity && doc.Gravity().value_or(true);
+  if (gravity_) Bodies();  // a malformed table fails the load before any vessel exists
   mjd_ = doc.Mjd().value_or(def_.mjd);
   mjdAtZero_ = mjd_ - simt_ / 86400.0;
   if (auto mode = doc.BlockValue("CAMERA", "MODE"))
     cameraInternal_ = !EqualsNoCase(*mode, "Extern");
+  if (auto type = doc.BlockValue("HUD", "TYPE")) {
+    if (std::optional<int> mode = HudModeNamed(*type)) hud_->SetMode(*mode);
+  }
 
   // A bad line in a later block takes back the vessels this load made.
   std::vector<ScenarioParseContext> contexts(doc.Ships().size());
@@ -459,10 +510,13 @@ void World::Step(double dt) {
   }
   {
     // Forces added since the last integration (the previous post-steps and this frame's
-    // pre-steps) act now; those of attached children are ignored.
+    // pre-steps) act now; those of attached children and landed vessels are ignored.
     PhaseTimer t(profiling_, profile_.dynamics);
     for (Vessel* v : ordered_) {
-      if (v->Parent() == nullptr) IntegrateFreeBody(*v, dt);
+      const FlightStatus& status = v->Status();
+      if (v->Parent() == nullptr && !status.landed) {
+        IntegrateFreeBody(*v, dt, gravity_ ? status.gm : 0.0);
+      }
       v->ClearForces();
     }
   }
@@ -471,6 +525,10 @@ void World::Step(double dt) {
     for (Vessel* v : ordered_) {
       if (v->Parent() == nullptr) attachments_->PlaceChildren(*v);
     }
+  }
+  {
+    PhaseTimer t(profiling_, profile_.hud);
+    hud_->DrawFrame(*this);
   }
   {
     PhaseTimer t(profiling_, profile_.postSteps);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/orbiter_types.h"
@@ -23,20 +24,26 @@ class ModuleRegistry;
 class VesselClassRegistry;
 class ScenarioDocument;
 class AttachmentGraph;
+class BodyTable;
+class HudDisplay;
 class ScenarioStream;
 struct ScenarioParseContext;
 struct VesselClassDef;
 struct ShipEntry;
+struct BodyDef;
 
 struct WorldDef {
   std::filesystem::path dataRoot;   // holds config/ and meshes/
   std::filesystem::path moduleDir;  // holds <Module>.so
   double mjd = 51983.5;             // start date
+  // Free vessels move in the gravity of their reference bodies; false: free space for
+  // every scenario this world loads (a scenario turns it off with "Gravity Off").
+  bool gravity = true;
 };
 
 // Optional time spent in each phase of the last frames, for the benchmarks.
 struct StepProfile {
-  double input = 0, dynamics = 0, attachments = 0, postSteps = 0;  // seconds of wall time
+  double input = 0, dynamics = 0, attachments = 0, hud = 0, postSteps = 0;  // s of wall time
 };
 
 class World {
@@ -65,6 +72,15 @@ class World {
   Vessel* Find(OBJHANDLE h) const;  // null for a stale or foreign handle
   Vessel* FindByName(const std::string& name) const;  // without regard to case
 
+  // ---- gravity
+  // On unless the definition or the loaded scenario's environment turned it off. While on,
+  // every orbiting vessel carries its body's G M; while off, bodies are not looked up.
+  bool Gravity() const { return gravity_; }
+  // The body of that name (without regard to case) in <dataRoot>/config/bodies.cfg, read
+  // on first use (throws InputError for a malformed table); null for an unknown body.
+  const BodyDef* FindBody(std::string_view name);
+  std::filesystem::path BodyFile() const { return def_.dataRoot / "config" / "bodies.cfg"; }
+
   // ---- scenario files (throw sim::InputError with file:line)
   void LoadScenario(const std::filesystem::path& file);
   // Writes to a temporary file beside the target and renames it over the target.
@@ -75,7 +91,8 @@ class World {
   double SimTime() const { return simt_; }
   double SimStep() const { return simdt_; }
   double Mjd() const { return mjd_; }
-  // One frame: input, dynamics, attachments, post-steps of every vessel in index order.
+  // One frame: input, dynamics, attachments, the focus vessel's HUD, post-steps of every
+  // vessel in index order.
   void Step(double dt);
   const StepProfile& Profile() const { return profile_; }
 
@@ -88,6 +105,8 @@ class World {
   MeshCache& Meshes() { return *meshes_; }
   ModuleRegistry& Modules() { return *modules_; }
   VesselClassRegistry& Classes() { return *classes_; }
+  // The focus vessel's head-up display, its drawing tools and the MFD modes.
+  HudDisplay& Hud() { return *hud_; }
 
   // Warnings where the simulator would carry on (unknown lines, missing meshes...).
   Diagnostics& Warnings() { return warnings_; }
@@ -108,6 +127,13 @@ class World {
   // ---- camera: internal (cockpit) unless the scenario's camera block says "MODE Extern"
   bool CameraInternal() const { return cameraInternal_; }
   void SetCameraInternal(bool internal) { cameraInternal_ = internal; }
+  // How far the operator has turned the cockpit view from the vessel's default direction:
+  // azimuth to the right and elevation up, degrees.
+  struct ViewTurn {
+    double azimuthDeg = 0, elevationDeg = 0;
+  };
+  const ViewTurn& GetViewTurn() const { return viewTurn_; }
+  void SetViewTurn(ViewTurn turn) { viewTurn_ = turn; }
 
   // Wall time per phase of the last frame into Profile(); off by default.
   void EnableProfile(bool on) { profiling_ = on; }
@@ -123,6 +149,7 @@ class World {
   std::unique_ptr<ModuleRegistry> modules_;
   std::unique_ptr<VesselClassRegistry> classes_;
   std::unique_ptr<ScenarioDocument> document_;
+  std::unique_ptr<HudDisplay> hud_;
   struct Slot {
     std::unique_ptr<Vessel> vessel;
     uint32_t generation = 0;
@@ -134,6 +161,9 @@ class World {
   std::vector<ScenarioStream*> openStreams_;
   ScenarioParseContext* activeParse_ = nullptr;
   bool cameraInternal_ = true;
+  bool gravity_ = true;
+  std::unique_ptr<BodyTable> bodies_;  // read on first use
+  ViewTurn viewTurn_;
   bool profiling_ = false;
   std::vector<Vessel*> ordered_;  // index order
   Vessel* focus_ = nullptr;
@@ -153,6 +183,8 @@ class World {
   };
   std::vector<DeferredLink> ResolveLinks(const std::vector<ScenarioParseContext>& contexts);
   void ResolveDeferredLinks(const std::vector<DeferredLink>& links);
+  const BodyTable& Bodies();
+  void CheckStartInOrbit(const Vessel& v, const ShipEntry& ship, ScenarioParseContext& ctx) const;
   std::vector<OBJHANDLE> Snapshot() const;
 };
 

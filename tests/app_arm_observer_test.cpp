@@ -8,41 +8,13 @@
 
 namespace {
 
-TEST(ArmState, ReadsTheBlockAsTheArmWritesIt) {
-  const app::ArmState s = app::ParseArmState({
-      "  MAIN_STATUS 2",
-      "JOYSTICK_STATUS 1",
-      "camera_status 2",
-      "CORE_NAME ISS extra",
-      "ARM_POINT 1 2 3 4 5 6 7 8 9",
-      "LIN_PARAMS 2 3.5000 0.1000",
-      "ROOT_ROT 2 35.2000 1.5000",
-      "WRIST_ROT_R 0 12",  // a missing number keeps its default
-      "IK_PARAMS 1 0.50000 0.25000 0.125",
-      "UNKNOWN 5",
-  });
-  EXPECT_EQ(s.mainStatus, 2);
-  EXPECT_EQ(s.controlMode, 1);
-  EXPECT_EQ(s.cameraMode, 2);
-  EXPECT_EQ(s.coreName, "ISS");
-  EXPECT_DOUBLE_EQ(s.armPoint[8], 9);
-  ASSERT_TRUE(s.platform);
-  EXPECT_EQ(s.platform->park, 2);
-  EXPECT_DOUBLE_EQ(s.platform->position, 3.5);
-  EXPECT_EQ(s.joints[0].stow, 2);
-  EXPECT_DOUBLE_EQ(s.joints[0].angle, 35.2);
-  EXPECT_DOUBLE_EQ(s.joints[0].speed, 1.5);
-  EXPECT_DOUBLE_EQ(s.joints[5].angle, 12);
-  EXPECT_DOUBLE_EQ(s.joints[5].speed, 0);
-  ASSERT_TRUE(s.target);
-  EXPECT_DOUBLE_EQ(s.target->reach, 0.125);
-}
-
 class Observer : public ::testing::Test {
  protected:
-  // Steps a shoulder move: moving for `frames` frames at `speed` deg/s, then at rest.
+  // One frame; green, when given, lights the target marker in that colour.
   void Frame(app::ArmState s, std::optional<bool> green = std::nullopt) {
-    observer.Observe(t, "VEXA1", s, green, timeline);
+    s.target.markerActive = green.has_value();
+    s.target.reached = green.value_or(false);
+    observer.Observe(t, "VEXA1", s, timeline);
     t += dt;
   }
   std::vector<std::string> Lines() const {
@@ -83,9 +55,10 @@ TEST_F(Observer, ReportsModesJointMotionWithDebouncedStopAndStow) {
 TEST_F(Observer, ReportsTargetReachedFromTheLastTargetMove) {
   app::ArmState s;
   s.mainStatus = 2;
-  s.target = app::TargetState{1, 0.5, 0.5, 0.5};
+  s.target.shown = 1;
+  s.target.azimuth = s.target.elevation = s.target.reach = 0.5;
   Frame(s, true);
-  s.target->azimuth = 0.6;  // the target moves: the marker turns red
+  s.target.azimuth = 0.6;  // the target moves: the marker turns red
   Frame(s, false);
   for (int i = 0; i < 41; ++i) Frame(s, false);
   Frame(s, true);
@@ -95,20 +68,81 @@ TEST_F(Observer, ReportsTargetReachedFromTheLastTargetMove) {
 
 TEST_F(Observer, ReportsPlatformMovingStoppedAndParked) {
   app::ArmState s;
-  s.platform = app::PlatformState{2, 0.0, 0.0};
+  auto place = [&](int park, double position, double speed) {
+    s.platform.park = park;
+    s.platform.position = position;
+    s.platform.speed = speed;
+  };
+  place(2, 0.0, 0.0);
   Frame(s);
-  s.platform = app::PlatformState{2, 0.5, 0.2};
+  place(2, 0.5, 0.2);
   Frame(s);
-  s.platform = app::PlatformState{2, 1.0, 0.0};
+  place(2, 1.0, 0.0);
   for (int i = 0; i < 10; ++i) Frame(s);
-  s.platform = app::PlatformState{1, 0.8, -0.2};
+  place(1, 0.8, -0.2);
   Frame(s);
-  s.platform = app::PlatformState{0, 0.0, 0.0};
+  place(0, 0.0, 0.0);
   for (int i = 0; i < 10; ++i) Frame(s);
   const std::vector<std::string> lines = Lines();
   const std::vector<std::string> platform(lines.begin() + 3, lines.end());
   EXPECT_EQ(platform, (std::vector<std::string>{"platform moving", "platform stopped at 1.00 m",
                                                 "platform moving", "platform parked"}));
+}
+
+// What the timeline says of the core ship, frame by frame: (found, attached) as the arm
+// reads them, and the line each change brings.
+TEST_F(Observer, ReportsTheCoreShipMissingAndBack) {
+  struct Step {
+    bool found, attached;
+    const char* line;  // null: nothing
+  } steps[] = {
+      {false, false, "core ship STATION missing"},  // a run that starts without it says so
+      {false, false, nullptr},
+      {true, true, "core ship STATION found, attached"},
+      {true, true, nullptr},
+      {false, false, "core ship STATION missing"},
+      {true, false, "core ship STATION back, not attached"},
+      {true, true, "attached to core ship STATION"},
+      {true, false, "detached from core ship STATION"},
+  };
+  app::ArmState s;
+  s.coreName = "STATION";
+  for (const Step& step : steps) {
+    const size_t before = timeline.Entries().size();
+    s.coreFound = step.found;
+    s.coreAttached = step.attached;
+    Frame(s);
+    std::vector<std::string> core;
+    for (size_t i = before; i < timeline.Entries().size(); ++i) {
+      const std::string& text = timeline.Entries()[i].text;
+      if (text.find("core ship") != std::string::npos) core.push_back(text);
+    }
+    EXPECT_EQ(core, step.line ? std::vector<std::string>{step.line} : std::vector<std::string>{})
+        << "found " << step.found << ", attached " << step.attached;
+  }
+}
+
+// An arm deleted (absent for a frame) and created again under its name is a new arm.
+TEST_F(Observer, AnArmMissingForAFrameStartsOver) {
+  app::ArmState s;
+  Frame(s);
+  observer.ForgetUnobserved();
+  Frame(s);
+  observer.ForgetUnobserved();
+  EXPECT_EQ(timeline.Entries().size(), 3u);  // status, control mode, camera: once
+  observer.ForgetUnobserved();               // a frame without the arm
+  Frame(s);
+  EXPECT_EQ(timeline.Entries().size(), 6u);
+  EXPECT_EQ(timeline.Entries()[3].text, "manipulator stowed");
+}
+
+TEST_F(Observer, SaysNothingOfACoreShipThatIsThereFromTheStart) {
+  app::ArmState s;
+  s.coreName = "STATION";
+  s.coreFound = s.coreAttached = true;
+  Frame(s);
+  Frame(s);
+  for (const auto& e : timeline.Entries()) EXPECT_EQ(e.text.find("core ship"), std::string::npos);
 }
 
 }  // namespace

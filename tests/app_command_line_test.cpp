@@ -24,7 +24,9 @@ Parsed Parse(std::vector<const char*> args) {
 
 TEST(CommandLine, RunWithEveryOption) {
   const Parsed p = Parse({"run", "a.scn", "--script", "s.vxs", "--duration", "12.5", "--dt", "0.02",
-                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet"});
+                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet", "--no-gravity",
+                          "--hud-png", "h-%t.png", "--at", "2", "--at", "0.5", "--hud-size",
+                          "800x600"});
   ASSERT_TRUE(p.cli.run) << p.err;
   const app::RunOptions& o = *p.cli.run;
   EXPECT_EQ(o.scenario, "a.scn");
@@ -34,6 +36,18 @@ TEST(CommandLine, RunWithEveryOption) {
   EXPECT_EQ(o.save, "out.scn");
   EXPECT_EQ(o.trace, "t.jsonl");
   EXPECT_TRUE(o.quiet);
+  EXPECT_FALSE(o.gravity);
+  EXPECT_EQ(o.hudPng, "h-%t.png");
+  EXPECT_EQ(o.hudAt, (std::vector<double>{2, 0.5}));
+  EXPECT_EQ(o.hudWidth, 800);
+  EXPECT_EQ(o.hudHeight, 600);
+}
+
+TEST(CommandLine, EachAtTakesOneTimeAndLeavesTheScenarioAlone) {
+  const Parsed p = Parse({"run", "--hud-png", "h-%t.png", "--at", "5", "a.scn", "--at", "6"});
+  ASSERT_TRUE(p.cli.run) << p.err;
+  EXPECT_EQ(p.cli.run->scenario, "a.scn");
+  EXPECT_EQ(p.cli.run->hudAt, (std::vector<double>{5, 6}));
 }
 
 TEST(CommandLine, DefaultsRunTheDemo) {
@@ -42,13 +56,16 @@ TEST(CommandLine, DefaultsRunTheDemo) {
   EXPECT_FALSE(p.cli.run->scenario);
   EXPECT_FALSE(p.cli.run->duration);
   EXPECT_DOUBLE_EQ(p.cli.run->dt, 1.0 / 60.0);
+  EXPECT_TRUE(p.cli.run->gravity);
 }
 
 TEST(CommandLine, HelpAndVersionExitZero) {
   const Parsed help = Parse({"--help"});
   EXPECT_FALSE(help.cli.run);
   EXPECT_EQ(help.cli.exitCode, 0);
-  EXPECT_NE(help.out.find("free space without gravity"), std::string::npos);
+  EXPECT_NE(help.out.find("gravity of the body it orbits"), std::string::npos) << help.out;
+  const Parsed runHelp = Parse({"run", "--help"});
+  EXPECT_NE(runHelp.out.find("--no-gravity"), std::string::npos) << runHelp.out;
   const Parsed version = Parse({"--version"});
   EXPECT_EQ(version.cli.exitCode, 0);
   EXPECT_EQ(version.out.rfind("vexa-sim ", 0), 0u);

@@ -8,6 +8,7 @@
 
 #include "app/arm_observer.h"
 #include "app/arm_state.h"
+#include "host/arm_record.h"
 
 namespace {
 
@@ -16,14 +17,16 @@ class PayloadTimeline : public ::testing::Test {
   PayloadTimeline() {
     state.mainStatus = 2;
     state.coreName = "STATION";
+    state.coreFound = state.coreAttached = true;
     state.coreMass = 250000.0;
-    state.payload = app::PayloadState{};
+    state.payload.highlightEnabled = true;
   }
-  app::PayloadState& p() { return *state.payload; }
+  app::PayloadState& p() { return state.payload; }
+  std::string& checkMessage() { return state.payload.statusLines[4]; }
   // The lines this frame added.
   std::vector<std::string> Frame() {
     const size_t before = timeline.Entries().size();
-    observer.Observe(t, "VEXA1", state, std::nullopt, timeline);
+    observer.Observe(t, "VEXA1", state, timeline);
     t += 0.02;
     std::vector<std::string> out;
     for (size_t i = before; i < timeline.Entries().size(); ++i) {
@@ -46,21 +49,21 @@ TEST_F(PayloadTimeline, TheClosestObjectAndWhyItMayNotBeGrappled) {
   EXPECT_EQ(Frame(), Lines{});
   p().closestName = "CARGO1";
   p().closestDistance = 0.4249;
-  p().checkMessage = "too heavy (>125.00t)";
+  checkMessage() = "too heavy (>125.00t)";
   EXPECT_EQ(Frame(), (Lines{"closest object CARGO1 at 0.42 m",
                             "can't grapple CARGO1: too heavy (>125.00t)"}));
   p().closestDistance = 0.41;
   EXPECT_EQ(Frame(), Lines{}) << "the same object and message: no news";
-  p().checkMessage = "too fast rotation";
+  checkMessage() = "too fast rotation";
   EXPECT_EQ(Frame(), Lines{"can't grapple CARGO1: too fast rotation"});
-  p().checkMessage = "";
+  checkMessage() = "";
   EXPECT_EQ(Frame(), Lines{});
   p().closestName = "TUG";
   p().closestDistance = 3.0;
-  p().checkMessage = "too far";
+  checkMessage() = "too far";
   EXPECT_EQ(Frame(), (Lines{"closest object TUG at 3.00 m", "can't grapple TUG: too far"}));
   p().closestName = "";
-  p().checkMessage = "";
+  checkMessage() = "";
   EXPECT_EQ(Frame(), Lines{});
 }
 
@@ -95,30 +98,23 @@ TEST_F(PayloadTimeline, HighlightingSwitchedAndAPayloadHeldFromTheStart) {
   EXPECT_EQ(Frame(), Lines{"highlighting off"});
 }
 
-TEST(PayloadStateFromRecord, ReadsEveryFieldEvenUnterminatedText) {
-  VexaPayloadRecord r{};
-  r.hasPayload = 1;
-  std::snprintf(r.closestName, sizeof r.closestName, "CARGO 1");
-  r.closestDistance = 0.25;
-  r.closestPoint[2] = 3.5;
-  std::snprintf(r.payloadName, sizeof r.payloadName, "TUG");
-  r.addedMass = 4500;
-  r.payloadsLost = 2;
-  r.highlightEnabled = 0;
-  r.glowing = 1;
-  std::snprintf(r.statusLines[4], sizeof r.statusLines[4], "too far");
-  for (char& c : r.statusLines[0]) c = 'x';  // no terminator at all
-  const app::PayloadState p = app::PayloadStateFromRecord(r);
-  EXPECT_EQ(p.closestName, "CARGO 1");
-  EXPECT_DOUBLE_EQ(p.closestDistance, 0.25);
-  EXPECT_DOUBLE_EQ(p.closestPoint[2], 3.5);
-  EXPECT_EQ(p.payloadName, "TUG");
-  EXPECT_DOUBLE_EQ(p.addedMass, 4500);
-  EXPECT_EQ(p.payloadsLost, 2u);
-  EXPECT_FALSE(p.highlightEnabled);
-  EXPECT_TRUE(p.glowing);
-  EXPECT_EQ(p.checkMessage, "too far");
-  EXPECT_EQ(p.statusLines[0], std::string(VEXA_STATUS_LINE_SIZE, 'x'));
+TEST(ArmStateFromRecord, ReadsThePayloadFieldsEvenUnterminatedText) {
+  VexaArmRecord r{};
+  VexaPayloadRecord& p = r.payload;
+  p.hasPayload = 1;
+  std::snprintf(p.closestName, sizeof p.closestName, "CARGO 1");
+  std::snprintf(p.payloadName, sizeof p.payloadName, "TUG");
+  p.addedMass = 4500;
+  p.payloadsLost = 2;
+  std::snprintf(p.statusLines[4], sizeof p.statusLines[4], "too far");
+  for (char& c : p.statusLines[0]) c = 'x';  // no terminator at all
+  const app::PayloadState s = app::ArmStateFromRecord(r).payload;
+  EXPECT_EQ(s.closestName, "CARGO 1");
+  EXPECT_EQ(s.payloadName, "TUG");
+  EXPECT_DOUBLE_EQ(s.addedMass, 4500);
+  EXPECT_EQ(s.payloadsLost, 2u);
+  EXPECT_EQ(s.statusLines[4], "too far");
+  EXPECT_EQ(s.statusLines[0], std::string(VEXA_STATUS_LINE_SIZE, 'x'));
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/cli_test.h"
 
@@ -21,8 +24,8 @@ class VexaSim : public clitest::CliTest {
 
 // Scenario text with the ship list only, so that line numbers are easy to count.
 std::string Ships(const std::string& ships) { return "BEGIN_SHIPS\n" + ships + "END_SHIPS\n"; }
-const std::string kStation = "STATION:Station\n  RPOS 0 0 0\nEND\n";
-const std::string kCargo = "CARGO1:Cargo\n  RPOS 0 6 3\nEND\n";
+const std::string kStation = "STATION:Station\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\nEND\n";
+const std::string kCargo = "CARGO1:Cargo\n  RPOS 6778000 6 3\n  RVEL 0 7668.5 0\nEND\n";
 
 TEST_F(VexaSim, DemoRunsAndPrintsItsTimeline) {
   const CliResult r = Run("run --trace trace.jsonl");
@@ -82,6 +85,73 @@ TEST_F(VexaSim, ScriptPlaysItsEventsAndTheRunSavesAtTheEnd) {
   EXPECT_EQ(frames, 180);
 }
 
+// Ten seconds of the station's orbit: in the Earth's gravity (G M from config/bodies.cfg) it
+// falls 1/2 g t^2 = 434 m toward the Earth from the straight line, to within centimetres
+// (the next term is g^2 t^4 / 24 r = 5 mm); with --no-gravity it flies the straight line.
+TEST_F(VexaSim, NoGravityRunsInFreeSpace) {
+  Write("a.scn", Ships(kStation));
+  auto savedRpos = [&](const std::string& flag) {
+    const CliResult r = Run("run a.scn --duration 10 --save out.scn --quiet" + flag);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string saved = ReadFile(dir_ / "out.scn");
+    std::istringstream rpos(saved.substr(saved.find("RPOS ") + 5));
+    double x = 0, y = 0, z = 0;
+    rpos >> x >> y >> z;
+    return std::vector<double>{x, y, z};
+  };
+  const double r = 6778000, g = 3.986004418e14 / (r * r), t = 10;
+  const std::vector<double> inGravity = savedRpos("");
+  EXPECT_NEAR(inGravity[0], r - 0.5 * g * t * t, 0.05);
+  EXPECT_NE(ReadFile(dir_ / "out.scn").find("  STATUS Orbiting Earth\n"), std::string::npos);
+  EXPECT_EQ(savedRpos(" --no-gravity"), (std::vector<double>{r, 7668.5 * t, 0}));
+}
+
+// Vessels created and deleted by a script: the new one starts at a point of the other's
+// frame with its attitude; both events reach the record and replay to the same save.
+TEST_F(VexaSim, ScriptCreatesAndDeletesVesselsAndRecordsBoth) {
+  Write("a.scn",
+        Ships("STATION:Station\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\n  AROT 0 0 90\nEND\n" + kCargo));
+  Write("s.vxs",
+        "0.5 create BOX Cargo near STATION 1 2 3\n"
+        "1.0 delete CARGO1\n");
+  const CliResult r =
+      Run("run a.scn --script s.vxs --save out.scn --record rec.vxs --trace t.jsonl");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("   0.50 s  BOX  created (Cargo) near STATION\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("   1.00 s  CARGO1  deleted\n"), std::string::npos) << r.out;
+  const std::string saved = ReadFile(dir_ / "out.scn");
+  EXPECT_NE(saved.find("BOX:Cargo"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("CARGO1:"), std::string::npos) << saved;
+
+  // The first frame after the creation: BOX at STATION + R (1, 2, 3), R = Rz(90 deg).
+  std::istringstream trace(ReadFile(dir_ / "t.jsonl"));
+  bool seen = false;
+  for (std::string line; !seen && std::getline(trace, line);) {
+    const nlohmann::json frame = nlohmann::json::parse(line);
+    std::map<std::string, nlohmann::json> byName;
+    for (const auto& v : frame["vessels"]) byName[v["name"]] = v;
+    if (!byName.count("BOX")) continue;
+    seen = true;
+    const auto& box = byName["BOX"];
+    const auto& station = byName["STATION"];
+    const double expected[3] = {2, -1, 3};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(box["pos"][i].get<double>() - station["pos"][i].get<double>(), expected[i], 1e-6);
+    }
+    EXPECT_EQ(box["rot"], station["rot"]);
+  }
+  EXPECT_TRUE(seen);
+
+  const std::string record = ReadFile(dir_ / "rec.vxs");
+  EXPECT_NE(record.find("0.500 create BOX Cargo near STATION 1 2 3\n"), std::string::npos)
+      << record;
+  EXPECT_NE(record.find("1.000 delete CARGO1\n"), std::string::npos) << record;
+  const CliResult replay = Run("run a.scn --script rec.vxs --duration 3 --save replay.scn --quiet");
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  EXPECT_EQ(ReadFile(dir_ / "replay.scn"), saved);
+}
+
 TEST_F(VexaSim, QuietPrintsTheSummaryOnly) {
   Write("a.scn", Ships(kStation));
   Write("s.vxs", "0.1 key G\n");
@@ -111,6 +181,10 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
        "bad.scn:2: unknown vessel class 'NoSuchClass'"},
       {"bad number", Ships("STATION:Station\n  RPOS 0 zero 0\nEND\n"), "", "run bad.scn", 3,
        "bad.scn:3: RPOS"},
+      {"at the body's centre", Ships("STATION:Station\n  RPOS 0 0 0\nEND\n"), "", "run bad.scn", 3,
+       "bad.scn:3: vessel 'STATION' orbits Earth at its centre"},
+      {"unknown body", Ships("STATION:Station\n  STATUS Orbiting Krypton\nEND\n"), "",
+       "run bad.scn", 3, "bad.scn:3: STATUS: unknown body 'Krypton'"},
       {"over-long name", Ships(std::string(300, 'N') + ":Station\nEND\n"), "", "run bad.scn", 3,
        "bad.scn:2: vessel name longer than"},
       {"binary garbage",
@@ -124,6 +198,16 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
        "run bad.scn --script bad.vxs", 3, "bad.vxs:2: time 1 s goes back"},
       {"script past the longest run", Ships(kStation), "1 key G\n1e9 print x\n",
        "run bad.scn --script bad.vxs", 3, "bad.vxs:2: the script runs to 1e+09 s"},
+      {"create of an unknown class", Ships(kStation), "1 create X NoSuchClass near STATION 0 0 0\n",
+       "run bad.scn --script bad.vxs", 3, "bad.vxs:1: unknown vessel class 'NoSuchClass'"},
+      {"create under a taken name", Ships(kStation + kCargo),
+       "1 create cargo1 Cargo near STATION 0 0 0\n", "run bad.scn --script bad.vxs", 3,
+       "bad.vxs:1: a vessel named 'cargo1' exists already"},
+      {"create near a deleted vessel", Ships(kStation + kCargo),
+       "1 delete CARGO1\n2 create X Cargo near CARGO1 0 0 0\n", "run bad.scn --script bad.vxs", 3,
+       "bad.vxs:2: no vessel named 'CARGO1'"},
+      {"delete of a missing vessel", Ships(kStation), "1 delete NOBODY\n",
+       "run bad.scn --script bad.vxs", 3, "bad.vxs:1: no vessel named 'NOBODY'"},
       {"failed final save", Ships(kStation), "", "run bad.scn --duration 0.1 --save no/such/x.scn",
        1, "error: no/such/x.scn"},
       {"bad --dt", Ships(kStation), "", "run bad.scn --dt 2", 2, "--dt 2 is out of range"},

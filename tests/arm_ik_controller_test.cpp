@@ -27,12 +27,14 @@ class IkControllerTest : public ArmFixture {
 
   // Puts joints at angles (deg) at once and lets one frame bring the end effector's
   // attachment point and its recorded position up to date.
-  void Pose(double shoulder, double elbow, double wristH = 104.0, double wristV = 104.0) {
+  void Pose(double shoulder, double elbow, double wristH = 104.0, double wristV = 104.0,
+            double root = 0.0) {
     struct Entry {
       int joint;
       const char* key;
       double angle;
-    } entries[] = {{J_SHOULDER, "SHOULDER_ROT", shoulder},
+    } entries[] = {{J_ROOT, "ROOT_ROT", root},
+                   {J_SHOULDER, "SHOULDER_ROT", shoulder},
                    {J_ELBOW, "ELBOW_ROT", elbow},
                    {J_WRIST_H, "WRIST_ROT_H", wristH},
                    {J_WRIST_V, "WRIST_ROT_V", wristV}};
@@ -104,6 +106,75 @@ TEST_F(IkControllerTest, BendingRatesFollowTheMissAngleFromEachPivot) {
     TargetTurnedAbout(arm().Reference(c.reference), c.acrossPlane, c.missDeg * kDeg);
     const double* out = Ik().Step(0.0);
     EXPECT_NEAR(std::fabs(out[c.output]), c.expected, 1e-4);
+  }
+}
+
+// The vertical wrist turns about K - V, the axis from its pivot to its up point. Poses by
+// their bend in the arm's plane: shoulder - 14 + elbow + horizontal wrist - 104 degrees
+// tilts K - V from straight up; at 180 it points straight down.
+struct WristPose {
+  const char* name;
+  double shoulder, elbow, wristH, root;
+};
+
+// Wherever K - V is vertical the output has the sign of X(unit(T - V), unit(P - V)) . (K - V),
+// X the cross product with its middle component negated, for targets in every direction.
+TEST_F(IkControllerTest, VerticalWristKeepsTheCrossProductRuleWhileItsAxisIsVertical) {
+  const WristPose poses[] = {
+      {"axis down", 64.0, 130.0, 104.0, 0.0},
+      {"axis up, over the top", 150.0, 150.0, 178.0, 0.0},
+      {"axis down, root turned", 54.0, 120.0, 124.0, 120.0},
+  };
+  // Each with a part across the axis: a target straight along it is no turn of the wrist.
+  const VECTOR3 offsets[] = {{0.4, 0, 0},       {-0.4, 0, 0},       {0, 0, 0.4},
+                             {0, 0, -0.4},      {0.3, 0.3, 0.2},    {-0.3, 0.2, -0.3},
+                             {0.2, -0.3, -0.3}, {-0.2, -0.2, 0.35}, {0.25, -0.3, 0.1}};
+  auto x = [](const VECTOR3& a, const VECTOR3& b) {
+    return _V(a.y * b.z - a.z * b.y, a.x * b.z - a.z * b.x, a.x * b.y - a.y * b.x);
+  };
+  for (const WristPose& p : poses) {
+    SCOPED_TRACE(p.name);
+    Pose(p.shoulder, p.elbow, p.wristH, 104.0, p.root);
+    const VECTOR3 pivot = arm().Reference(REF_WRIST_V);
+    const VECTOR3 axis = unit(arm().Reference(REF_WRIST_V_UP) - pivot);
+    ASSERT_NEAR(std::fabs(axis.y), 1.0, 1e-9) << "K - V vertical";
+    int positive = 0, negative = 0;
+    for (const VECTOR3& offset : offsets) {
+      SCOPED_TRACE(testing::Message() << offset.x << " " << offset.y << " " << offset.z);
+      const VECTOR3 effector = arm().EndEffector();
+      ASSERT_TRUE(Ik().SetTarget(effector + offset));
+      const double out = Ik().Step(0.0)[IkController::OUT_WRIST_V];
+      const VECTOR3 c = x(unit(effector + offset - pivot), unit(effector - pivot));
+      if (out == 0.0) continue;  // the target in line with the wrist's lever
+      EXPECT_EQ(out > 0.0, dotp(c, axis) > 0.0);
+      (out > 0.0 ? positive : negative)++;
+    }
+    EXPECT_GT(positive, 0) << "targets on both sides of the wrist";
+    EXPECT_GT(negative, 0) << "targets on both sides of the wrist";
+  }
+}
+
+// A target turned about K - V from the end effector, seen from the wrist's pivot, asks for
+// a turn in that sense, however far the axis tilts from vertical.
+TEST_F(IkControllerTest, VerticalWristTurnsTowardsTheTargetAboutItsTiltedAxis) {
+  const WristPose poses[] = {
+      {"axis down", 64.0, 130.0, 104.0, 0.0},
+      {"tilted 45 deg from down", 19.0, 130.0, 104.0, 0.0},
+      {"axis level", 14.0, 130.0, 64.0, 0.0},
+      {"tilted 45 deg from up", 14.0, 130.0, 19.0, 0.0},
+      {"tilted 60 deg, root turned", 30.0, 160.0, 128.0, 250.0},
+  };
+  for (const WristPose& p : poses) {
+    Pose(p.shoulder, p.elbow, p.wristH, 104.0, p.root);
+    const VECTOR3 pivot = arm().Reference(REF_WRIST_V);
+    const VECTOR3 axis = unit(arm().Reference(REF_WRIST_V_UP) - pivot);
+    const VECTOR3 lever = arm().EndEffector() - pivot;
+    for (double turnDeg : {5.0, -5.0}) {
+      SCOPED_TRACE(testing::Message() << p.name << ", turned " << turnDeg << " deg");
+      ASSERT_TRUE(Ik().SetTarget(pivot + Rotate(lever, axis, turnDeg * kDeg) * 0.8));
+      const double out = Ik().Step(0.0)[IkController::OUT_WRIST_V];
+      EXPECT_NEAR(out, turnDeg > 0.0 ? 0.8 : -0.8, 1e-12);
+    }
   }
 }
 
@@ -188,6 +259,66 @@ TEST_F(IkControllerTest, TargetAnglesStayWithinOneTurn) {
     for (double state : {azimuth, elevation}) {
       EXPECT_FALSE(std::signbit(state));
       EXPECT_LT(state, 1.0);
+    }
+  }
+}
+
+// An end effector out of the target's reach, as a pose taken by hand may leave it: the
+// target starts as near it as it can be, in its direction, and the arm holds still until
+// the operator moves the target; a new target from elsewhere ends the wait too.
+TEST_F(IkControllerTest, EndEffectorOutOfReachHoldsTheArmUntilTheTargetIsMoved) {
+  struct OutOfReach {
+    const char* name;
+    double shoulder, elbow;
+    double reach;  // the target's reach state it starts at
+    bool green;    // the end effector within the reach tolerance of that target
+  } poses[] = {{"stretched beyond full reach", 62.0, 180.0, 1.0, false},
+               {"folded nearer than the base circle", 0.0, 0.0, 0.0, true}};
+  struct Move {
+    const char* name;
+    void (*apply)(IkController&);
+    bool endsTheWait;
+  } moves[] = {
+      {"azimuth button", [](IkController& ik) { ik.SetAxisButton(IkController::AZIMUTH, -1); },
+       true},
+      {"reach button", [](IkController& ik) { ik.SetAxisButton(IkController::REACH, +1); }, true},
+      {"azimuth command", [](IkController& ik) { ik.SetAzimuthCommand(0.3); }, true},
+      {"elevation command", [](IkController& ik) { ik.SetElevationCommand(-0.2); }, true},
+      {"reach command", [](IkController& ik) { ik.SetReachCommand(-1.0); }, true},
+      {"a target set", [](IkController& ik) { ik.SetTarget(_V(2.0, 3.0, 4.0)); }, true},
+      {"zero commands",
+       [](IkController& ik) {
+         ik.SetAzimuthCommand(0.0);
+         ik.SetElevationCommand(0.0);
+         ik.SetReachCommand(0.0);
+       },
+       false},
+      {"a button released", [](IkController& ik) { ik.ReleaseAxisButton(IkController::REACH); },
+       false},
+  };
+  for (const OutOfReach& p : poses) {
+    Pose(p.shoulder, p.elbow);
+    const VECTOR3 effector = arm().EndEffector();
+    for (const Move& m : moves) {
+      SCOPED_TRACE(testing::Message() << p.name << ", then " << m.name);
+      ASSERT_TRUE(Ik().SetTarget(_V(3.0, 2.0, 4.0)));
+      ASSERT_FALSE(Ik().SetTarget(effector)) << "out of reach";
+      Ik().StartOnEndEffector(effector);
+      EXPECT_TRUE(Ik().IsHolding());
+      EXPECT_EQ(Ik().GetState(IkController::REACH), p.reach);
+      const VECTOR3 target = *arm().TargetPoint();
+      // The target's animations turn by angles held as floats.
+      EXPECT_NEAR(length(unit(target) - unit(effector)), 0.0, 1e-6) << "in its direction";
+      EXPECT_NEAR(length(target), 0.274 + 12.2 * p.reach, 1e-6);
+
+      const double* out = Ik().Step(kDt);
+      for (int i = 0; i < IkController::OUT_COUNT; ++i) EXPECT_EQ(out[i], 0.0) << i;
+      EXPECT_EQ(Ik().GetMarker().col->x, p.green ? 0.1 : 1.0) << "the marker tells the truth";
+
+      m.apply(Ik());
+      EXPECT_EQ(Ik().IsHolding(), !m.endsTheWait);
+      Ik().ReleaseAxisButton(IkController::AZIMUTH);
+      Ik().ReleaseAxisButton(IkController::REACH);
     }
   }
 }

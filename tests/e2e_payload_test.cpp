@@ -16,6 +16,7 @@
 #include "sim/dynamics_math.h"
 #include "sim/input.h"
 #include "sim/script.h"
+#include "sim/script_player.h"
 #include "sim/vessel.h"
 #include "sim/world.h"
 #include "tests/support/cli_test.h"
@@ -174,7 +175,13 @@ TEST_F(PayloadSession, CargoAtSeededReachableSpotsGrappledByTargetPointAndSpaceA
     EXPECT_NE(PointOf(cargoAt(75.1), "PL_PNT"), nullptr) << "grappled by its new point";
     EXPECT_EQ(PointOf(cargoAt(105.1), "PL_PNT"), nullptr) << "released: the point is gone";
     EXPECT_NE(PointOf(cargoAt(107.1), "PL_PNT"), nullptr) << "grappled again: a new one";
-    const VECTOR3 before = Vec(cargoAt(74.9).at("pos")), after = Vec(cargoAt(75.1).at("pos"));
+    // The whole scene falls towards the Earth together: where the cargo is, is where it is
+    // on the station.
+    auto onStation = [&](double t) {
+      const json frame = FrameAt(frames, t);
+      return Vec(VesselIn(frame, "CARGO1").at("pos")) - Vec(VesselIn(frame, "STATION").at("pos"));
+    };
+    const VECTOR3 before = onStation(74.9), after = onStation(75.1);
     EXPECT_LT(length(after - before), 1e-6) << "held where it was (positions 1e9 m out)";
 
     EXPECT_DOUBLE_EQ(stationMass(74.9), kStationMass);
@@ -188,7 +195,7 @@ TEST_F(PayloadSession, CargoAtSeededReachableSpotsGrappledByTargetPointAndSpaceA
       const json frame = FrameAt(frames, t);
       const VECTOR3 gr = PointGlobal(VesselIn(frame, "VEXA1"), "GR_PNT");
       EXPECT_LT(length(PointGlobal(VesselIn(frame, "CARGO1"), "PL_PNT") - gr), 1e-6) << t;
-      moved = std::max(moved, length(Vec(VesselIn(frame, "CARGO1").at("pos")) - after));
+      moved = std::max(moved, length(onStation(t) - after));
     }
     EXPECT_GT(moved, 0.5) << "the arm carried it somewhere";
 
@@ -213,7 +220,7 @@ TEST_F(PayloadSession, TheClosestObjectFlashesInTheTraceThreeFramesLitTwoDarkAtA
   for (const std::string& line : Trace("t.jsonl")) {
     const json frame = json::parse(line);
     const json& hull = VesselIn(frame, "CARGO1").at("materials")[0].at("emissive")[0];
-    const bool glow = VesselIn(frame, "VEXA1").at("arm").at("payload").at("glow").get<bool>();
+    const bool glow = VesselIn(frame, "VEXA1").at("arm").at("payload").at("glowing").get<bool>();
     EXPECT_EQ(hull[0].get<double>() == 1.0, glow) << line.substr(0, 20);
     EXPECT_EQ(hull[1].get<double>(), 0.0) << "red, not green";
     pattern += glow ? '#' : '.';
@@ -312,9 +319,12 @@ TEST_F(PayloadSession, ATugsThrustAcceleratesTheStationByItsForceOverBothMasses)
   // Velocities near 7.7 km/s keep their last digits at about 1e-12 m/s.
   EXPECT_NEAR(length(added[first] - expected), 0.0, 1e-8 * length(expected)) << "one frame";
 
+  // Frames that took the thrust; the others differ only by the gravity of the places the
+  // push has taken the station to, a thousand times less.
   int pushedFrames = 0;
-  for (size_t i = first; i < added.size(); ++i)
-    pushedFrames += length(added[i] - added[i - 1]) > 1e-9;
+  for (size_t i = first; i < added.size(); ++i) {
+    pushedFrames += length(added[i] - added[i - 1]) > 0.5 * length(expected);
+  }
   EXPECT_EQ(pushedFrames, static_cast<int>(std::lround(10.0 / dt))) << "for the ten seconds";
   EXPECT_NEAR(length(added.back()), 20000.0 * 10.0 / mass, 0.01 * 20000.0 * 10.0 / mass);
 
@@ -326,8 +336,8 @@ TEST_F(PayloadSession, ATugsThrustAcceleratesTheStationByItsForceOverBothMasses)
 
 // ---- observing changes nothing ------------------------------------------------------------
 
-// The run as the stand-in makes it with nobody looking: the script's keys, thrusts and
-// saves fed in at the same frames as vexa-sim feeds them.
+// The run as the stand-in makes it with nobody looking: the script's events played at the
+// same frames as vexa-sim plays them, and one save at the end.
 struct AloneRun {
   std::vector<std::vector<VECTOR3>> positions;  // per frame, per vessel in index order
 };
@@ -344,13 +354,7 @@ AloneRun RunAlone(const fs::path& scn, const fs::path& script, double duration,
   for (long f = 0; f < frames; ++f) {
     const double now = world.SimTime();
     for (; next < s.events.size() && s.events[next].time <= now + 1e-9; ++next) {
-      const sim::ScriptAction& a = s.events[next].action;
-      if (const auto* key = std::get_if<sim::KeyPressEvent>(&a)) {
-        world.GetInput().PressKey(key->chord, now);
-      } else if (const auto* thrust = std::get_if<sim::ThrustEvent>(&a)) {
-        world.GetInput().SetThrusterLevel(thrust->vessel, thrust->index, thrust->level,
-                                          thrust->seconds, now);
-      }
+      sim::PlayInputEvent(world, s, s.events[next]);  // saves and notes are not played
     }
     world.Step(dt);
     std::vector<VECTOR3> at;

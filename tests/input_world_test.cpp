@@ -15,7 +15,7 @@ constexpr const char* kTwoVessels =
     "END_SHIPS\n";
 
 TEST(InputWorld, ManualLevelsReachTheFocusVesselOnlyAndFollowTheFocus) {
-  simtest::SimHarness sim;
+  simtest::SimHarness sim(simtest::FreeSpaceWorldDef());
   sim.Load(kTwoVessels);
   sim::World& w = sim.World();
   w.GetInput().SetManualLevel(THGROUP_ATT_BANKRIGHT, 0.6, 1.0, w.SimTime());

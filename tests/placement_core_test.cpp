@@ -349,6 +349,48 @@ TEST(PlacementCore, SetCoreMovesTheArmToAnotherShip) {
   EXPECT_STREQ(arm.CoreName(), "Nobody");
 }
 
+// The core ship deleted, then an editor command or a save before the next frame: none may
+// use what the arm kept of the ship (the sanitizer build reports any such use); when the
+// ship is created again, the next frame puts the arm back at its place on its rail.
+TEST(PlacementCore, CommandsBetweenADeletionAndTheNextFrameUseNothingOfTheGoneShip) {
+  struct Case {
+    const char* name;
+    void (*command)(ArmWorld&);
+  } cases[] = {
+      {"save", [](ArmWorld& w) { w.Save(); }},
+      {"park at once", [](ArmWorld& w) { w.Arm().ParkPlatformNow(); }},
+      {"placement angles",
+       [](ArmWorld& w) {
+         VECTOR3 angles{9, 9, 9};
+         w.Arm().GetPlacementAngles(angles);
+         EXPECT_TRUE(vecmat::Equal(angles, _V(0, 0, 0)));
+       }},
+      {"rail",
+       [](ArmWorld& w) {
+         VECTOR3 begin{0, 4, -10}, end{0, 4, 10};
+         w.Arm().SetRail(begin, end, 0.25, true);
+       }},
+      {"core ship chosen again", [](ArmWorld& w) { w.Arm().SetCore("Core"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArmWorld world(ArmScenario({{"Arm", kOnCore}}));
+    world.Step(2);
+    world.DeleteVessel("Core");
+    c.command(world);
+    EXPECT_EQ(ParentOf(world.World(), "Arm"), nullptr);
+    world.CreateVessel("Core", "Station");
+    world.Step(1);
+    EXPECT_EQ(ParentOf(world.World(), "Arm"), world.World().FindByName("Core"));
+    ASSERT_EQ(PointsWithId(world.World(), "Arm").size(), 1u);
+    ExpectVectorNear(PointsWithId(world.World(), "Arm")[0]->pos, _V(0, 4, -5), 1e-9, "its place");
+    VECTOR3 begin, end;
+    world.Arm().GetRail(begin, end);
+    ExpectVectorNear(begin, _V(0, 4, -10), 0, "rail begin");
+    ExpectVectorNear(end, _V(0, 4, 10), 0, "rail end");
+  }
+}
+
 TEST(PlacementCore, SetCoreCutsALongNameAndKeepsItTerminated) {
   ArmWorld world(ArmScenario({{"Arm", kOnCore}}));
   world.Step(1);

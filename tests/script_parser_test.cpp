@@ -42,6 +42,50 @@ TEST(ScriptParser, ReadsEveryVerbWithCommentsAndBlankLines) {
   EXPECT_DOUBLE_EQ(s.LastTime(), 5.0);
 }
 
+// Names may hold blanks: delete takes the rest of the line, create takes a quoted name.
+TEST(ScriptParser, ReadsDeleteAndCreateWithNamesThatHoldBlanks) {
+  const sim::Script s = ParseScript(
+      "1 delete MY STATION   ; gone\n"
+      "2 create \"MY STATION\" Station NEAR VEXA1 0 -2.5 1e3\n"
+      "3 delete \"MY STATION\"\n"
+      "4 create Box Cargo near \"MY STATION\" 1 2 3\n"
+      "5 focus \"MY STATION\"\n",
+      "t.vxs");
+  ASSERT_EQ(s.events.size(), 5u);
+  EXPECT_EQ(std::get<sim::FocusEvent>(s.events[4].action).vessel, "MY STATION");
+  EXPECT_EQ(std::get<sim::DeleteEvent>(s.events[0].action).vessel, "MY STATION");
+  const auto& create = std::get<sim::CreateEvent>(s.events[1].action);
+  EXPECT_EQ(create.vessel, "MY STATION");
+  EXPECT_EQ(create.className, "Station");
+  EXPECT_EQ(create.near, "VEXA1");
+  EXPECT_DOUBLE_EQ(create.offset.y, -2.5);
+  EXPECT_DOUBLE_EQ(create.offset.z, 1000.0);
+  EXPECT_EQ(std::get<sim::DeleteEvent>(s.events[2].action).vessel, "MY STATION");
+  EXPECT_EQ(std::get<sim::CreateEvent>(s.events[3].action).near, "MY STATION");
+  EXPECT_EQ(sim::ScriptName("MY STATION"), "\"MY STATION\"");
+  EXPECT_EQ(sim::ScriptName("VEXA1"), "VEXA1");
+}
+
+TEST(ScriptParser, ReadsTheHeadUpDisplayVerbs) {
+  const sim::Script s = ParseScript(
+      "1 hud off\n"
+      "1 HUD On   ; again\n"
+      "2 hud png pictures/at two.png\n"
+      "3 view -5 2.5\n"
+      "4 mfd Right 0\n",
+      "h.vxs");
+  ASSERT_EQ(s.events.size(), 5u);
+  EXPECT_FALSE(std::get<sim::HudEvent>(s.events[0].action).on);
+  EXPECT_TRUE(std::get<sim::HudEvent>(s.events[1].action).on);
+  EXPECT_EQ(std::get<sim::HudPictureEvent>(s.events[2].action).file, "pictures/at two.png");
+  const auto& view = std::get<sim::ViewEvent>(s.events[3].action);
+  EXPECT_DOUBLE_EQ(view.azimuthDeg, -5);
+  EXPECT_DOUBLE_EQ(view.elevationDeg, 2.5);
+  const auto& mfd = std::get<sim::MfdEvent>(s.events[4].action);
+  EXPECT_EQ(mfd.mfd, MFD_RIGHT);
+  EXPECT_EQ(mfd.mode, MFD_NONE);
+}
+
 TEST(ScriptParser, SignedPairsPickTheirSide) {
   struct Case {
     const char* line;
@@ -84,12 +128,34 @@ TEST(ScriptParser, ErrorsNameFileLineAndWhatIsWrong) {
       {"1 focus", "s.vxs:1: missing vessel name"},
       {"1 save", "s.vxs:1: missing file name"},
       {"1 key G H", "s.vxs:1: unexpected 'H' at the end of the line"},
+      {"1 delete", "s.vxs:1: missing vessel name"},
+      {"1 delete \"A B\" C", "s.vxs:1: unexpected 'C' at the end of the line"},
+      {"1 create", "s.vxs:1: missing name of the new vessel"},
+      {"1 create X", "s.vxs:1: missing vessel class"},
+      {"1 create X Station 0 0 0", "s.vxs:1: expected 'near' after the class"},
+      {"1 create X Station near", "s.vxs:1: missing vessel to create it near"},
+      {"1 create \"X Station near Y 1 2 3", "s.vxs:1: name of the new vessel without its closing"},
+      {"1 create X Station near Y 1 2", "s.vxs:1: missing z (m)"},
+      {"1 create X Station near Y 1 a 2", "s.vxs:1: bad number 'a' for y (m)"},
+      {"1 create X Station near Y 1 2 inf", "s.vxs:1: bad number 'inf' for z (m)"},
+      {"1 create X Station near Y 1 2 3 4", "s.vxs:1: unexpected '4' at the end of the line"},
       {std::string("1 key G\n\x7f"
                    "ELF\x01\x02",
                    12),
        "s.vxs:2: binary data: not a text script"},
       {std::string("1 print a\0b", 11), "s.vxs:1: binary data: not a text script"},
       {"1 print " + std::string(5000, 'x'), "s.vxs:1: line longer than 4096 characters"},
+      {"1 hud", "s.vxs:1: missing 'on', 'off' or 'png FILE' after 'hud'"},
+      {"1 hud dim", "s.vxs:1: unknown 'hud dim' (on, off, png FILE)"},
+      {"1 hud off now", "s.vxs:1: unexpected 'now' at the end of the line"},
+      {"1 hud png", "s.vxs:1: missing file name after 'hud png'"},
+      {"1 view 5", "s.vxs:1: missing elevation"},
+      {"1 view 400 0", "s.vxs:1: azimuth 400 deg is past 360 deg"},
+      {"1 view 5 up", "s.vxs:1: bad number 'up' for elevation"},
+      {"1 mfd centre 3", "s.vxs:1: unknown display 'centre' (left, right)"},
+      {"1 mfd left", "s.vxs:1: missing MFD mode"},
+      {"1 mfd left 2.5", "s.vxs:1: MFD mode 2.5 is not a whole number from 0 to 1000"},
+      {"1 mfd right -1", "s.vxs:1: MFD mode -1 is not a whole number from 0 to 1000"},
   };
   for (const Case& c : cases) {
     try {

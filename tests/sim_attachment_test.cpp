@@ -51,7 +51,7 @@ class SimAttachRule : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(SimAttachRule, ChildIsPlacedAtOnceAndFollowsItsParent) {
   const PointCase& c = GetParam();
-  simtest::SimHarness h;
+  simtest::SimHarness h(simtest::FreeSpaceWorldDef());  // the parent drifts near the origin
   sim::Vessel& parent = h.World().CreateVessel("Parent", "Tug");
   sim::Vessel& child = h.World().CreateVessel("Child", "Cargo");
   parent.SetRotation(sim::EulerToMatrix(c.parentEuler));
@@ -122,7 +122,7 @@ class SimAttachRefusal : public ::testing::Test {
     return vessel[parent]->Interface()->AttachChild(
         vessel[child]->Handle(), pp ? pp : toChild[parent], cp ? cp : toParent[child]);
   }
-  simtest::SimHarness h;
+  simtest::SimHarness h{simtest::FreeSpaceWorldDef()};  // vessels at rest at the origin
   sim::Vessel* vessel[3];
   ATTACHMENTHANDLE toChild[3], toParent[3];
 };

@@ -1,4 +1,5 @@
-// Free-body motion: forces and thrusters accelerate, torques spin, attitude stays a rotation.
+// Free-body motion in free space: forces and thrusters accelerate, torques spin, attitude
+// stays a rotation.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +11,7 @@
 namespace {
 
 TEST(SimDynamics, ConstantForceInTheVesselFrameMovesAlongItsGlobalDirection) {
-  simtest::SimHarness h;
+  simtest::SimHarness h(simtest::FreeSpaceWorldDef());
   sim::Vessel& v = h.World().CreateVessel("Box", "Cargo");  // 800 kg + 50 kg propellant
   v.SetRotation(sim::EulerToMatrix({0, M_PI / 2, 0}));      // vessel +z points along global -x
   const double dt = 0.01, force = 850;
@@ -23,14 +24,13 @@ TEST(SimDynamics, ConstantForceInTheVesselFrameMovesAlongItsGlobalDirection) {
   VECTOR3 dir = mul(v.Rotation(), _V(0, 0, 1));
   EXPECT_NEAR(dir.x, -1, 1e-12);
   EXPECT_NEAR(v.GlobalVel().x, -a * t, 1e-12);
-  // Semi-implicit Euler: x = a dt^2 n (n + 1) / 2, within a step of 1/2 a t^2.
-  EXPECT_NEAR(v.GlobalPos().x, -a * dt * dt * n * (n + 1) / 2, 1e-12);
-  EXPECT_NEAR(v.GlobalPos().x, -0.5 * a * t * t, a * dt * t);
+  // Velocity Verlet is exact for a constant acceleration: x = 1/2 a t^2.
+  EXPECT_NEAR(v.GlobalPos().x, -0.5 * a * t * t, 1e-12);
   EXPECT_NEAR(v.GlobalPos().y, 0, 1e-12);
 }
 
 TEST(SimDynamics, ACoupleSpinsAboutItsAxis) {
-  simtest::SimHarness h;
+  simtest::SimHarness h(simtest::FreeSpaceWorldDef());
   sim::Vessel& v = h.World().CreateVessel("Box", "Cargo");
   const double mass = v.Mass(), ixx = v.Shape().pmi.x * mass, dt = 0.01;
   for (int i = 0; i < 100; ++i) {  // up at the nose, down at the tail: nose up
@@ -48,7 +48,7 @@ TEST(SimDynamics, ACoupleSpinsAboutItsAxis) {
 }
 
 TEST(SimDynamics, SteadySpinTurnsExactlyAndStaysOrthonormal) {
-  simtest::SimHarness h;
+  simtest::SimHarness h(simtest::FreeSpaceWorldDef());
   sim::Vessel& v = h.World().CreateVessel("Box", "Cargo");
   v.SetAngularVel({0, 0, 0.7});
   for (int i = 0; i < 1000; ++i) h.World().Step(0.01);
@@ -60,7 +60,7 @@ TEST(SimDynamics, SteadySpinTurnsExactlyAndStaysOrthonormal) {
 }
 
 TEST(SimDynamics, ThrustersPushAndTurnTheirVessel) {
-  simtest::SimHarness h;
+  simtest::SimHarness h(simtest::FreeSpaceWorldDef());
   sim::Vessel& tug = h.World().CreateVessel("Tug1", "Tug");
   tug.SetGroupLevel(THGROUP_MAIN, 1.0);
   h.World().Step(1.0);

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "host/host.h"
+#include "sim/input.h"
 #include "sim/module_registry.h"
+#include "sim/script.h"
+#include "sim/script_player.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -88,6 +91,7 @@ class SimModuleRegistry : public ::testing::Test {
     sim::WorldDef def;
     def.dataRoot = data_.Path();
     def.moduleDir = data_ / "modules";
+    def.gravity = false;  // the vessels sit at the origin and are pushed about in free space
     return def;
   }
   simtest::TempDir data_;
@@ -149,6 +153,20 @@ TEST_F(SimModuleRegistry, DrivesTheModuleInLifecycleOrder) {
   EXPECT_NE(saved.find("  MODE 3\n  NOTE two words\nEND\n"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("CUSTOM_KEY 7"), std::string::npos) << saved;
   EXPECT_NE(saved.find("  CUSTOM_KEY 8\nEND\n"), std::string::npos) << saved;
+}
+
+// A script's create event: the host's order for a vessel made at run time, without a load.
+TEST_F(SimModuleRegistry, AVesselCreatedByAScriptGetsClassCapsAndPostCreationOnly) {
+  simtest::SimHarness h(Def());
+  h.World().Modules().RegisterBuiltin("FakeMod", FakeExports());
+  h.Load(kTwoFakes);
+  h.Step(1, 0.5);
+  g_events.clear();
+  const sim::Script script = sim::ParseScript("0.5 create F3 Fake near F1 0 0 0\n", "s.vxs");
+  EXPECT_TRUE(sim::PlayInputEvent(h.World(), script, script.events.at(0)));
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"ovcInit", "SetClassCaps mass=100", "PostCreation F3"}));
+  EXPECT_EQ(h.World().GetInput().Record().back().script, "create F3 Fake near F1 0 0 0");
 }
 
 TEST_F(SimModuleRegistry, ForcesAddedInPostStepActInTheNextFrame) {

@@ -13,7 +13,8 @@ namespace {
 
 using simtest::SimHarness;
 
-// Canonical text, as the stand-in writes it: a save of its load must give it back.
+// Canonical text, as the stand-in writes it: a save of its load must give it back. In free
+// space, so that motion over a minute is easy to state.
 constexpr const char* kScenario =
     "BEGIN_DESC\n"
     "Berthing practice; the tug holds the box at its nose.\n"
@@ -23,6 +24,7 @@ constexpr const char* kScenario =
     "BEGIN_ENVIRONMENT\n"
     "  System Sol\n"
     "  Date MJD 51983.5000000000\n"
+    "  Gravity Off\n"
     "END_ENVIRONMENT\n"
     "\n"
     "BEGIN_FOCUS\n"
@@ -182,6 +184,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "PRPLEVEL: expected 'id:level'"},
         BrokenCase{"DuplicateName", "BEGIN_SHIPS\nA:Cargo\nEND\na:Tug\nEND\nEND_SHIPS\n", 6,
                    "second vessel named 'a'"},
+        BrokenCase{
+            "UnknownBody",
+            "BEGIN_SHIPS\nA:Cargo\n  RPOS 7e6 0 0\n  STATUS Orbiting Vulcan\nEND\nEND_SHIPS\n", 6,
+            "STATUS: unknown body 'Vulcan'"},
+        BrokenCase{"StatusWithoutBody", "BEGIN_SHIPS\nA:Cargo\n  STATUS Orbiting\nEND\nEND_SHIPS\n",
+                   5, "STATUS: expected 'Orbiting BODY' or 'Landed BODY'"},
+        BrokenCase{"StatusNeitherOrbitingNorLanded",
+                   "BEGIN_SHIPS\nA:Cargo\n  STATUS Drifting Earth\nEND\nEND_SHIPS\n", 5,
+                   "STATUS: expected 'Orbiting BODY' or 'Landed BODY'"},
+        BrokenCase{"AtTheBodysCentre",
+                   "BEGIN_SHIPS\nA:Cargo\n  STATUS Orbiting Moon\n  RPOS 0 0 0\n  RVEL 0 1 0\n"
+                   "END\nEND_SHIPS\n",
+                   6, "vessel 'A' orbits Moon at its centre"},
+        BrokenCase{"AtTheCentreWithoutAPosition",
+                   "BEGIN_SHIPS\nA:Cargo\nEND\nB:Cargo\n  RVEL 0 1 0\nEND\nEND_SHIPS\n", 4,
+                   "vessel 'A' orbits Earth at its centre"},
+        BrokenCase{"BadGravitySetting",
+                   "BEGIN_ENVIRONMENT\n  Gravity maybe\nEND_ENVIRONMENT\n"
+                   "BEGIN_SHIPS\nA:Cargo\n  RPOS 7e6 0 0\nEND\nEND_SHIPS\n",
+                   4, "Gravity: expected 'Gravity On' or 'Gravity Off'"},
         BrokenCase{"UnclosedBlock",
                    "BEGIN_MFD Left\n  TYPE Orbit\nBEGIN_SHIPS\nA:Cargo\nEND\nEND_SHIPS\n", 3,
                    "without END_MFD"}),
@@ -231,7 +253,7 @@ TEST(SimScenario, SaveIntoAMissingOrBogusFolderIsAnError) {
 }
 
 TEST(SimScenario, FocusDefaultsToTheFirstVessel) {
-  SimHarness h;
+  SimHarness h(simtest::FreeSpaceWorldDef());  // the vessels sit at the origin
   h.Load("BEGIN_SHIPS\nFirst:Cargo\nEND\nSecond:Tug\nEND\nEND_SHIPS\n");
   EXPECT_EQ(h.World().Focus(), &h.Vessel("First"));
   std::string saved = h.Save();

@@ -24,7 +24,7 @@ INT_PTR TestDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 TEST(WindowWorld, HostCallsReachTheCurrentWorldsWindowsAndTimersRunWithItsFrames) {
-  simtest::SimHarness sim;
+  simtest::SimHarness sim(simtest::FreeSpaceWorldDef());
   sim.Load(kStation);
   gInits = gApp6 = gTimers = 0;
   int context = 0;

@@ -24,7 +24,8 @@ bool IsVesselNotification(UINT msg) { return msg >= WM_APP + 1 && msg <= WM_APP 
 
 std::string ArmScenario(const std::vector<ArmSpec>& arms, bool withCore) {
   std::ostringstream scn;
-  scn << "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51983.5\nEND_ENVIRONMENT\n\n";
+  // The arm is studied relative to a core ship that holds still: in free space.
+  scn << "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51983.5\n  Gravity Off\nEND_ENVIRONMENT\n\n";
   if (!arms.empty()) scn << "BEGIN_FOCUS\n  Ship " << arms.front().name << "\nEND_FOCUS\n\n";
   scn << "BEGIN_SHIPS\n";
   if (withCore) {
@@ -46,9 +47,8 @@ std::string ArmScenario(const std::vector<ArmSpec>& arms, bool withCore) {
 
 void UseLinkedModule(sim::World& world) {
   world.Modules().RegisterBuiltin(
-      "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion});
-  world.Modules().AddBuiltinSymbol("VEXA", "vexaReadArmState",
-                                   reinterpret_cast<void*>(&vexaReadArmState));
+      "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion},
+      {{"vexaReadArmState", reinterpret_cast<void*>(&vexaReadArmState)}});
 }
 
 ArmWorld::ArmWorld(const std::string& scenarioText, Module module) {

@@ -18,7 +18,8 @@ struct ArmSpec {
   std::string lines;  // the arm's own block lines, one a line
 };
 
-// A scenario with the arms (the focus on the first) and, when withCore, the core ship.
+// A scenario in free space with the arms (the focus on the first) and, when withCore, the
+// core ship at rest.
 std::string ArmScenario(const std::vector<ArmSpec>& arms, bool withCore = true);
 
 // Registers this test binary's copy of the module (linked in through vexa_module_static)

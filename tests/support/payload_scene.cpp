@@ -86,6 +86,7 @@ PayloadScene::PayloadScene(const std::vector<ShipSpec>& ships,
   sim::WorldDef def;
   def.dataRoot = root_.Path();
   def.moduleDir = root_.Path();
+  def.gravity = false;  // free space: the scenes are about geometry, not orbits
   world_ = std::make_unique<sim::World>(def);
   world_->LoadScenario(root_ / "scene.scn");
 

@@ -46,6 +46,12 @@ sim::WorldDef DefaultWorldDef() {
   return def;
 }
 
+sim::WorldDef FreeSpaceWorldDef() {
+  sim::WorldDef def = DefaultWorldDef();
+  def.gravity = false;
+  return def;
+}
+
 SimHarness::SimHarness(sim::WorldDef def) : world_(std::make_unique<sim::World>(std::move(def))) {}
 
 void SimHarness::Load(std::string_view scenarioText, std::string_view fileName) {

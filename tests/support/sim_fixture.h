@@ -31,6 +31,8 @@ std::string ReadFile(const std::filesystem::path& file);
 
 // The source tree's data root and the build's module folder.
 sim::WorldDef DefaultWorldDef();
+// The same, in free space: for tests of motion, input or windows that want no gravity.
+sim::WorldDef FreeSpaceWorldDef();
 
 class SimHarness {
  public:

@@ -1,0 +1,53 @@
+// Pictures of the focus vessel's head-up display taken during a run: at the times given
+// with --at (or at the end of the run) into the --hud-png file, whose "%t" becomes the
+// time, and wherever a script's "hud png FILE" asks. A picture shows the frame in which
+// its time falls, drawn over a dark background. Taking one changes nothing in the run:
+// the HUD is drawn every frame; a picture only paints that frame's calls as well.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+class World;
+}
+
+namespace app {
+
+class Timeline;
+
+class HudPictures {
+ public:
+  // Throws UsageError for a time past the end of the run (s).
+  HudPictures(std::optional<std::filesystem::path> pattern, std::vector<double> times,
+              double runEnd);
+
+  // A picture of the coming frame asked for by a script line ("s.vxs:4").
+  void AddFromScript(std::filesystem::path file, std::string where);
+  // Before a frame that ends at frameEnd (s): has the world paint it when a picture is due.
+  void BeforeFrame(sim::World& world, double frameEnd);
+  // After that frame: writes the pictures that were due. A script's picture that cannot
+  // be written is a warning; a command line's throws std::runtime_error (a failed run).
+  void AfterFrame(sim::World& world, Timeline& timeline,
+                  const std::function<void(const std::string&)>& warn);
+
+  // The pattern with each "%t" replaced by the time, as short as it reads ("30", "12.5").
+  static std::filesystem::path FileFor(const std::filesystem::path& pattern, double t);
+
+ private:
+  struct Due {
+    std::filesystem::path file;
+    std::string where;  // the script line; empty for the command line
+  };
+
+  std::optional<std::filesystem::path> pattern_;
+  std::vector<double> times_;  // ascending
+  size_t next_ = 0;
+  std::vector<Due> scripted_;
+  std::vector<Due> due_;  // in the frame being stepped
+};
+
+}  // namespace app

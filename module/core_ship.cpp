@@ -1,0 +1,71 @@
+// The core ship as it is now. Vessels are deleted and created while the simulation runs:
+// the core ship the arm was bound to may be gone (and with it every handle the arm keeps
+// of it), or gone and created again under the same name (a new ship, with new attachment
+// points). Every use of the core ship starts by looking it up again; what was kept of a
+// ship that is no longer there is forgotten, never used, and a core ship found anew gets
+// what post-creation gives one found at load.
+#include "module/VEXA.h"
+
+bool VEXA::CoreShipPresent() const { return coreShip_ && oapiIsVessel(coreShip_); }
+
+bool VEXA::AttachedToCore() const {
+  return CoreShipPresent() && GetAttachmentStatus(mainPoint_) == coreShip_;
+}
+
+bool VEXA::RefreshCoreShip() {
+  const bool found = FindCoreShip();
+  if (boundCore_ && !(found && BoundToFoundCore())) ForgetCoreShip();
+  return found;
+}
+
+bool VEXA::TrackCoreShip() {
+  if (!RefreshCoreShip()) return false;
+  if (!boundCore_) BindToCore();
+  return true;
+}
+
+// The same handle may still be a new ship (a simulator may give a new vessel the address of
+// a deleted one); the core attachment, if the arm has one, must still be among its points.
+bool VEXA::BoundToFoundCore() const {
+  if (!boundCore_ || boundCore_ != coreShip_) return false;
+  return !coreAttachment_ || CoreHasPoint(coreAttachment_);
+}
+
+bool VEXA::CoreHasPoint(ATTACHMENTHANDLE point) const {
+  const DWORD count = coreInterface_->AttachmentCount(false);
+  for (DWORD i = 0; i < count; ++i) {
+    if (coreInterface_->GetAttachmentHandle(false, i) == point) return true;
+  }
+  return false;
+}
+
+void VEXA::ForgetCoreShip() {
+  boundCore_ = nullptr;
+  coreAttachment_ = nullptr;
+  lastCoreAttachment_ = nullptr;  // the next point is placed on the rail, not reconciled
+  payloadHandler_.BindCoreShip(nullptr);
+}
+
+// The core ship just found, as post-creation takes one: the arm attaches at its place on
+// the rail (the rail itself unchanged), with its loaded orientation, and the members learn
+// the ship.
+void VEXA::BindToCore() {
+  if (!BoundToFoundCore()) {
+    coreAttachment_ = nullptr;
+    lastCoreAttachment_ = nullptr;
+  }
+  boundCore_ = coreShip_;
+  AttachToCore();
+  ApplyMainPointParams();
+  payloadHandler_.BindCoreShip(coreShip_);
+  payloadHandler_.RestorePayload();
+  PlaceOnRail(linearJoint_.GetFraction(), true);
+}
+
+void VEXA::PostCreationSequence() {
+  if (FindCoreShip()) {
+    BindToCore();
+  } else {
+    ForgetCoreShip();
+  }
+}

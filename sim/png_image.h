@@ -1,0 +1,28 @@
+// PNG pictures: writing a canvas to a file, and reading one back (for tests and tools).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/win32.h"
+
+namespace sim {
+
+class HudCanvas;
+
+struct PngImage {
+  int width = 0, height = 0;
+  std::vector<DWORD> pixels;  // 0x00BBGGRR, rows from the top
+  DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The picture in PNG bytes; nothing when they are not a PNG that can be read.
+std::optional<PngImage> DecodePng(const std::string& bytes);
+
+// Writes the canvas as a PNG file through a temporary file renamed over the target, so a
+// failed write leaves the old file. Throws sim::InputError "file: cannot save: why".
+void WritePngFile(const std::filesystem::path& file, const HudCanvas& canvas);
+
+}  // namespace sim

@@ -1,0 +1,117 @@
+// The module's read-only export: what it writes of an arm, that reading changes nothing
+// (not even where a save would have attached the arm), and how the stand-in finds it in a
+// built-in module and in the shared object.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "app/world_view.h"
+#include "host/arm_record.h"
+#include "module/exports.h"
+#include "sim/module_registry.h"
+#include "sim/vessel.h"
+#include "tests/support/arm_fixture.h"
+
+namespace {
+
+using armtest::ArmScenario;
+using armtest::ArmWorld;
+
+VexaArmRecord Read(const VEXA& arm) {
+  VexaArmRecord r{};
+  EXPECT_TRUE(vexaReadArmState(&arm, &r, sizeof r));
+  return r;
+}
+
+TEST(ArmStateExport, WritesWhatTheArmHolds) {
+  ArmWorld world(ArmScenario(
+      {{"Arm", "CORE_NAME Core\nJOYSTICK_STATUS 1\nCORE_PARAMS 0 1 -10 0 1 10 0.25\n"}}));
+  VEXA& arm = world.Arm();
+  arm.Joint(J_SHOULDER).Increase();
+  arm.Platform().Forward();
+  world.Step(60);
+
+  const VexaArmRecord r = Read(arm);
+  EXPECT_EQ(r.size, sizeof(VexaArmRecord));
+  EXPECT_EQ(r.mainStatus, MAIN_ONLINE);
+  EXPECT_EQ(r.controlMode, CTRL_SHOULDER);
+  EXPECT_STREQ(r.coreName, "Core");
+  EXPECT_EQ(r.coreFound, 1);
+  EXPECT_EQ(r.coreAttached, 1);
+  EXPECT_DOUBLE_EQ(r.scaleFactor, 1.0);
+  for (int j = 0; j < J_COUNT; ++j) {
+    EXPECT_EQ(r.joints[j].stow, arm.Joint(j).GetStowState()) << j;
+    EXPECT_EQ(r.joints[j].angle, arm.Joint(j).GetAngle()) << j;
+    EXPECT_EQ(r.joints[j].speed, arm.Joint(j).GetSpeed()) << j;
+  }
+  EXPECT_GT(r.joints[J_SHOULDER].angle, 14.0);
+  EXPECT_EQ(r.platform.position, arm.Platform().GetPosition());
+  EXPECT_GT(r.platform.position, 5.0);  // a quarter of the way, then forward
+  EXPECT_DOUBLE_EQ(r.platform.length, 20.0);
+  EXPECT_EQ(r.armPoint[2], arm.GetArmPoint()[0].z);
+  EXPECT_EQ(r.target.pos[2], arm.GetTargetPoint().z);
+  EXPECT_EQ(r.target.markerActive, 0) << "no marker outside target-point control";
+  EXPECT_EQ(r.payload.hasPayload, 0);
+  EXPECT_STREQ(r.payload.closestName, "");
+}
+
+// A core ship that appears between two frames: a save would attach the arm to it now;
+// a read leaves the arm where it is and says what the arm last saw.
+TEST(ArmStateExport, ReadingChangesNothing) {
+  ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Later\n"}}, false));
+  world.Step(2);
+  VEXA& arm = world.Arm();
+  world.CreateVessel("Later", "Station");
+  const sim::Vessel& vessel = *world.World().FindByName("Arm");
+  for (int i = 0; i < 10; ++i) {
+    const VexaArmRecord r = Read(arm);
+    EXPECT_EQ(r.coreFound, 0);
+    EXPECT_EQ(r.coreAttached, 0);
+  }
+  EXPECT_EQ(vessel.Parent(), nullptr);
+  world.Save();
+  EXPECT_EQ(vessel.Parent(), world.World().FindByName("Later")) << "as a save does";
+}
+
+TEST(ArmStateExport, RefusesWhatIsNotALiveArmAndKeepsToTheGivenSize) {
+  ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\nMAIN_STATUS 2\n"}}));
+  world.Step(1);
+  VexaArmRecord r;
+  std::memset(&r, 0xAB, sizeof r);
+  const VexaArmRecord untouched = r;
+  EXPECT_FALSE(vexaReadArmState(nullptr, &r, sizeof r));
+  EXPECT_FALSE(vexaReadArmState(oapiGetVesselInterface(world.World().FindByName("Core")->Handle()),
+                                &r, sizeof r));
+  EXPECT_FALSE(vexaReadArmState(&world.Arm(), nullptr, sizeof r));
+  EXPECT_EQ(std::memcmp(&r, &untouched, sizeof r), 0);
+
+  // A reader that knows the record only up to the main status gets just that much.
+  const unsigned known = offsetof(VexaArmRecord, controlMode);
+  ASSERT_TRUE(vexaReadArmState(&world.Arm(), &r, known));
+  EXPECT_EQ(r.size, sizeof(VexaArmRecord));
+  EXPECT_EQ(r.mainStatus, MAIN_ONLINE);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&r) + known,
+                        reinterpret_cast<const char*>(&untouched) + known, sizeof r - known),
+            0);
+}
+
+// The command line finds the export by name, in the shared object as in the built-in copy.
+TEST(ArmStateExport, FoundByNameInTheSharedObjectAndTheBuiltInModule) {
+  for (ArmWorld::Module kind : {ArmWorld::Module::SharedObject, ArmWorld::Module::Linked}) {
+    ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\nJOYSTICK_STATUS 2\n"}}), kind);
+    world.Step(1);
+    const sim::Vessel& arm = *world.World().FindByName("Arm");
+    EXPECT_NE(arm.Module()->Symbol(app::kReadArmStateExport), nullptr);
+    EXPECT_EQ(arm.Module()->Symbol("noSuchExport"), nullptr);
+    const std::optional<app::ArmState> state = app::ReadArmState(arm);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->controlMode, 2);
+    EXPECT_EQ(state->coreName, "Core");
+    EXPECT_TRUE(state->coreAttached);
+    EXPECT_FALSE(app::ReadArmState(*world.World().FindByName("Core")));
+  }
+}
+
+}  // namespace
