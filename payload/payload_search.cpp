@@ -1,5 +1,6 @@
 // The closest-object search over the simulation's vessels, and the grapple checks of what
 // it finds. The geometry is closest_search's; this file feeds it from the host.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -51,8 +52,8 @@ void PayloadHandler::FindClosestObject(bool enabled) {
   const VESSEL* own = Own();
   if (!enabled || !own) return;
 
-  // First stage: origin distances. The distance is the same in every frame, so it is
-  // taken in the global frame; the exclusions are looked at only for a vessel that would
+  // First stage: origin distances. A distance is the same in any frame of reference, so it
+  // is taken in the global one; the exclusions are looked at only for a vessel that would
   // enter the short list.
   shortList_.Clear(searchRange_);
   coreAncestors_.Collect(core_);
@@ -63,10 +64,14 @@ void PayloadHandler::FindClosestObject(bool enabled) {
     if (!h) continue;
     VECTOR3 origin;
     oapiGetGlobalPos(h, &origin);
-    const double d = length(endEffector - origin);
-    if (!(d < shortList_.Slot(closest_search::kListSize - 1).distance)) continue;
+    // Most vessels are farther than the third of the list: their squares turn them away
+    // (with a margin, so that the list itself decides every close call).
+    const VECTOR3 offset = endEffector - origin;
+    const double d2 = dotp(offset, offset);
+    const double third = shortList_.Slot(closest_search::kListSize - 1).distance;
+    if (!(d2 <= third * third * (1.0 + 1e-12))) continue;
     if (IsExcluded(h)) continue;
-    shortList_.Offer(h, d);
+    shortList_.Offer(h, std::sqrt(d2));
   }
 
   // Second stage: the surface estimate of the three.
