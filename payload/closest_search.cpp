@@ -72,8 +72,8 @@ SurfaceEstimate EstimateSurface(const VertexTriple& triple, const VECTOR3& e, do
   int q = 0;
   if (length(p1) > length(triple.Slot(q).point)) q = 1;
   if (length(p2) > length(triple.Slot(q).point)) q = 2;
-  const VECTOR3& far = triple.Slot(q).point;
-  if (length(foot) > length(far) && length(foot - far) > tolerance) return {};
+  const VECTOR3& outermost = triple.Slot(q).point;
+  if (length(foot) > length(outermost) && length(foot - outermost) > tolerance) return {};
   return {true, std::fabs(side) / std::sqrt(n2), foot};
 }
 
