@@ -1,7 +1,10 @@
 // What `vexa-sim run` was asked to do.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -15,6 +18,8 @@ struct RunOptions {
   double dt = 1.0 / 60.0;          // s, simulation step
   std::optional<std::filesystem::path> save;
   std::optional<std::filesystem::path> trace;
+  std::optional<long> traceEvery;               // trace every Nth frame (and the last)
+  std::optional<double> traceInterval;          // trace every S s of simulation time (and the last)
   std::optional<std::filesystem::path> record;  // the operator's input, written as a script
   bool quiet = false;  // no timeline lines, no progress bar: the summary only
   bool gravity = true;  // false (--no-gravity): free space, whatever the scenario says
@@ -30,6 +35,19 @@ constexpr const char* kTimePlaceholder = "%t";
 
 // The longest run, s of simulation time: one simulated day.
 constexpr double kMaxDuration = 86400.0;
+// The shortest and longest step, s. Below 0.1 ms the arm's motion per frame is lost in
+// the rounding of its angles, and a run of a day would not end in a lifetime.
+constexpr double kMinStep = 1e-4;
+constexpr double kMaxStep = 1.0;
+// The most frames a run may take: about a day of wall time at the arm's world's speed.
+constexpr long kMaxFrames = 100'000'000;
+
+// The frames that cover duration at step dt: at least one.
+inline long FrameCount(double duration, double dt) {
+  const double frames = std::ceil(duration / dt - 1e-9);
+  if (!(frames < 1e18)) return std::numeric_limits<long>::max();
+  return std::max(1L, static_cast<long>(frames));
+}
 
 // Options that cannot work together once the run is planned (exit 2).
 class UsageError : public std::runtime_error {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <set>
@@ -11,16 +12,19 @@
 #include <variant>
 
 #include "app/arm_observer.h"
+#include "app/dialog_watch.h"
 #include "app/hud_pictures.h"
 #include "app/hud_trace.h"
+#include "app/interrupt.h"
 #include "app/progress_bar.h"
 #include "app/timeline.h"
 #include "app/trace_writer.h"
 #include "app/world_view.h"
+#include "sim/dialog_actions.h"
 #include "sim/diagnostics.h"
 #include "sim/hud_display.h"
+#include "sim/file_io.h"
 #include "sim/input.h"
-#include "sim/scenario_io.h"
 #include "sim/script.h"
 #include "sim/script_player.h"
 #include "sim/vessel.h"
@@ -42,11 +46,24 @@ struct Plan {
   long frames = 0;
 };
 
+// Without its data the stand-in can make no vessel: say where it looked.
+void CheckDataRoot(const DataPaths& paths) {
+  std::error_code ec;
+  const std::filesystem::path classes = paths.dataRoot / "config" / "vessels";
+  if (std::filesystem::is_directory(classes, ec)) return;
+  throw sim::InputError(
+      {paths.dataRoot.string(), 0,
+       fmt::format("no data here: the folder '{}' is missing (set VEXA_DATA_ROOT to the folder "
+                   "that holds config/, meshes/ and scenarios/)",
+                   classes.string())});
+}
+
 Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
+  CheckDataRoot(paths);
   Plan plan;
-  plan.scenario = options.scenario.value_or(paths.DemoScenario());
+  plan.scenario = options.scenario ? paths.FindInput(*options.scenario) : paths.DemoScenario();
   if (options.script) {
-    plan.script = sim::LoadScript(*options.script);
+    plan.script = sim::LoadScript(paths.FindInput(*options.script));
   } else if (!options.scenario) {
     plan.script = sim::LoadScript(paths.DemoScript());
   }
@@ -61,7 +78,16 @@ Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
                                          plan.script->LastTime(), kMaxDuration)});
     }
   }
-  plan.frames = std::max(1L, static_cast<long>(std::ceil(plan.duration / options.dt - 1e-9)));
+  plan.frames = FrameCount(plan.duration, options.dt);
+  if (plan.frames > kMaxFrames && !options.duration && plan.script &&
+      !plan.script->events.empty()) {
+    throw sim::InputError(
+        {plan.script->file, plan.script->events.back().line,
+         fmt::format("the script runs to {:g} s, {} frames of {:g} s, past the "
+                     "limit of {} frames (give --duration, or a longer --dt)",
+                     plan.script->LastTime(), plan.frames, options.dt, kMaxFrames)});
+  }
+  if (plan.frames > kMaxFrames) throw std::invalid_argument("the run has too many frames");
   return plan;
 }
 
@@ -80,12 +106,15 @@ class Run {
  private:
   void PlayEventsUntil(double simt);
   void Play(const sim::ScriptEvent& e);
-  void Observe();
+  void Observe(bool traceFrame);
   void ReportWarnings();
   void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
-  void SaveResult(const std::filesystem::path& file);
-  void WriteRecord(const std::filesystem::path& file);
   void SetUpHud();
+  void CheckOutputs() const;
+  void OpenTrace();
+  bool TraceDue(long frame);
+  void FinishOutputs();
+  void PrintSummary(double wallSeconds, int signal);
   std::string FocusName() const;
   void Warn(const std::string& text);
 
@@ -99,12 +128,15 @@ class Run {
   std::unique_ptr<sim::World> world_;
   std::unique_ptr<TraceWriter> trace_;
   std::unique_ptr<HudPictures> pictures_;
+  double nextTraceTime_ = 0;  // s, with --trace-interval
   ArmObserver observer_;
   std::set<std::string> unreadArms_;  // arms without the read-only export, warned about once
+  DialogWatch dialogs_;
   size_t nextEvent_ = 0;
   size_t warningsShown_ = 0;
   int warnings_ = 0;
   int saves_ = 0;
+  long framesDone_ = 0;
 };
 
 void Run::Warn(const std::string& text) {
@@ -134,24 +166,102 @@ void Run::Save(const std::filesystem::path& file, const sim::ScriptEvent& from) 
   }
 }
 
-// Throws when the save fails (a failed run, not bad input); the target is left as it was.
-void Run::SaveResult(const std::filesystem::path& file) {
+// A file the run writes that cannot be written fails the run (exit 1), not its input.
+template <class Write>
+void AsOutput(Write write) {
   try {
-    world_->SaveScenario(file);
+    write();
   } catch (const sim::InputError& e) {
     throw std::runtime_error(e.what());
   }
-  ++saves_;
-  timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", file.string()));
 }
 
-// The input the run received, replayable with --script: a session becomes a test.
-void Run::WriteRecord(const std::filesystem::path& file) {
-  try {
-    sim::WriteFileAtomically(file, world_->GetInput().RecordAsScript());
-  } catch (const sim::InputError& e) {
-    throw std::runtime_error(e.what());
+// Every file the run will write is checked before the first frame, so that a long run does
+// not end in "cannot write".
+void Run::CheckOutputs() const {
+  const std::pair<const char*, const std::optional<std::filesystem::path>*> options[] = {
+      {"--save", &options_.save},
+      {"--trace", &options_.trace},
+      {"--record", &options_.record},
+      {"--hud-png", &options_.hudPng}};
+  for (const auto& [name, path] : options) {
+    if (!*path) continue;
+    if (auto problem = sim::OutputPathProblem(**path)) {
+      throw std::runtime_error(fmt::format("{} {}: {}", name, (*path)->string(), *problem));
+    }
   }
+  if (!plan_.script) return;
+  for (const sim::ScriptEvent& e : plan_.script->events) {
+    const auto* save = std::get_if<sim::SaveEvent>(&e.action);
+    if (!save) continue;
+    if (auto problem = sim::OutputPathProblem(save->file)) {
+      throw sim::InputError(
+          {plan_.script->file, e.line, fmt::format("save {}: {}", save->file.string(), *problem)});
+    }
+  }
+}
+
+void Run::OpenTrace() {
+  if (!options_.trace) return;
+  AsOutput([&] { trace_ = std::make_unique<TraceWriter>(*options_.trace); });
+  nextTraceTime_ = options_.traceInterval.value_or(0.0);
+}
+
+// Every frame, every Nth frame, or the first frame past each multiple of the interval;
+// the last frame always (also the last of an interrupted run), so that the trace ends
+// where the run ends.
+bool Run::TraceDue(long frame) {
+  if (frame + 1 == plan_.frames || InterruptGuard::Received() != 0) return true;
+  if (options_.traceEvery) return (frame + 1) % *options_.traceEvery == 0;
+  if (options_.traceInterval) {
+    const double simt = world_->SimTime();
+    if (simt + kTimeSlack < nextTraceTime_) return false;
+    const double step = *options_.traceInterval;
+    nextTraceTime_ = (std::floor(simt / step + kTimeSlack) + 1.0) * step;
+    return true;
+  }
+  return true;
+}
+
+// The results of the run, also after an interrupt. The save the user asked for on the
+// command line is the run's result: failing it fails the run (a save inside a script
+// only warns, as the simulator would carry on).
+// Each is written even when one before it failed; the first failure then fails the run.
+void Run::FinishOutputs() {
+  std::optional<std::string> failure;
+  auto attempt = [&](auto write) {
+    try {
+      write();
+    } catch (const sim::InputError& e) {
+      if (!failure) failure = e.what();
+    }
+  };
+  if (options_.save) {
+    attempt([&] {
+      world_->SaveScenario(*options_.save);
+      ++saves_;
+      timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", options_.save->string()));
+    });
+  }
+  if (options_.record) {
+    attempt([&] { sim::WriteFileAtomically(*options_.record, world_->GetInput().RecordAsScript()); });
+  }
+  if (trace_) attempt([&] { trace_->Finish(); });
+  if (failure) throw std::runtime_error(*failure);
+}
+
+std::string Counted(long n, const char* thing) {
+  return fmt::format("{} {}{}", n, thing, n == 1 ? "" : "s");
+}
+
+void Run::PrintSummary(double wallSeconds, int signal) {
+  std::string summary = fmt::format("{}, {:.2f} s simulated in {:.2f} s, {}, {}, {}",
+                                    Counted(framesDone_, "frame"), world_->SimTime(), wallSeconds,
+                                    Counted(static_cast<long>(world_->VesselCount()), "vessel"),
+                                    Counted(saves_, "save"), Counted(warnings_, "warning"));
+  if (signal != 0) summary += fmt::format(", interrupted at {:.2f} s", world_->SimTime());
+  out_ << summary << "\n";
+  out_.flush();
 }
 
 // What the timeline says of an input event played now (for key, hold and manual: the
@@ -206,11 +316,19 @@ void Run::Play(const sim::ScriptEvent& e) {
     return pictures_->AddFromScript(picture->file, fmt::format("{}:{}", plan_.script->file, e.line));
   }
   const std::string focus = FocusName();
+  // A dialog action is told as it is asked for, before it changes what it names.
+  std::string dialogText;
+  if (const auto* action = std::get_if<sim::DialogActionEvent>(&e.action)) {
+    dialogText = DescribeDialogAction(*world_, *action);
+  }
   try {
     sim::PlayInputEvent(*world_, *plan_.script, e);
   } catch (const sim::InputError& error) {
     Warn(error.what());  // as the simulator would, the run goes on
     return;
+  }
+  if (const auto* action = std::get_if<sim::DialogActionEvent>(&e.action)) {
+    return timeline_.Add(now, action->vessel, dialogText);
   }
   TimelineEntry entry = EventEntry(e.action, focus);
   timeline_.Add(now, std::move(entry.vessel), std::move(entry.text));
@@ -235,7 +353,7 @@ void Run::PlayEventsUntil(double simt) {
   }
 }
 
-void Run::Observe() {
+void Run::Observe(bool traceFrame) {
   sim::World& w = *world_;
   TraceFrame frame;
   frame.t = w.SimTime();
@@ -263,17 +381,19 @@ void Run::Observe() {
     timeline_.Add(d.simt, owner ? owner->Name() : "",
                   fmt::format("{} {}", caption, d.opened ? "opened" : "closed"));
   }
+  dialogs_.Observe(w, timeline_);
   for (const sim::WindowMessage& m : w.Windows().TakeMessages()) {
     if (!trace_ || m.msg <= WM_APP || m.msg > WM_APP + 8) continue;
     const sim::Vessel* owner = VesselOfContext(w, w.Windows().DialogContext(m.window));
     frame.dialog.push_back({owner ? owner->Name() : "", m.resourceId, m.controlId, m.msg,
                             static_cast<unsigned long long>(m.wParam)});
   }
-  if (trace_) trace_->Write(frame, &timeline_);
+  if (trace_ && traceFrame) AsOutput([&] { trace_->Write(frame, &timeline_); });
 }
 
 int Run::Execute() {
   plan_ = MakePlan(options_, paths_);
+  CheckOutputs();
   sim::WorldDef def{paths_.dataRoot, paths_.moduleDir};
   def.gravity = options_.gravity;
   world_ = std::make_unique<sim::World>(std::move(def));
@@ -281,31 +401,33 @@ int Run::Execute() {
   if (plan_.script) sim::CheckVesselEvents(*world_, *plan_.script);
   SetUpHud();
   ReportWarnings();
-  if (options_.trace) trace_ = std::make_unique<TraceWriter>(*options_.trace);
+  OpenTrace();
 
+  const InterruptGuard interrupts;
   const auto wallStart = std::chrono::steady_clock::now();
   progress_.Reset(plan_.duration, ProgressBar::Enabled(options_.quiet));
-  for (long frame = 0; frame < plan_.frames; ++frame) {
+  for (long frame = 0; frame < plan_.frames && InterruptGuard::Received() == 0; ++frame) {
     PlayEventsUntil(world_->SimTime());
     pictures_->BeforeFrame(*world_, world_->SimTime() + options_.dt);
     world_->Step(options_.dt);
+    framesDone_ = frame + 1;
     pictures_->AfterFrame(*world_, timeline_, [this](const std::string& w) { Warn(w); });
-    Observe();
+    Observe(TraceDue(frame));
     ReportWarnings();
     progress_.Update(world_->SimTime());
   }
   progress_.Clear();
   world_->Hud().ReportUnreleased(world_->Warnings());
   ReportWarnings();
-  // The save the user asked for on the command line is the run's result: failing it fails
-  // the run (a save inside a script only warns, as the simulator would carry on).
-  if (options_.save) SaveResult(*options_.save);
-  if (options_.record) WriteRecord(*options_.record);
+  const int signal = InterruptGuard::Received();
+  if (signal != 0) {
+    timeline_.Add(world_->SimTime(), "",
+                  signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)");
+  }
+  FinishOutputs();
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-  out_ << fmt::format(
-      "{} frames, {:.2f} s simulated in {:.2f} s, {} vessels, {} saves, {} warnings\n",
-      plan_.frames, world_->SimTime(), wall.count(), world_->VesselCount(), saves_, warnings_);
-  return kExitDone;
+  PrintSummary(wall.count(), signal);
+  return signal != 0 ? 128 + signal : kExitDone;
 }
 
 }  // namespace
@@ -316,7 +438,7 @@ int RunSimulation(const RunOptions& options, const DataPaths& paths, std::ostrea
     Run run(options, paths, out, err);
     return run.Execute();
   } catch (const sim::InputError& e) {
-    err << e.what() << "\n";
+    err << "error: " << e.what() << "\n";
     return kExitBadInput;
   } catch (const UsageError& e) {
     err << "error: " << e.what() << "\n";

@@ -3,9 +3,10 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
+#include <sstream>
 
 #include "sim/diagnostics.h"
+#include "sim/file_io.h"
 
 namespace app {
 namespace {
@@ -264,8 +265,9 @@ RecordedRun ReadTraceFile(const std::filesystem::path& file) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec))
     throw sim::InputError({file.string(), 0, "is a folder, not a trace"});
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw sim::InputError({file.string(), 0, "cannot read the trace"});
+  // A trace holds every frame of a run: it may be far larger than the scenario files.
+  constexpr std::uintmax_t kMaxTraceBytes = std::uintmax_t{4} << 30;
+  std::istringstream in(sim::ReadWholeFile(file, "trace", kMaxTraceBytes));
   return ReadTrace(in, file.string());
 }
 

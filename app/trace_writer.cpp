@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 #include <algorithm>
-#include <stdexcept>
 
 #include "host/win32.h"
 
@@ -162,9 +161,11 @@ std::string TraceWriter::Format(const TraceFrame& frame, SceneTracker* scenes,
   return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-TraceWriter::TraceWriter(const std::filesystem::path& file) : file_(file), out_(file) {
-  if (!out_) throw std::runtime_error(fmt::format("{}: cannot write the trace", file.string()));
-}
+namespace {
+constexpr size_t kTraceBuffer = 1 << 16;  // bytes held before they are written
+}  // namespace
+
+TraceWriter::TraceWriter(const std::filesystem::path& file) : file_(file) {}
 
 void TraceWriter::Write(const TraceFrame& frame, const Timeline* timeline) {
   std::vector<TimelineEntry> lines;
@@ -173,8 +174,19 @@ void TraceWriter::Write(const TraceFrame& frame, const Timeline* timeline) {
     lines.assign(entries.begin() + std::min(timelineWritten_, entries.size()), entries.end());
     timelineWritten_ = entries.size();
   }
-  out_ << Format(frame, &scenes_, lines) << '\n';
-  if (!out_) throw std::runtime_error(fmt::format("{}: writing the trace failed", file_.string()));
+  buffer_ += Format(frame, &scenes_, lines);
+  buffer_ += '\n';
+  if (file_.IsDirect() || buffer_.size() >= kTraceBuffer) Flush();
+}
+
+void TraceWriter::Flush() {
+  file_.Write(buffer_);
+  buffer_.clear();
+}
+
+void TraceWriter::Finish() {
+  Flush();
+  file_.Commit();
 }
 
 }  // namespace app

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "app/arm_state.h"
 #include "app/timeline.h"
 #include "app/trace_scene.h"
+#include "sim/file_io.h"
 
 namespace app {
 
@@ -86,21 +86,27 @@ struct TraceFrame {
   std::optional<TraceHud> hud;     // none: no HUD drawn in the frame
 };
 
+// Frames go to a temporary file that Finish renames over the target (a FIFO or a device is
+// written as the frames come): a run that fails leaves an old trace as it was.
 class TraceWriter {
  public:
-  // Throws std::runtime_error when the file cannot be opened.
+  // Throws sim::InputError when the file cannot be made.
   explicit TraceWriter(const std::filesystem::path& file);
   // With a timeline, the frame also carries its lines that no written frame carried yet
   // ("timeline": [{"t": 1.0, "vessel": "VEXA1", "text": "key J"}]).
   void Write(const TraceFrame& frame, const Timeline* timeline = nullptr);
+  // Writes what is buffered and puts the trace in place. Throws sim::InputError.
+  void Finish();
   // The JSON text of one frame, without the newline. With a tracker, a vessel's scene goes
   // in only when the tracker says so; without one, never.
   static std::string Format(const TraceFrame& frame, SceneTracker* scenes = nullptr,
                             const std::vector<TimelineEntry>& lines = {});
 
  private:
-  std::filesystem::path file_;
-  std::ofstream out_;
+  void Flush();
+
+  sim::AtomicFile file_;
+  std::string buffer_;
   SceneTracker scenes_;
   size_t timelineWritten_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "app/view_data.h"
 #include "app/view_page.h"
 #include "sim/diagnostics.h"
+#include "sim/file_io.h"
 #include "sim/scenario_io.h"
 
 namespace app {

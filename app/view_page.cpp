@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
+
+#include "sim/file_io.h"
 
 namespace app {
 namespace {
@@ -18,16 +20,14 @@ constexpr const char* kScriptMarker = "{{SCRIPT}}";
 constexpr const char* kDataMarker = "{{DATA}}";
 
 std::string ReadPart(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
     throw std::runtime_error(
         fmt::format("{}: missing; the viewer page is built with the project once scripts/setup has "
                     "installed its npm packages (then build again)",
                     file.string()));
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return sim::ReadWholeFile(file, "viewer page part");
 }
 
 bool ContainsNoCase(const std::string& text, const std::string& what) {

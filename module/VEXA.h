@@ -124,7 +124,13 @@ class VEXA : public VESSEL4 {
   void GetRail(VECTOR3& begin, VECTOR3& end) const { begin = railBegin_; end = railEnd_; }
   double GetParkingFraction() const { return parkingFraction_; }
   bool IsRailEnabled() const { return railEnabled_; }
+  // Attaches the arm to the named vessel (which need not exist yet); a vessel at or below
+  // the arm in the attachment tree is refused and nothing changes.
   void SetCore(const char* name);
+  // Detaches the arm from its core ship and forgets it (CORE_NAME empty).
+  void LeaveCore();
+  // False for a vessel that hangs below the arm (or is the arm): it cannot be its core ship.
+  bool CanCarryArm(const char* name) const;
   void ResetOrientation();
   void GetPlacementAngles(VECTOR3& angles);
   bool SetPlacementAngles(const VECTOR3& angles);

@@ -1,10 +1,9 @@
 #include "sim/body_table.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "sim/diagnostics.h"
+#include "sim/file_io.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -48,11 +47,7 @@ BodyTable BodyTable::Read(const std::filesystem::path& file) {
     none.file_ = file;
     return none;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputError({file.string(), 0, "cannot open the body table"});
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file);
+  return Parse(ReadWholeFile(file, "body table"), file);
 }
 
 const BodyDef* BodyTable::Find(std::string_view name) const {

@@ -11,7 +11,8 @@ struct Diagnostic {
   std::string file;
   int line = 0;  // 0: the file as a whole
   std::string message;
-  std::string Text() const;  // "file:line: message" (or "file: message")
+  // "file:line: message" (or "file: message"), every control byte shown as '?'.
+  std::string Text() const;
 };
 
 // Thrown at the file-reading edge, caught by the command line (exit 3).

@@ -70,7 +70,7 @@ void Input::SetManualLevel(THGROUP_TYPE group, double level, double seconds, dou
 }
 
 void Input::QueueAction(std::string script, std::function<void(World&)> action, double now) {
-  actions_.push_back({std::move(action)});
+  actions_.push_back({std::move(action), now, false});
   record_.push_back({now, std::move(script)});
 }
 
@@ -84,6 +84,10 @@ void Input::SetThrusterLevel(const std::string& vessel, int index, double level,
   record_.push_back(
       {now, fmt::format("thrust {} {} {} {}", ScriptName(vessel), index, Seconds(level),
                         Seconds(seconds))});
+}
+
+void Input::ScheduleAction(double at, std::function<void(World&)> action) {
+  actions_.push_back({std::move(action), at, true});
 }
 
 void Input::DeliverFrame(double frameStart, KeyReceiver* focus) {

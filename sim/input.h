@@ -57,6 +57,9 @@ class Input {
   // A change the caller made to the world at once, between frames (a vessel created or
   // deleted): kept in the record in its place among the rest of the input.
   void RecordImmediate(std::string script, double now);
+  // The second half of a recorded action (a dialog button let go): runs at the start of
+  // the first frame that starts at or after the time; not recorded again.
+  void ScheduleAction(double at, std::function<void(World&)> action);
   // A vessel's thruster (index in creation order) at a level for the frames that start
   // before now + seconds, then back at 0. A vessel or thruster that does not exist when a
   // frame starts is passed over.
@@ -96,6 +99,8 @@ class Input {
   };
   struct Action {
     std::function<void(World&)> run;
+    double at = 0;  // s; queued actions run in the next frame whatever it is
+    bool scheduled = false;
   };
   struct Thrust {
     std::string vessel;

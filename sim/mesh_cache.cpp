@@ -1,5 +1,6 @@
 #include "sim/mesh_cache.h"
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -86,7 +87,9 @@ MeshModel* MeshCache::Load(std::string_view name, const std::filesystem::path& m
   if (const auto it = meshes_.find(key); it != meshes_.end()) return it->second.get();
 
   std::unique_ptr<MeshModel>& slot = meshes_[key];
-  const std::string shown = (meshDir / std::string(name)).string();
+  // Shown as a path of this system: "VEXA\VEXA" names meshes/VEXA/VEXA.msh.
+  std::string shown = (meshDir / std::string(name)).string();
+  std::replace(shown.begin(), shown.end(), '\\', '/');
   if (!parts) {
     warnings.Add({shown, 0, "mesh name must be a path inside the mesh folder"});
     return nullptr;

@@ -2,20 +2,19 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "sim/file_io.h"
+
 namespace sim {
 
 namespace {
 
-// A mesh bigger than this is not a mesh the arm's world needs; refusing it keeps a
-// stray multi-gigabyte file from being read into memory.
-constexpr std::uintmax_t kMaxMeshFileBytes = 64u << 20;
+// How far from 1 the length of a normalised single-precision vector may be.
+constexpr double kUnitTolerance = 1e-6;
 // Triangle indices are 16-bit in the interface's MESHGROUP.
 constexpr long long kMaxGroupVertices = std::numeric_limits<WORD>::max() + 1LL;
 
@@ -149,6 +148,9 @@ class MshParser {
     const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
     if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(value))
       Fail(l.number, "expected a number, found " + Quoted(token));
+    // Meshes hold single-precision numbers: a larger one would not survive the cast.
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+      Fail(l.number, "number " + Quoted(token) + " is too large for a mesh");
     return value;
   }
 
@@ -312,9 +314,12 @@ class MshParser {
     const double len =
         std::sqrt(values[3] * values[3] + values[4] * values[4] + values[5] * values[5]);
     if (len < 1e-12) return false;
-    v.nx = static_cast<float>(values[3] / len);
-    v.ny = static_cast<float>(values[4] / len);
-    v.nz = static_cast<float>(values[5] / len);
+    // A normal that is of unit length to single precision is kept as written: dividing it
+    // again would move its last bits, and a mesh the writer wrote would not read back the same.
+    const double scale = std::fabs(len - 1.0) <= kUnitTolerance ? 1.0 : len;
+    v.nx = static_cast<float>(values[3] / scale);
+    v.ny = static_cast<float>(values[4] / scale);
+    v.nz = static_cast<float>(values[5] / scale);
     return true;
   }
 
@@ -448,18 +453,7 @@ MeshModel ReadMesh(std::string_view text, const std::string& file, Diagnostics* 
 }
 
 MeshModel ReadMeshFile(const std::filesystem::path& path, Diagnostics* warnings) {
-  const std::string file = path.string();
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) throw InputError(Diagnostic{file, 0, "cannot read the mesh file: " + ec.message()});
-  if (size > kMaxMeshFileBytes)
-    throw InputError(
-        Diagnostic{file, 0, "file of " + std::to_string(size) + " bytes is too large for a mesh"});
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError(Diagnostic{file, 0, "cannot open the mesh file"});
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw InputError(Diagnostic{file, 0, "error while reading the mesh file"});
-  return ReadMesh(text, file, warnings);
+  return ReadMesh(ReadWholeFile(path, "mesh file"), path.string(), warnings);
 }
 
 }  // namespace sim

@@ -1,9 +1,11 @@
 #include "sim/msh_writer.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "sim/diagnostics.h"
+#include "sim/file_io.h"
 
 namespace sim {
 
@@ -88,24 +90,9 @@ std::string MeshText(const MeshModel& mesh) {
 }
 
 bool WriteMeshFile(const std::filesystem::path& path, const MeshModel& mesh) {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    WriteMesh(out, mesh);
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
+  try {
+    WriteFileAtomically(path, MeshText(mesh));
+  } catch (const InputError&) {
     return false;
   }
   return true;

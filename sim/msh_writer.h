@@ -13,8 +13,8 @@ namespace sim {
 
 void WriteMesh(std::ostream& out, const MeshModel& mesh);
 std::string MeshText(const MeshModel& mesh);
-// Writes to a temporary file beside the target and renames it over the target, so a
-// failed write leaves the old file. Returns false (and leaves the target) on failure.
+// Writes through sim::WriteFileAtomically: a failed write leaves the old file. Returns false
+// (and leaves the target) on failure.
 bool WriteMeshFile(const std::filesystem::path& path, const MeshModel& mesh);
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "sim/diagnostics.h"
+#include "sim/file_io.h"
 #include "sim/hud_canvas.h"
 #include "sim/scenario_io.h"
 

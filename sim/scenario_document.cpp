@@ -1,10 +1,9 @@
 #include "sim/scenario_document.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <fmt/format.h>
 
 #include "sim/diagnostics.h"
+#include "sim/file_io.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -16,11 +15,7 @@ constexpr double kJdToMjd = 2400000.5;
 
 using Kind = ScenarioSection::Kind;
 
-std::string FormatDate(double mjd) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Date MJD %.10f", mjd);
-  return buf;
-}
+std::string FormatDate(double mjd) { return fmt::format("Date MJD {:.10f}", mjd); }
 
 std::string LeadingBlanks(const std::string& s) { return s.substr(0, s.find_first_not_of(" \t")); }
 
@@ -51,6 +46,8 @@ class ScenarioParser {
           EqualsNoCase(word, "URLDESC")) {
         Block(Kind::Description, word, "END_" + word);
       } else if (EqualsNoCase(word, "SHIPS")) {
+        // A save writes one ship list: a second one would come back doubled.
+        if (seenShips) Fail(LineNo(), "a second BEGIN_SHIPS block (one ship list a file)");
         Ships();
         seenShips = true;
       } else if (EqualsNoCase(word, "ENVIRONMENT")) {
@@ -133,7 +130,7 @@ class ScenarioParser {
       if (words.empty() || !EqualsNoCase(words[0], "Date")) continue;
       if (words.size() != 3) Fail(line, "Date: expected 'Date MJD|JD|JE <number>'");
       auto value = ParseDouble(words[2]);
-      if (!value) Fail(line, "Date: '" + std::string(words[2]) + "' is not a number");
+      if (!value) Fail(line, "Date: " + NumberProblem(words[2]));
       if (EqualsNoCase(words[1], "MJD")) {
         doc_.mjd_ = *value;
       } else if (EqualsNoCase(words[1], "JD")) {
@@ -224,11 +221,7 @@ ScenarioDocument ScenarioDocument::Parse(std::string_view text, const std::strin
 }
 
 ScenarioDocument ScenarioDocument::Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputError({file.string(), 0, "cannot open the scenario file"});
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string());
+  return Parse(ReadWholeFile(file, "scenario file"), file.string());
 }
 
 ScenarioDocument ScenarioDocument::Blank(double mjd) {

@@ -1,14 +1,9 @@
 #include "sim/scenario_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <numbers>
 
 #include "sim/body_table.h"
@@ -24,12 +19,16 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-// Fixed-point text without a sign on zero ("-0.000" reads back as 0 and would otherwise
-// flip between saves).
+// What the stand-in can carry: past these its integration overflows, so a scenario value
+// beyond one is limited to it (with a warning, as the simulator would carry on).
+constexpr double kMaxPosition = 1e15;         // m from the body's centre (6700 au)
+constexpr double kMaxSpeed = 299792458.0;     // m/s, the speed of light
+constexpr double kMaxAngularSpeed = 36000.0;  // deg/s: a hundred turns a second
+
+// Fixed-point text, whole at any size, without a sign on zero ("-0.000" reads back as 0
+// and would otherwise flip between saves).
 std::string Fixed(double value, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  std::string s = buf;
+  std::string s = fmt::format("{:.{}f}", value, decimals);
   if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
   return s;
 }
@@ -52,14 +51,14 @@ class LineReader {
     if (Is("STATUS")) {
       Status(value);
     } else if (Is("RPOS")) {
-      if (auto p = Vector(value)) v_.SetGlobalPos(*p);
+      if (auto p = Vector(value)) v_.SetGlobalPos(Limited(*p, kMaxPosition, "m"));
       if (ctx_ != nullptr) ctx_->positionLine = Line();
     } else if (Is("RVEL")) {
-      if (auto p = Vector(value)) v_.SetGlobalVel(*p);
+      if (auto p = Vector(value)) v_.SetGlobalVel(Limited(*p, kMaxSpeed, "m/s"));
     } else if (Is("AROT")) {
       if (auto a = Vector(value)) v_.SetRotation(EulerToMatrix(*a * kDeg));
     } else if (Is("VROT")) {
-      if (auto w = Vector(value)) v_.SetAngularVel(*w * kDeg);
+      if (auto w = Vector(value)) v_.SetAngularVel(Limited(*w, kMaxAngularSpeed, "deg/s") * kDeg);
     } else if (Is("RCSMODE")) {
       if (auto m = Integer(value)) v_.Generic().rcsMode = *m;
     } else if (Is("AFCMODE")) {
@@ -96,10 +95,32 @@ class LineReader {
   std::optional<VECTOR3> Vector(std::string_view value) {
     auto v = ParseVec3(value);
     if (!v) {
-      Problem("expected three numbers, got '" + std::string(value) + "'");
+      std::string why;
+      const auto words = SplitWords(value);
+      if (words.size() == 3) {
+        for (std::string_view w : words) {
+          if (!ParseDouble(w)) why = " (" + NumberProblem(w) + ")";
+        }
+      }
+      Problem("expected three numbers, got '" + Printable(value) + "'" + why);
       return std::nullopt;
     }
     return VECTOR3{v->x, v->y, v->z};
+  }
+
+  // v, or v shortened to the length most (in its unit) with a warning.
+  VECTOR3 Limited(const VECTOR3& v, double most, const char* unit) {
+    const double size = std::hypot(v.x, v.y, v.z);
+    if (size <= most) return v;
+    world_.Warnings().Add({ctx_ ? ctx_->file : "vessel " + v_.Name(), Line(),
+                           fmt::format("{}: {:g} {} is past the stand-in's limit of {:g} {}; "
+                                       "limited to it",
+                                       key_, size, unit, most, unit)});
+    // Scaled by the largest component first, so that a length past the range of a double
+    // still gives the direction.
+    const double largest = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    const VECTOR3 u{v.x / largest, v.y / largest, v.z / largest};
+    return u * (most / std::hypot(u.x, u.y, u.z));
   }
 
   std::optional<int> Integer(std::string_view value) {
@@ -244,44 +265,6 @@ void WriteGenericLines(const World& world, const Vessel& v, ScenarioStream& out)
   }
   if (!docks.empty()) out.WriteItem("DOCKINFO", docks);
   for (const std::string& kept : v.Generic().keptLines) out.WriteRaw("  " + kept);
-}
-
-void WriteFileAtomically(const std::filesystem::path& target, const std::string& text) {
-  auto fail = [&](const std::string& what) {
-    throw InputError({target.string(), 0, "cannot save: " + what});
-  };
-  std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
-  std::string pattern = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) fail(std::strerror(errno));
-
-  auto discard = [&](const std::string& what) {
-    ::close(fd);
-    ::unlink(name.data());
-    fail(what);
-  };
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      discard(std::strerror(errno));
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) discard(std::strerror(errno));
-  ::fchmod(fd, 0644);
-  if (::close(fd) != 0) {
-    ::unlink(name.data());
-    fail(std::strerror(errno));
-  }
-  if (std::rename(name.data(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(name.data());
-    fail(std::strerror(err));
-  }
 }
 
 }  // namespace sim

@@ -1,9 +1,8 @@
 // The generic vessel keys of a scenario block (STATUS, RPOS, RVEL, AROT, VROT, ATTACHED,
 // RCSMODE, AFCMODE, PRPLEVEL, THLEVEL, DOCKINFO), read through ParseScenarioLineEx and
-// written by the default clbkSaveState, and the atomic file write of a save.
+// written by the default clbkSaveState.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +41,5 @@ void ParseGenericLine(World& world, Vessel& v, std::string_view line, ScenarioPa
 
 // The generic lines of v in the simulator's order, then the lines it kept.
 void WriteGenericLines(const World& world, const Vessel& v, ScenarioStream& out);
-
-// Writes text to a temporary file beside the target and renames it over the target.
-// On failure the target is untouched and InputError(target, what) is thrown.
-void WriteFileAtomically(const std::filesystem::path& target, const std::string& text);
 
 }  // namespace sim

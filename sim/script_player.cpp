@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/diagnostics.h"
+#include "sim/dialog_actions.h"
 #include "sim/hud_display.h"
 #include "sim/input.h"
 #include "sim/text_util.h"
@@ -126,6 +127,8 @@ bool PlayInputEvent(World& world, const Script& script, const ScriptEvent& e) {
           input.QueueAction(fmt::format("mfd {} {}", display == MFD_LEFT ? "left" : "right", mode),
                             [display, mode](World& w) { w.Hud().Tools().OpenMfd(mode, display); },
                             now);
+        } else if constexpr (std::is_same_v<T, DialogActionEvent>) {
+          QueueDialogAction(world, a, now, fmt::format("{}:{}", script.file, e.line));
         } else {
           return false;  // saves, notes and pictures
         }

@@ -1,6 +1,7 @@
 #include "sim/text_util.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <system_error>
 
@@ -59,8 +60,20 @@ std::optional<double> ParseDouble(std::string_view s) {
   if (s.empty()) return std::nullopt;
   double value = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+std::string NumberProblem(std::string_view word) {
+  std::string_view s = Trim(word);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  double value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  const bool whole = !s.empty() && end == s.data() + s.size();
+  const std::string shown = "'" + Printable(Trim(word)) + "'";
+  if (whole && ec == std::errc::result_out_of_range) return shown + " is too large for a number";
+  if (whole && ec == std::errc() && !std::isfinite(value)) return shown + " is not a finite number";
+  return shown + " is not a number";
 }
 
 std::optional<int> ParseInt(std::string_view s) {
@@ -79,6 +92,16 @@ std::optional<Vec3Parse> ParseVec3(std::string_view s) {
   auto x = ParseDouble(words[0]), y = ParseDouble(words[1]), z = ParseDouble(words[2]);
   if (!x || !y || !z) return std::nullopt;
   return Vec3Parse{*x, *y, *z};
+}
+
+std::string Printable(std::string_view s, size_t maxChars) {
+  std::string out;
+  for (char c : s.substr(0, maxChars)) {
+    const auto u = static_cast<unsigned char>(c);
+    out += (u < 0x20 || u == 0x7F) ? '?' : c;
+  }
+  if (s.size() > maxChars) out += "...";
+  return out;
 }
 
 bool IsValidUtf8(std::string_view s) {

@@ -19,14 +19,22 @@ std::string ToLower(std::string_view s);
 // Words separated by blanks.
 std::vector<std::string_view> SplitWords(std::string_view s);
 
-// The whole text must be one number (after trimming); otherwise nullopt.
+// The whole text must be one finite number (after trimming); otherwise nullopt: "nan",
+// "inf" and numbers past the range of a double (1e400) are not numbers to the stand-in.
 std::optional<double> ParseDouble(std::string_view s);
+// Why a word that ParseDouble refused is no number: "'nan' is not a finite number",
+// "'1e400' is too large for a number", or "'x' is not a number".
+std::string NumberProblem(std::string_view word);
 std::optional<int> ParseInt(std::string_view s);
 // Three numbers separated by blanks, and nothing else.
 struct Vec3Parse {
   double x, y, z;
 };
 std::optional<Vec3Parse> ParseVec3(std::string_view s);
+
+// Text from a user's file as a message may show it: at most maxChars bytes ("..." after a
+// cut) and every control byte as '?', so that a message never drives the terminal.
+std::string Printable(std::string_view s, size_t maxChars = 60);
 
 // True for well-formed UTF-8 (no overlong forms, no surrogates, no code point past U+10FFFF).
 bool IsValidUtf8(std::string_view s);

@@ -1,10 +1,10 @@
 #include "sim/vessel_class.h"
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "sim/diagnostics.h"
+#include "sim/file_io.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -69,7 +69,7 @@ class ClassParser {
 
   double Number(std::string_view key, std::string_view value) const {
     auto d = ParseDouble(value);
-    if (!d) Fail(std::string(key) + ": expected a number, got '" + std::string(value) + "'");
+    if (!d) Fail(std::string(key) + ": expected a number: " + NumberProblem(value));
     return *d;
   }
 
@@ -168,8 +168,7 @@ class ClassParser {
     for (int k = 0; k < 9; ++k) {
       auto d = ParseDouble(words[first + k]);
       if (!d) {
-        Fail(std::string(what) + ": expected a number, got '" + std::string(words[first + k]) +
-             "'");
+        Fail(std::string(what) + ": expected a number: " + NumberProblem(words[first + k]));
       }
       v[k] = *d;
     }
@@ -278,11 +277,7 @@ VesselClassDef ParseVesselClass(std::string_view text, const std::filesystem::pa
 }
 
 VesselClassDef ReadVesselClass(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputError({file.string(), 0, "cannot open the vessel class file"});
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseVesselClass(text.str(), file);
+  return ParseVesselClass(ReadWholeFile(file, "vessel class file"), file);
 }
 
 }  // namespace sim

@@ -12,6 +12,7 @@
 #include "sim/attachment_graph.h"
 #include "sim/body_table.h"
 #include "sim/dynamics.h"
+#include "sim/file_io.h"
 #include "sim/handles.h"
 #include "sim/hud_display.h"
 #include "sim/input.h"
@@ -92,6 +93,11 @@ World::World(WorldDef def)
       tag_(NextWorldTag()),
       attachments_(std::make_unique<AttachmentGraph>(tag_)),
       gravity_(def_.gravity) {
+  // A module's dialogs and images come from its own resource script.
+  windows_->SetResourceProvider([this](HINSTANCE h) -> std::shared_ptr<const ResourceScript> {
+    const LoadedModule* m = modules_->FromInstance(h);
+    return m ? m->resources : nullptr;
+  });
   MakeCurrent();
 }
 
@@ -187,9 +193,11 @@ void World::ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesyst
     if (FindFileNoCase(def_.dataRoot / "meshes", def.meshName + ".msh")) {
       v.Interface()->AddMesh(def.meshName.c_str());
     } else {
+      std::string shown = def.meshName;
+      std::replace(shown.begin(), shown.end(), '\\', '/');
       warnings_.Add({cfg.string(), 0,
-                     "mesh '" + def.meshName + "' not found under " +
-                         (def_.dataRoot / "meshes").string() + "; the vessel has no mesh"});
+                     "mesh '" + shown + "' not found under " + (def_.dataRoot / "meshes").string() +
+                         "; the vessel has no mesh"});
     }
   }
   if (VESSEL2* callbacks = v.Callbacks()) {
@@ -409,9 +417,14 @@ void World::ResolveDeferredLinks(const std::vector<DeferredLink>& links) {
 }
 
 void World::LoadScenario(const std::filesystem::path& file) {
-  ScenarioDocument doc = ScenarioDocument::Read(file);
-  const std::string fileName = file.string();
+  LoadDocument(ScenarioDocument::Read(file), file.string());
+}
 
+void World::LoadScenarioText(std::string_view text, const std::string& fileName) {
+  LoadDocument(ScenarioDocument::Parse(text, fileName), fileName);
+}
+
+void World::LoadDocument(ScenarioDocument doc, const std::string& fileName) {
   // Check every entry before the first vessel exists, so a bad file creates nothing.
   for (const ShipEntry& ship : doc.Ships()) {
     if (FindByName(ship.name) != nullptr) {
@@ -470,6 +483,10 @@ void World::LoadScenario(const std::filesystem::path& file) {
 }
 
 void World::SaveScenario(const std::filesystem::path& file) {
+  WriteFileAtomically(file, ScenarioText());
+}
+
+std::string World::ScenarioText() {
   ScenarioUpdate update;
   update.mjd = mjd_;
   update.focus = focus_ ? focus_->Name() : "";
@@ -487,7 +504,7 @@ void World::SaveScenario(const std::filesystem::path& file) {
                             writer.Written().end());
     update.shipLines.push_back("END");
   }
-  WriteFileAtomically(file, document_->Write(update));
+  return document_->Write(update);
 }
 
 // ---- the frame loop ----------------------------------------------------------------

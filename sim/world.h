@@ -83,8 +83,12 @@ class World {
 
   // ---- scenario files (throw sim::InputError with file:line)
   void LoadScenario(const std::filesystem::path& file);
+  // The same from text; fileName names it in messages.
+  void LoadScenarioText(std::string_view text, const std::string& fileName);
   // Writes to a temporary file beside the target and renames it over the target.
   void SaveScenario(const std::filesystem::path& file);
+  // The text a save writes.
+  std::string ScenarioText();
   const ScenarioDocument& Document() const { return *document_; }
 
   // ---- time and the frame loop
@@ -185,6 +189,7 @@ class World {
   void ResolveDeferredLinks(const std::vector<DeferredLink>& links);
   const BodyTable& Bodies();
   void CheckStartInOrbit(const Vessel& v, const ShipEntry& ship, ScenarioParseContext& ctx) const;
+  void LoadDocument(ScenarioDocument doc, const std::string& fileName);
   std::vector<OBJHANDLE> Snapshot() const;
 };
 

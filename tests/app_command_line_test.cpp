@@ -82,6 +82,18 @@ TEST(CommandLine, BadUsageExitsTwoWithAMessage) {
       {{"run", "--dt", "abc"}, "error: "},
       {{"run", "--duration", "0"}, "--duration 0 is out of range"},
       {{"run", "--duration", "86401"}, "--duration 86401 is out of range"},
+      {{"run", "--dt", "0.00005"},
+       "--dt 0.00005 is out of range: the step must be at least 0.0001 s"},
+      {{"run", "--duration", "nan"}, "--duration 'nan' is not a number of seconds"},
+      {{"run", "--save", ""}, "--save needs a file name"},
+      {{"run", "--trace", ""}, "--trace needs a file name"},
+      {{"run", "--trace", "t.jsonl", "--trace-every", "0"},
+       "--trace-every 0 must be a whole number"},
+      {{"run", "--trace", "t.jsonl", "--trace-every", "2.5"}, "--trace-every 2.5 must be a whole"},
+      {{"run", "--trace", "t.jsonl", "--trace-interval", "-1"},
+       "--trace-interval -1 is out of range"},
+      {{"run", "--trace-every", "10"}, "--trace-every thins the trace: it needs --trace FILE"},
+      {{"run", "--trace", "t", "--trace-every", "2", "--trace-interval", "1"}, "excludes"},
       {{"run", "--bogus"}, "error: "},
       {{"fly"}, "error: "},
       {{}, ""},
@@ -91,7 +103,19 @@ TEST(CommandLine, BadUsageExitsTwoWithAMessage) {
     EXPECT_FALSE(p.cli.run);
     EXPECT_EQ(p.cli.exitCode, 2) << (c.args.empty() ? "" : c.args.back());
     EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+    if (!c.args.empty() && std::string(c.args[0]) == "run") {
+      EXPECT_NE(p.err.find("Run 'vexa-sim run --help' for usage."), std::string::npos) << p.err;
+    }
   }
+}
+
+TEST(CommandLine, TraceThinning) {
+  const Parsed every = Parse({"run", "--trace", "t.jsonl", "--trace-every", "60"});
+  ASSERT_TRUE(every.cli.run) << every.err;
+  EXPECT_EQ(every.cli.run->traceEvery, 60);
+  const Parsed interval = Parse({"run", "--trace", "t.jsonl", "--trace-interval", "0.5"});
+  ASSERT_TRUE(interval.cli.run) << interval.err;
+  EXPECT_EQ(interval.cli.run->traceInterval, 0.5);
 }
 
 }  // namespace

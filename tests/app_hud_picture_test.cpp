@@ -115,7 +115,7 @@ TEST_F(HudPictures, ScriptVerbsSwitchTheHudTurnTheViewAndOpenDisplays) {
   EXPECT_NE(r.err.find("warning: b.png: no head-up display was drawn at 1.52 s"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("warning: s.vxs:7: no/such/dir/c.png: cannot save"), std::string::npos)
+  EXPECT_NE(r.err.find("warning: s.vxs:7: no/such/dir/c.png: cannot write"), std::string::npos)
       << r.err;
   EXPECT_TRUE(Picture("a.png"));
   EXPECT_TRUE(Picture("b.png"));
@@ -159,7 +159,8 @@ TEST_F(HudPictures, BadPictureRequestsExitWithCodeAndWhy) {
       {"run --hud-png h.png --at 150", 2, "--at 150 is after the end of the run at 102 s"},
       {"run --hud-png h.png --hud-size 8x8", 2, "--hud-size '8x8' is not WIDTHxHEIGHT"},
       {"run --hud-png h.png --hud-size 1280", 2, "--hud-size '1280' is not WIDTHxHEIGHT"},
-      {"run --duration 0.1 --hud-png no/such/h.png", 1, "error: no/such/h.png: cannot save"},
+      {"run --duration 0.1 --hud-png no/such/h.png", 1,
+       "error: --hud-png no/such/h.png: the folder 'no/such' does not exist"},
   };
   for (const Case& c : cases) {
     const CliResult r = RunSim(c.args);

@@ -75,6 +75,7 @@ TEST_F(VexaSim, ScriptPlaysItsEventsAndTheRunSavesAtTheEnd) {
       << r.out;  // last event + 2 s
   EXPECT_NE(r.out.find("180 frames, 3.00 s simulated"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("warning: s.vxs:4: no vessel named 'NOBODY'"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(", 2 vessels, 2 saves, 1 warning\n"), std::string::npos) << r.out;
   EXPECT_NE(ReadFile(dir_ / "mid.scn").find("Ship CARGO1"), std::string::npos);
   std::istringstream trace(ReadFile(dir_ / "t.jsonl"));
   std::string first;
@@ -170,11 +171,12 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
     int exitCode;
     std::string message;  // expected in stderr
   } cases[] = {
-      {"missing file", "", "", "run nothing.scn", 3, "nothing.scn: cannot open"},
+      {"missing file", "", "", "run nothing.scn", 3,
+       "error: nothing.scn: cannot open the scenario file: No such file or directory"},
       {"missing script", Ships(kStation), "", "run bad.scn --script none.vxs", 3,
        "none.vxs: cannot open the script"},
       {"malformed line", Ships("STATION:Station\n  RPOS 0 0\nEND\n"), "", "run bad.scn", 3,
-       "bad.scn:3: RPOS"},
+       "error: bad.scn:3: RPOS"},
       {"missing END", Ships("STATION:Station\n  RPOS 0 0 0\n"), "", "run bad.scn", 3,
        "bad.scn:2: vessel 'STATION' without END"},
       {"unknown class", Ships("X1:NoSuchClass\nEND\n"), "", "run bad.scn", 3,
@@ -209,8 +211,20 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
       {"delete of a missing vessel", Ships(kStation), "1 delete NOBODY\n",
        "run bad.scn --script bad.vxs", 3, "bad.vxs:1: no vessel named 'NOBODY'"},
       {"failed final save", Ships(kStation), "", "run bad.scn --duration 0.1 --save no/such/x.scn",
-       1, "error: no/such/x.scn"},
+       1, "error: --save no/such/x.scn: the folder 'no/such' does not exist"},
       {"bad --dt", Ships(kStation), "", "run bad.scn --dt 2", 2, "--dt 2 is out of range"},
+      {"--dt too small", Ships(kStation), "", "run bad.scn --dt 1e-5", 2,
+       "error: --dt 1e-5 is out of range: the step must be at least 0.0001 s"},
+      {"too many frames", Ships(kStation), "", "run bad.scn --dt 1e-4 --duration 20000", 2,
+       "makes 200000000 frames, past the limit of 100000000 frames"},
+      {"script with too many frames", Ships(kStation), "1e4 print x\n",
+       "run bad.scn --script bad.vxs --dt 0.0001", 3,
+       "error: bad.vxs:1: the script runs to 10000 s, 100020000 frames of 0.0001 s, past the "
+       "limit"},
+      {"range shown as given", "", "", "run --duration 86400.001", 2,
+       "--duration 86400.001 is out of range"},
+      {"run errors point at the run's help", "", "", "run --dt x", 2,
+       "error: --dt 'x' is not a number of seconds\nRun 'vexa-sim run --help' for usage."},
       {"bad --duration", "", "", "run --duration -1", 2, "--duration -1 is out of range"},
       {"unknown option", "", "", "run --fast", 2, "error: "},
   };
@@ -224,6 +238,72 @@ TEST_F(VexaSim, BrokenInputsExitWithCodeAndWhere) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+}
+
+// A thinned trace keeps every Nth frame, or the first frame of each interval, and the last.
+TEST_F(VexaSim, TraceThinning) {
+  Write("a.scn", Ships(kStation));
+  struct Case {
+    const char* args;
+    std::vector<double> times;
+  } cases[] = {
+      {"--trace-every 3", {0.3, 0.6, 0.9, 1.0}},
+      {"--trace-interval 0.25", {0.3, 0.5, 0.8, 1.0}},
+      {"--trace-every 100", {1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliResult r =
+        Run(std::string("run a.scn --duration 1 --dt 0.1 --quiet --trace t.jsonl ") + c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream trace(ReadFile(dir_ / "t.jsonl"));
+    std::vector<double> times;
+    for (std::string line; std::getline(trace, line);) {
+      times.push_back(std::stod(line.substr(line.find(':') + 1)));
+    }
+    ASSERT_EQ(times.size(), c.times.size()) << ReadFile(dir_ / "t.jsonl");
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.times[i], 1e-9);
+  }
+}
+
+TEST_F(VexaSim, FoldersAndMissingDataAreNamed) {
+  fs::create_directories(dir_ / "folder.scn");
+  Write("a.scn", Ships(kStation));
+  struct Case {
+    std::string args, env;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"run folder.scn", "", 3, "error: folder.scn: is a directory, not a scenario file"},
+      {"run a.scn --script folder.scn", "", 3, "error: folder.scn: is a directory, not a script"},
+      {"run a.scn", "VEXA_DATA_ROOT=" + (dir_ / "nodata").string(), 3,
+       "error: " + (dir_ / "nodata").string() + ": no data here: the folder '" +
+           (dir_ / "nodata" / "config" / "vessels").string() + "' is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliResult r = RunSim(c.args, c.env);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+// The simulator carries on without a mesh it cannot read: a broken mesh is a warning with
+// its file and line, and its name is shown with '/' whatever the class file wrote.
+TEST_F(VexaSim, ABrokenMeshIsAWarning) {
+  Write("data/config/vessels/Box.cfg", "ClassName = Box\nMeshName = Sub\\Box\nMass = 100\n");
+  Write("data/config/vessels/Lost.cfg", "ClassName = Lost\nMeshName = Sub\\Gone\n");
+  fs::create_directories(dir_ / "data/meshes/Sub");
+  Write("data/meshes/Sub/Box.msh", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n");
+  Write("a.scn", Ships("B1:Box\nEND\nL1:Lost\nEND\n"));
+  // The data root has no body table: free space.
+  const CliResult r = RunSim("run a.scn --duration 0.1 --quiet --no-gravity", "VEXA_DATA_ROOT=data");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: data/meshes/Sub/Box.msh:3: GEOM declares"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("mesh 'Sub/Gone' not found"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\\'), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(", 2 vessels, 0 saves, 2 warnings"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ TEST_F(ViewCommand, ABadTraceOrUsageLeavesThePageAsItWas) {
 
   const clitest::CliResult missing = RunSim("view nothing.jsonl");
   EXPECT_EQ(missing.exitCode, 3);
-  EXPECT_NE(missing.err.find("nothing.jsonl: cannot read the trace"), std::string::npos)
+  EXPECT_NE(missing.err.find("nothing.jsonl: cannot open the trace: No such file or directory"), std::string::npos)
       << missing.err;
 }
 

@@ -45,6 +45,7 @@ int CameraCalls(ArmWorld& world) {
 void MoveJoint(ArmWorld& world, int joint, int frames = 10) {
   RotaryJoint& j = world.Arm().Joint(joint);
   const double before = j.GetAngle();
+  armtest::CloseControlDialog(world.Arm());
   j.Increase();
   world.Step(frames);
   j.Stop();

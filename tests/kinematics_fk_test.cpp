@@ -188,6 +188,7 @@ TEST(ArmForwardKinematics, PostStepKeepsGrapplePointOnTheJointsThroughMoveAndSto
     return pose;
   };
 
+  armtest::CloseControlDialog(arm);
   for (int j = 0; j < 6; ++j) arm.Joint(j).Increase();
   world.Step(90);
   for (int j = 0; j < 6; ++j) ASSERT_GT(arm.Joint(j).GetAngle(), kStowPose[j] + 1.0) << j;

@@ -213,10 +213,11 @@ TEST(ArmHighlighting, OneArmAtATimeAndThePlainVesselNamedLikeAnArmIsNeverTouched
   w.World().SetFocus(w.World().FindByName("A"));
   w.TakeDialogNotifications();
 
-  // Both start on, as every arm does: the first to ask finds the other and gives way.
-  ASSERT_TRUE(a.Payload().GetHighlight() && b.Payload().GetHighlight());
-  EXPECT_FALSE(a.IsHighlightOwner());
+  // Both start on, as every arm does; A's dialog, opening first, found B's on and A gave way
+  // (its box unticked), B's then found itself alone.
   EXPECT_FALSE(a.Payload().GetHighlight());
+  EXPECT_TRUE(b.Payload().GetHighlight());
+  EXPECT_FALSE(a.IsHighlightOwner());
   EXPECT_TRUE(b.IsHighlightOwner());
 
   EXPECT_EQ(PressKey(a, OAPI_KEY_D), 1);  // on: B goes off and its dialog is told

@@ -182,6 +182,18 @@ INSTANTIATE_TEST_SUITE_P(
                    6, "RPOS: expected three numbers"},
         BrokenCase{"BadLevel", "BEGIN_SHIPS\nA:Cargo\n  PRPLEVEL 0:full\nEND\nEND_SHIPS\n", 5,
                    "PRPLEVEL: expected 'id:level'"},
+        BrokenCase{"NotANumber", "BEGIN_SHIPS\nA:Cargo\n  RVEL 0 nan 0\nEND\nEND_SHIPS\n", 5,
+                   "RVEL: expected three numbers, got '0 nan 0' ('nan' is not a finite number)"},
+        BrokenCase{"Infinite", "BEGIN_SHIPS\nA:Cargo\n  AROT inf 0 0\nEND\nEND_SHIPS\n", 5,
+                   "'inf' is not a finite number"},
+        BrokenCase{"PastTheDoubles", "BEGIN_SHIPS\nA:Cargo\n  RPOS 1e400 0 0\nEND\nEND_SHIPS\n", 5,
+                   "'1e400' is too large for a number"},
+        BrokenCase{"LevelNotFinite", "BEGIN_SHIPS\nA:Tug\n  THLEVEL 0:nan\nEND\nEND_SHIPS\n", 5,
+                   "THLEVEL: expected 'id:level'"},
+        BrokenCase{"DateNotFinite",
+                   "BEGIN_SHIPS\nA:Cargo\nEND\nEND_SHIPS\nBEGIN_ENVIRONMENT\n  Date MJD nan\n"
+                   "END_ENVIRONMENT\n",
+                   8, "Date: 'nan' is not a finite number"},
         BrokenCase{"DuplicateName", "BEGIN_SHIPS\nA:Cargo\nEND\na:Tug\nEND\nEND_SHIPS\n", 6,
                    "second vessel named 'a'"},
         BrokenCase{
@@ -204,10 +216,42 @@ INSTANTIATE_TEST_SUITE_P(
                    "BEGIN_ENVIRONMENT\n  Gravity maybe\nEND_ENVIRONMENT\n"
                    "BEGIN_SHIPS\nA:Cargo\n  RPOS 7e6 0 0\nEND\nEND_SHIPS\n",
                    4, "Gravity: expected 'Gravity On' or 'Gravity Off'"},
+        BrokenCase{"TwoShipLists",
+                   "BEGIN_SHIPS\nA:Cargo\nEND\nEND_SHIPS\nBEGIN_SHIPS\nB:Cargo\nEND\nEND_SHIPS\n", 7,
+                   "a second BEGIN_SHIPS block"},
         BrokenCase{"UnclosedBlock",
                    "BEGIN_MFD Left\n  TYPE Orbit\nBEGIN_SHIPS\nA:Cargo\nEND\nEND_SHIPS\n", 3,
                    "without END_MFD"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Values the stand-in cannot carry are limited with a warning, and every number is saved
+// whole (no cut to a fixed buffer).
+TEST(SimScenario, ValuesPastTheLimitsAreLimitedWithAWarning) {
+  struct Case {
+    const char* line;
+    const char* warning;
+    const char* saved;
+  } cases[] = {
+      {"RPOS 1e70 0 0", "RPOS: 1e+70 m is past the stand-in's limit of 1e+15 m",
+       "RPOS 1000000000000000.000 0.000 0.000"},
+      {"RVEL 0 -1e300 0", "RVEL: 1e+300 m/s is past", "RVEL 0.0000 -299792458.0000 0.0000"},
+      {"VROT 1e308 1e308 1e308", "VROT: 1.73205e+308 deg/s is past",
+       "VROT 20784.6097 20784.6097 20784.6097"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SimHarness h;
+    // In free space, where a vessel may rest at the origin.
+    h.Load(std::string("BEGIN_ENVIRONMENT\n  Gravity Off\nEND_ENVIRONMENT\nBEGIN_SHIPS\nA:Cargo\n  ") +
+               c.line + "\nEND\nEND_SHIPS\n",
+           "big.scn");
+    const auto& warnings = h.World().Warnings().Items();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].Text().find(std::string("big.scn:6: ") + c.warning), std::string::npos)
+        << warnings[0].Text();
+    EXPECT_NE(h.Save().find(c.saved), std::string::npos) << h.Save();
+  }
+}
 
 TEST(SimScenario, FailedSaveLeavesTheOldFileWhole) {
   SimHarness h;

@@ -83,22 +83,30 @@ TEST_P(SimVesselClassBad, NamesFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimVesselClassBad,
-    ::testing::Values(BadLine{"Mass = heavy\n", 2, "Mass: expected a number"},
-                      BadLine{"Size = -1\n", 2, "Size must be positive"},
-                      BadLine{"\nInertia = 1 2\n", 3, "Inertia: expected three numbers"},
-                      BadLine{"MaxMainThrust = -5\n", 2, "MaxMainThrust must not be negative"},
-                      BadLine{"MEngineRef0 = 0 0 0\n", 2, "MEngineRef0: index must be"},
-                      BadLine{"just words\n", 2, "expected 'Key = value'"},
-                      BadLine{"BEGIN_DOCKLIST\n0 0 0 0 0 1\nEND_DOCKLIST\n", 3,
-                              "dock port: expected"},
-                      BadLine{"BEGIN_DOCKLIST\n0 0 0  0 0 0  0 1 0\nEND_DOCKLIST\n", 3,
-                              "dock port: direction and rotation must not be zero"},
-                      BadLine{"BEGIN_ATTACHMENT\nQ 0 0 0 0 0 1 0 1 0 ID\nEND_ATTACHMENT\n", 3,
-                              "attachment: expected P or C"},
-                      BadLine{"BEGIN_ATTACHMENT\nC 0 0 0 0 0 1 0 1 0 TOOLONGID\nEND_ATTACHMENT\n",
-                              3, "attachment: id 'TOOLONGID' is longer than 8 characters"},
-                      BadLine{"Mass = 5\nBEGIN_ATTACHMENT\nC 0 0 0 0 0 1 0 1 0 A\n", 3,
-                              "BEGIN_ATTACHMENT without END_ATTACHMENT"}));
+    ::testing::Values(
+        BadLine{"Mass = heavy\n", 2, "Mass: expected a number"},
+        BadLine{"Mass = inf\n", 2, "Mass: expected a number: 'inf' is not a finite"},
+        // A control byte of the file never reaches the terminal.
+        BadLine{"Mass = \x1b[2J\x07\n", 2, "Mass: expected a number: '?[2J?' is not a number"},
+        BadLine{"Inertia = nan 1 1\n", 2, "Inertia: expected three numbers"},
+        BadLine{"MaxMainThrust = 1e999\n", 2,
+                "MaxMainThrust: expected a number: '1e999' is too large for a number"},
+        BadLine{"BEGIN_DOCKLIST\n0 0 0 0 0 1 0 1 nan\nEND_DOCKLIST\n", 3,
+                "dock port: expected a number: 'nan' is not a finite number"},
+        BadLine{"Size = -1\n", 2, "Size must be positive"},
+        BadLine{"\nInertia = 1 2\n", 3, "Inertia: expected three numbers"},
+        BadLine{"MaxMainThrust = -5\n", 2, "MaxMainThrust must not be negative"},
+        BadLine{"MEngineRef0 = 0 0 0\n", 2, "MEngineRef0: index must be"},
+        BadLine{"just words\n", 2, "expected 'Key = value'"},
+        BadLine{"BEGIN_DOCKLIST\n0 0 0 0 0 1\nEND_DOCKLIST\n", 3, "dock port: expected"},
+        BadLine{"BEGIN_DOCKLIST\n0 0 0  0 0 0  0 1 0\nEND_DOCKLIST\n", 3,
+                "dock port: direction and rotation must not be zero"},
+        BadLine{"BEGIN_ATTACHMENT\nQ 0 0 0 0 0 1 0 1 0 ID\nEND_ATTACHMENT\n", 3,
+                "attachment: expected P or C"},
+        BadLine{"BEGIN_ATTACHMENT\nC 0 0 0 0 0 1 0 1 0 TOOLONGID\nEND_ATTACHMENT\n", 3,
+                "attachment: id 'TOOLONGID' is longer than 8 characters"},
+        BadLine{"Mass = 5\nBEGIN_ATTACHMENT\nC 0 0 0 0 0 1 0 1 0 A\n", 3,
+                "BEGIN_ATTACHMENT without END_ATTACHMENT"}));
 
 TEST(SimVesselClass, FilesAreFoundWithoutRegardToCase) {
   simtest::TempDir root;

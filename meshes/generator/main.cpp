@@ -4,13 +4,13 @@
 //   vexa-make-meshes --check MESHDIR   exit 1 and name each file that differs
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "meshes/generator/meshes.h"
+#include "sim/diagnostics.h"
+#include "sim/file_io.h"
 #include "sim/msh_writer.h"
 
 namespace {
@@ -35,9 +35,13 @@ const std::vector<Output>& Outputs() {
   return outputs;
 }
 
+// The committed file's text; empty when it cannot be read (it then differs).
 std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  try {
+    return sim::ReadWholeFile(p, "mesh file");
+  } catch (const sim::InputError&) {
+    return {};
+  }
 }
 
 int Write(const std::filesystem::path& dir) {
