@@ -291,6 +291,9 @@ TimelineEntry EventEntry(const sim::ScriptAction& action, std::string focus) {
           return {0, focus,
                   fmt::format("view turned {:g} deg right, {:g} deg up", a.azimuthDeg,
                               a.elevationDeg)};
+        } else if constexpr (std::is_same_v<T, sim::ThrustEvent>) {
+          return {0, a.vessel,
+                  fmt::format("thruster {} at {:g} for {:g} s", a.index, a.level, a.seconds)};
         } else if constexpr (std::is_same_v<T, sim::MfdEvent>) {
           const char* side = a.mfd == MFD_LEFT ? "left" : "right";
           return {0, "",
@@ -358,6 +361,7 @@ void Run::Observe(bool traceFrame) {
     sim::Vessel* v = w.VesselAt(i);
     if (!v) continue;
     std::optional<ArmState> arm = ReadArmState(*v);
+    if (arm) AddMasses(w, *arm);
     if (arm) {
       observer_.Observe(frame.t, v->Name(), *arm, timeline_);
     } else if (IsArm(*v) && unreadArms_.insert(v->Name()).second) {

@@ -90,10 +90,10 @@ bool Command(HWND hDlg, VEXA& arm, int id) {
       arm.SetCameraMode(CAM_ROOT);
       return true;
     case IDC_GRAPPLE:
-      arm.Payload().GrappleOrRelease();
+      arm.GrappleOrRelease();
       return true;
     case IDC_HIGHLIGHT:
-      arm.Payload().SetHighlight(IsChecked(hDlg, IDC_HIGHLIGHT), false);
+      arm.SetHighlight(IsChecked(hDlg, IDC_HIGHLIGHT), false);
       return true;
     case IDC_SHOW_TARGET:
       arm.Ik().SetShowTarget(IsChecked(hDlg, IDC_SHOW_TARGET) ? 1 : 0);

@@ -57,7 +57,7 @@ void RefreshEnableRule(HWND hDlg, VEXA& arm) {
 }
 
 void RefreshChecks(HWND hDlg, VEXA& arm) {
-  Check(hDlg, IDC_HIGHLIGHT, arm.Payload().IsHighlightOwner());
+  Check(hDlg, IDC_HIGHLIGHT, arm.IsHighlightOwner());
   Check(hDlg, IDC_SHOW_TARGET, arm.Ik().GetShowTarget() != 0);
 }
 

@@ -98,6 +98,14 @@ class VEXA : public VESSEL4 {
   void OpenControlDialog();
   void ReopenControlDialog();
   void ControlDialogClosed() { controlDialog_ = nullptr; }
+  // ---- payload commands: the handler's, followed by what they tell the dialog
+  void GrappleOrRelease();
+  // On: every other arm's highlighting goes off first (one arm flashes at a time).
+  void SetHighlight(bool on, bool checkTarget = false);
+  void SwitchOffOtherArms();
+  // Whether this arm flashes its closest object; an arm that finds another arm flashing
+  // switches its own highlighting off.
+  bool IsHighlightOwner();
   void RequestControlDialog() { dialogOpenRequest_ = true; }
   // GR_PNT from the grapple frame points (the arm's present pose).
   void UpdateGrapplePoint();
@@ -201,6 +209,8 @@ class VEXA : public VESSEL4 {
   void StowSequence();
   void RefreshArmPoint();
   void AutoGrappleStep();
+  void StepPayload(double dt);
+  void ActOnPayloadEvents();
   void ServeDialogRequest();
   // head-up display and the multifunction displays it closes
   void SaveAndCloseMfds();

@@ -71,7 +71,7 @@ UINT VESSEL::GetMeshCount() const {
 
 MESHHANDLE VESSEL::GetMesh(VISHANDLE vis, UINT idx) const {
   sim::VesselVisual* own = VisualOf(hVessel_);
-  if (!own || !vis || vis != own->Handle()) return nullptr;
+  if (!own || !own->IsRendered() || !vis || vis != own->Handle()) return nullptr;
   sim::MeshModel* mesh = own->Mesh(idx);
   return mesh ? mesh->Handle() : nullptr;
 }
@@ -134,5 +134,5 @@ MATERIAL* oapiMeshMaterial(MESHHANDLE hMesh, DWORD idx) {
 
 VISHANDLE* oapiObjectVisualPtr(OBJHANDLE hObject) {
   sim::VesselVisual* vis = VisualOf(hObject);
-  return vis ? vis->HandlePtr() : nullptr;
+  return (vis && vis->IsRendered()) ? vis->HandlePtr() : nullptr;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/script.h"
+
 namespace sim {
 namespace {
 
@@ -74,6 +76,14 @@ void Input::QueueAction(std::string script, std::function<void(World&)> action, 
 
 void Input::RecordImmediate(std::string script, double now) {
   record_.push_back({now, std::move(script)});
+}
+
+void Input::SetThrusterLevel(const std::string& vessel, int index, double level, double seconds,
+                             double now) {
+  thrusts_.push_back({vessel, index, level, now + seconds, false});
+  record_.push_back(
+      {now, fmt::format("thrust {} {} {} {}", ScriptName(vessel), index, Seconds(level),
+                        Seconds(seconds))});
 }
 
 void Input::ScheduleAction(double at, std::function<void(World&)> action) {

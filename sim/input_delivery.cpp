@@ -28,6 +28,18 @@ class VesselKeys : public KeyReceiver {
 
 }  // namespace
 
+// Each thrust is on for at least one frame, then set back to 0 once.
+void Input::UpdateThrusters(World& world, double frameStart) {
+  std::erase_if(thrusts_, [&](Thrust& t) {
+    const bool on = !t.started || frameStart < t.until - kActionSlack;
+    t.started = true;
+    Vessel* v = world.FindByName(t.vessel);
+    Thruster* thruster = v ? v->ThrusterAt(static_cast<size_t>(t.index)) : nullptr;
+    if (thruster) thruster->level = on ? t.level : 0.0;
+    return !on;
+  });
+}
+
 void Input::DeliverFrame(World& world) {
   // The world has advanced its clock already: this frame started one step ago.
   const double frameStart = world.SimTime() - world.SimStep();
@@ -40,6 +52,7 @@ void Input::DeliverFrame(World& world) {
       a.run(world);
     }
   }
+  UpdateThrusters(world, frameStart);
   Vessel* focus = world.Focus();
   VESSEL2* callbacks = focus ? focus->Callbacks() : nullptr;
   if (!callbacks) {

@@ -207,8 +207,13 @@ class LineParser {
     }
     if (verb == "mfd") return Mfd(rest);
     if (verb == "dialog" || verb == "editor") return Dialog(verb == "editor", rest);
+    if (verb == "thrust") {
+      ThrustEvent e = Thrust(rest);
+      NoMore(rest);
+      return e;
+    }
     Fail(fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print, delete, create, "
-                     "hud, view, mfd, dialog, editor)",
+                     "hud, view, mfd, dialog, editor, thrust)",
                      Shown(verbWord)));
   }
 
@@ -252,6 +257,21 @@ class LineParser {
     const double deg = Number(word, what);
     if (std::fabs(deg) > 360.0) Fail(fmt::format("{} {:g} deg is past 360 deg", what, deg));
     return deg;
+  }
+
+  ThrustEvent Thrust(std::string_view& rest) const {
+    ThrustEvent e;
+    e.vessel = Name(rest, "vessel name");
+    const std::string_view indexWord = NextWord(rest);
+    const double index = Number(indexWord, "thruster index");
+    if (index < 0 || index != std::floor(index) || index > 1e6) {
+      Fail(fmt::format("thruster index '{}' is not a whole number from 0", Shown(indexWord)));
+    }
+    e.index = static_cast<int>(index);
+    e.level = Number(NextWord(rest), "level");
+    if (e.level < 0 || e.level > 1) Fail(fmt::format("thruster level {:g} outside 0 to 1", e.level));
+    e.seconds = Duration(NextWord(rest));
+    return e;
   }
 
   // "dialog VESSEL ACTION ..." or "editor VESSEL PAGE ACTION ...".

@@ -13,6 +13,7 @@
 //   9.5  hud png h.png    write a picture of the head-up display as it is drawn now
 //  10.0  view 5 0         turn the cockpit view 5 deg right and 0 deg up from ahead
 //  11.0  mfd left 3       open the left multifunction display in mode 3
+//  12.0  thrust TUG 0 1.0 5   thruster 0 of TUG at full level for 5 s
 //   7.0  dialog VEXA1 click IDC_STOW          the control dialog of a vessel (below)
 //   8.0  editor VEXA1 visual type IDC_VIS_SCALE_EDIT 2.5   an editor page of a vessel
 //
@@ -62,6 +63,14 @@ struct SaveEvent {
 struct PrintEvent {
   std::string text;
 };
+// A vessel's thruster, by its index in creation order, at a level (0..1) for a while.
+struct ThrustEvent {
+  std::string vessel;
+  int index = 0;
+  double level = 0;
+  double seconds = 0;
+};
+
 struct DeleteEvent {
   std::string vessel;
 };
@@ -110,7 +119,8 @@ struct DialogActionEvent {
 
 using ScriptAction = std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent,
                                   SaveEvent, PrintEvent, DeleteEvent, CreateEvent, HudEvent,
-                                  HudPictureEvent, ViewEvent, MfdEvent, DialogActionEvent>;
+                                  HudPictureEvent, ViewEvent, MfdEvent, DialogActionEvent,
+                                  ThrustEvent>;
 
 struct ScriptEvent {
   double time = 0;  // s of simulation time

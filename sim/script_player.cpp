@@ -107,6 +107,14 @@ bool PlayInputEvent(World& world, const Script& script, const ScriptEvent& e) {
             fail(error.Where().file.empty() ? error.Where().message : error.what());
           }
           input.RecordImmediate(CreateText(a), now);
+        } else if constexpr (std::is_same_v<T, ThrustEvent>) {
+          const Vessel* v = world.FindByName(a.vessel);
+          if (!v) fail(NoVessel(a.vessel));
+          if (!v->ThrusterAt(static_cast<size_t>(a.index))) {
+            fail(fmt::format("'{}' has no thruster {} (it has {})", a.vessel, a.index,
+                             v->ThrusterCount()));
+          }
+          input.SetThrusterLevel(v->Name(), a.index, a.level, a.seconds, now);
         } else if constexpr (std::is_same_v<T, HudEvent>) {
           const bool on = a.on;
           input.QueueAction(on ? "hud on" : "hud off", [on](World& w) { w.Hud().Show(on); }, now);

@@ -34,6 +34,7 @@ UINT VesselVisual::AddMesh(const MeshModel* global, const VECTOR3& offset) {
   e.offset = offset;
   if (global) {
     e.mesh = std::make_unique<MeshModel>(*global);
+    e.fileMaterials = global->materials;
     e.modelled.reserve(global->groups.size());
     for (const MeshGroup& g : global->groups) e.modelled.push_back(g.vertices);
     e.moved.assign(global->groups.size(), false);
@@ -56,6 +57,15 @@ std::optional<WORD> VesselVisual::Visibility(UINT idx) const {
 std::optional<VECTOR3> VesselVisual::Offset(UINT idx) const {
   if (idx >= meshes_.size()) return std::nullopt;
   return meshes_[idx].offset;
+}
+
+void VesselVisual::SetRendered(bool rendered) {
+  if (rendered && !rendered_) {
+    for (Entry& e : meshes_) {
+      if (e.mesh) e.mesh->materials = e.fileMaterials;
+    }
+  }
+  rendered_ = rendered;
 }
 
 MeshModel* VesselVisual::Mesh(UINT idx) {

@@ -53,9 +53,17 @@ class VesselVisual {
   VISHANDLE Handle() const { return handle_; }
   VISHANDLE* HandlePtr() { return &handle_; }
 
+  // Whether the simulator renders the vessel now. While it does not, modules see no
+  // visual (oapiObjectVisualPtr gives null), as for a vessel out of the camera's view;
+  // animations go on. Rendered again, its meshes' materials are those of the mesh files,
+  // as in a newly made visual. Rendered from the start.
+  void SetRendered(bool rendered);
+  bool IsRendered() const { return rendered_; }
+
  private:
   struct Entry {
     std::unique_ptr<MeshModel> mesh;              // the vessel's copy; its address is its handle
+    std::vector<MeshMaterial> fileMaterials;      // as loaded, for a visual made anew
     std::vector<std::vector<NTVERTEX>> modelled;  // per group, as loaded
     std::vector<bool> moved;                      // per group: differs from modelled
     VECTOR3 offset{0, 0, 0};                      // vessel frame, m
@@ -67,6 +75,7 @@ class VesselVisual {
   std::vector<Entry> meshes_;
   Animator animator_;
   VISHANDLE handle_;
+  bool rendered_ = true;
 };
 
 }  // namespace sim

@@ -62,7 +62,7 @@ TEST(ControlDialog, OpensWithTheArmsNameImagesAndState) {
   EXPECT_EQ(d.Text(IDC_GRAPPLE), "Grapple");
   EXPECT_EQ(d.Text(IDC_PAYLOAD_GROUP), "Closest object");
   EXPECT_EQ(d.Text(IDC_STATUS_TEXT), "") << "empty until the first status notification";
-  EXPECT_EQ(d.Ticked(IDC_HIGHLIGHT), d.Arm().Payload().IsHighlightOwner());
+  EXPECT_EQ(d.Ticked(IDC_HIGHLIGHT), d.Arm().IsHighlightOwner());
   EXPECT_EQ(d.Ticked(IDC_SHOW_TARGET), d.Arm().Ik().GetShowTarget() != 0);
   EXPECT_EQ(d.W().TimerCount(), 1u);
 }
@@ -277,7 +277,9 @@ TEST(ControlDialog, EachNotificationRefreshesWhatItNames) {
   EXPECT_EQ(d.Text(IDC_STOW), "Stow");
 
   SendMessage(dlg, WM_APP + 2, 0, self);
-  EXPECT_EQ(d.Text(IDC_STATUS_TEXT).size(), 8u) << "five lines joined by CR LF";
+  std::string lines = d.Arm().Payload().StatusLine(0);
+  for (int i = 1; i < 5; ++i) lines += std::string("\r\n") + d.Arm().Payload().StatusLine(i);
+  EXPECT_EQ(d.Text(IDC_STATUS_TEXT), lines) << "five lines joined by CR LF";
 
   for (bool on : {true, false}) {
     d.Arm().Payload().SetHighlight(on);  // as another arm would switch it off
