@@ -54,6 +54,7 @@ void ArmObserver::Observe(double simt, const std::string& vessel, const ArmState
   ObserveJoints(simt, vessel, state, m, timeline);
   ObservePlatform(simt, vessel, state, m, timeline);
   ObserveTarget(simt, vessel, state, m, timeline);
+  ObservePayload(simt, vessel, state, first ? nullptr : &m.state, timeline);
   m.state = state;
   m.observed = true;
 }
@@ -168,11 +169,54 @@ void ArmObserver::ObserveTarget(double simt, const std::string& vessel, const Ar
     // Turned red: the end effector is away from a target that may not have moved.
     m.targetMovedAt = std::max(m.targetMovedAt, simt);
   }
-  if (turnedGreen && now.mainStatus == 2 && now.controlMode == 0) {
+  // On the way to the closest object the target moves with it every frame; arriving there
+  // is told by the grapple.
+  const bool approaching = now.targetSubMode == 2;
+  if (turnedGreen && now.mainStatus == 2 && now.controlMode == 0 && !approaching) {
     timeline.Add(simt, vessel,
                  fmt::format("target reached after {:.1f} s", simt - m.targetMovedAt));
   }
   m.markerGreen = markerGreen;
+}
+
+void ArmObserver::ObservePayload(double simt, const std::string& vessel, const ArmState& now,
+                                 const ArmState* before, Timeline& timeline) {
+  const PayloadState& p = now.payload;
+  const PayloadState none;
+  const PayloadState& was = before ? before->payload : none;
+  const bool first = before == nullptr;
+
+  if (p.payloadName != was.payloadName) {
+    if (!was.payloadName.empty()) {
+      timeline.Add(simt, vessel,
+                   p.payloadsLost != was.payloadsLost ? "payload lost: " + was.payloadName
+                                                      : "released " + was.payloadName);
+    }
+    if (!p.payloadName.empty()) {
+      timeline.Add(simt, vessel,
+                   fmt::format("{} {} ({:.0f} kg)", first ? "holding" : "grappled", p.payloadName,
+                               p.payloadMass > 0 ? p.payloadMass : p.addedMass));
+    }
+  }
+  if (!p.closestName.empty() && p.closestName != was.closestName) {
+    timeline.Add(simt, vessel,
+                 fmt::format("closest object {} at {:.2f} m", p.closestName, p.closestDistance));
+  }
+  const std::string& message = p.statusLines[kArmStatusLines - 1];
+  const bool newMessage =
+      message != was.statusLines[kArmStatusLines - 1] || p.closestName != was.closestName;
+  if (!p.closestName.empty() && !message.empty() && newMessage) {
+    timeline.Add(simt, vessel, fmt::format("can't grapple {}: {}", p.closestName, message));
+  }
+  if (first ? !p.highlightEnabled : p.highlightEnabled != was.highlightEnabled) {
+    timeline.Add(simt, vessel, p.highlightEnabled ? "highlighting on" : "highlighting off");
+  }
+  // Rounded to the kilogram: a change smaller than that is no news.
+  if (now.coreMass && before && before->coreMass &&
+      std::fabs(*now.coreMass - *before->coreMass) >= 0.5) {
+    timeline.Add(simt, vessel,
+                 fmt::format("core ship {} mass {:.0f} kg", now.coreName, *now.coreMass));
+  }
 }
 
 }  // namespace app

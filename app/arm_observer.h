@@ -1,6 +1,8 @@
 // Turns an arm's state, read every frame, into timeline lines: status and mode changes,
 // the core ship going missing and coming back, joints that start and stop, the stow, the
-// platform, and targets reached.
+// platform, targets reached, the closest object and why it may not be grappled, payloads
+// grappled, released and lost, the highlighting switched, and the core ship's mass as the
+// payload weighs on it.
 //
 // The state comes through the module's read-only export (ReadArmState in
 // app/world_view.h), which changes nothing in the run it watches.
@@ -51,6 +53,8 @@ class ArmObserver {
                        Timeline& timeline);
   void ObserveTarget(double simt, const std::string& vessel, const ArmState& now, Memory& m,
                      Timeline& timeline);
+  void ObservePayload(double simt, const std::string& vessel, const ArmState& now,
+                      const ArmState* before, Timeline& timeline);
 
   std::map<std::string, Memory> arms_;
 };

@@ -28,6 +28,7 @@ PayloadState PayloadFrom(const VexaPayloadRecord& p) {
   s.closestPoint = Triple(p.closestPoint);
   s.payloadName = Text(p.payloadName);
   s.addedMass = p.addedMass;
+  s.payloadsLost = p.payloadsLost;
   for (int i = 0; i < kArmStatusLines; ++i) s.statusLines[i] = Text(p.statusLines[i]);
   return s;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 struct VexaArmRecord;
@@ -52,14 +53,16 @@ struct TargetState {
 struct PayloadState {
   bool hasPayload = false;
   bool grappleNotAllowed = false;  // the last grapple check failed
-  bool highlightEnabled = false;
+  bool highlightEnabled = true;  // as an arm starts
   bool glowing = false;
   std::string closestName;               // empty: no closest object
   double closestDistance = 0;            // m
   std::array<double, 3> closestPoint{};  // arm frame, m
   std::string payloadName;               // empty: nothing held
   double addedMass = 0;                  // kg on the core ship
-  std::array<std::string, kArmStatusLines> statusLines;
+  unsigned payloadsLost = 0;             // payloads that left without a command, so far
+  double payloadMass = 0;                // kg, the payload's own mass as the world has it
+  std::array<std::string, kArmStatusLines> statusLines;  // line 5 is the check message
 };
 
 struct ArmState {
@@ -79,6 +82,7 @@ struct ArmState {
   PlatformState platform;
   TargetState target;
   PayloadState payload;
+  std::optional<double> coreMass;  // kg, the core ship's mass as the world has it
 };
 
 // The record as the export wrote it (into a zeroed record: the fields an older module does

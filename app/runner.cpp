@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "app/arm_observer.h"
+#include "app/dialog_watch.h"
 #include "app/hud_pictures.h"
 #include "app/hud_trace.h"
 #include "app/interrupt.h"
@@ -19,6 +20,7 @@
 #include "app/timeline.h"
 #include "app/trace_writer.h"
 #include "app/world_view.h"
+#include "sim/dialog_actions.h"
 #include "sim/diagnostics.h"
 #include "sim/hud_display.h"
 #include "sim/file_io.h"
@@ -129,6 +131,7 @@ class Run {
   double nextTraceTime_ = 0;  // s, with --trace-interval
   ArmObserver observer_;
   std::set<std::string> unreadArms_;  // arms without the read-only export, warned about once
+  DialogWatch dialogs_;
   size_t nextEvent_ = 0;
   size_t warningsShown_ = 0;
   int warnings_ = 0;
@@ -288,6 +291,9 @@ TimelineEntry EventEntry(const sim::ScriptAction& action, std::string focus) {
           return {0, focus,
                   fmt::format("view turned {:g} deg right, {:g} deg up", a.azimuthDeg,
                               a.elevationDeg)};
+        } else if constexpr (std::is_same_v<T, sim::ThrustEvent>) {
+          return {0, a.vessel,
+                  fmt::format("thruster {} at {:g} for {:g} s", a.index, a.level, a.seconds)};
         } else if constexpr (std::is_same_v<T, sim::MfdEvent>) {
           const char* side = a.mfd == MFD_LEFT ? "left" : "right";
           return {0, "",
@@ -310,11 +316,19 @@ void Run::Play(const sim::ScriptEvent& e) {
     return pictures_->AddFromScript(picture->file, fmt::format("{}:{}", plan_.script->file, e.line));
   }
   const std::string focus = FocusName();
+  // A dialog action is told as it is asked for, before it changes what it names.
+  std::string dialogText;
+  if (const auto* action = std::get_if<sim::DialogActionEvent>(&e.action)) {
+    dialogText = DescribeDialogAction(*world_, *action);
+  }
   try {
     sim::PlayInputEvent(*world_, *plan_.script, e);
   } catch (const sim::InputError& error) {
     Warn(error.what());  // as the simulator would, the run goes on
     return;
+  }
+  if (const auto* action = std::get_if<sim::DialogActionEvent>(&e.action)) {
+    return timeline_.Add(now, action->vessel, dialogText);
   }
   TimelineEntry entry = EventEntry(e.action, focus);
   timeline_.Add(now, std::move(entry.vessel), std::move(entry.text));
@@ -347,6 +361,7 @@ void Run::Observe(bool traceFrame) {
     sim::Vessel* v = w.VesselAt(i);
     if (!v) continue;
     std::optional<ArmState> arm = ReadArmState(*v);
+    if (arm) AddMasses(w, *arm);
     if (arm) {
       observer_.Observe(frame.t, v->Name(), *arm, timeline_);
     } else if (IsArm(*v) && unreadArms_.insert(v->Name()).second) {
@@ -366,6 +381,7 @@ void Run::Observe(bool traceFrame) {
     timeline_.Add(d.simt, owner ? owner->Name() : "",
                   fmt::format("{} {}", caption, d.opened ? "opened" : "closed"));
   }
+  dialogs_.Observe(w, timeline_);
   for (const sim::WindowMessage& m : w.Windows().TakeMessages()) {
     if (!trace_ || m.msg <= WM_APP || m.msg > WM_APP + 8) continue;
     const sim::Vessel* owner = VesselOfContext(w, w.Windows().DialogContext(m.window));

@@ -22,6 +22,7 @@ json PayloadJson(const PayloadState& p) {
   return {{"has_payload", p.hasPayload},
           {"payload", TextOrNull(p.payloadName)},
           {"added_mass", p.addedMass},
+          {"payloads_lost", p.payloadsLost},
           {"closest", closest},
           {"grapple_not_allowed", p.grappleNotAllowed},
           {"highlight", p.highlightEnabled},
@@ -65,7 +66,8 @@ json ArmJson(const ArmState& a) {
             {"reached", t.reached},
             {"pos", t.pos},
             {"offset", t.offset}}},
-          {"payload", PayloadJson(a.payload)}};
+          {"payload", PayloadJson(a.payload)},
+          {"core_mass", a.coreMass ? json(*a.coreMass) : json(nullptr)}};
 }
 
 json VesselJson(const TraceVessel& v, SceneTracker* scenes) {
@@ -76,8 +78,17 @@ json VesselJson(const TraceVessel& v, SceneTracker* scenes) {
                {{v.rot[0], v.rot[1], v.rot[2]},
                 {v.rot[3], v.rot[4], v.rot[5]},
                 {v.rot[6], v.rot[7], v.rot[8]}}},
+              {"vel", v.vel},
+              {"avel", v.avel},
+              {"mass", v.mass},
+              {"empty_mass", v.emptyMass},
               {"parent", v.parent.empty() ? json(nullptr) : json(v.parent)},
               {"animations", v.animations}};
+  json materials = json::array();
+  for (const TraceMeshMaterials& m : v.materials) {
+    materials.push_back({{"mesh", m.mesh}, {"emissive", m.emissive}});
+  }
+  out["materials"] = materials;
   json points = json::array();
   for (const TracePoint& a : v.points) {
     points.push_back({{"id", a.id},

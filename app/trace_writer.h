@@ -1,7 +1,8 @@
 // The trace: one JSON object per frame (JSON Lines), for plots and for tests.
 //
 //   {"t":1.0167,"vessels":[{"name":"VEXA1","class":"VEXA","pos":[x,y,z],
-//     "rot":[[..],[..],[..]],"parent":"ISS","animations":[..],"beacons":[..],
+//     "rot":[[..],[..],[..]],"vel":[..],"avel":[..],"mass":500,"empty_mass":500,
+//     "parent":"ISS","animations":[..],"materials":[..],"beacons":[..],
 //     "camera":{..},"arm":{..}}],"dialog":[{"vessel":"VEXA1","msg":"WM_APP+6",..}]}
 #pragma once
 
@@ -37,11 +38,22 @@ struct TracePoint {
   std::string attached;                       // the vessel at the other end; empty: free
 };
 
+// The emissive colours of one of a vessel's meshes, one per material: what a glow shows on.
+struct TraceMeshMaterials {
+  int mesh = 0;                                 // index in the vessel's visual
+  std::vector<std::array<double, 4>> emissive;  // r, g, b, a
+};
+
 struct TraceVessel {
   std::string name, className;
-  std::array<double, 3> pos{};  // global frame, m
-  std::array<double, 9> rot{};  // vessel -> global, rows
-  std::string parent;           // empty: not attached
+  std::array<double, 3> pos{};   // global frame, m
+  std::array<double, 9> rot{};   // vessel -> global, rows
+  std::array<double, 3> vel{};   // global frame, m/s
+  std::array<double, 3> avel{};  // vessel frame, rad/s
+  double mass = 0;               // kg, empty mass and propellant
+  double emptyMass = 0;          // kg
+  std::vector<TraceMeshMaterials> materials;
+  std::string parent;  // empty: not attached
   std::vector<double> animations;
   std::vector<TracePoint> points;  // attachment points, to-parent first
   std::vector<TraceBeacon> beacons;

@@ -30,6 +30,22 @@ std::optional<ArmState> ReadArmState(const sim::Vessel& v) {
   return ArmStateFromRecord(record);
 }
 
+// The vessel a stored name names: the whole name, else its first word, as the arm itself
+// looks it up.
+const sim::Vessel* FindNamed(const sim::World& world, const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (const sim::Vessel* v = world.FindByName(name)) return v;
+  const size_t blank = name.find(' ');
+  return blank == std::string::npos ? nullptr : world.FindByName(name.substr(0, blank));
+}
+
+void AddMasses(const sim::World& world, ArmState& state) {
+  if (const sim::Vessel* core = FindNamed(world, state.coreName)) state.coreMass = core->Mass();
+  if (const sim::Vessel* payload = FindNamed(world, state.payload.payloadName)) {
+    state.payload.payloadMass = payload->Mass();
+  }
+}
+
 TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
   TraceVessel t;
   t.name = v.Name();
@@ -37,6 +53,20 @@ TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
   t.pos = Array(v.GlobalPos());
   const MATRIX3 r = v.Rotation();
   t.rot = {r.m11, r.m12, r.m13, r.m21, r.m22, r.m23, r.m31, r.m32, r.m33};
+  t.vel = Array(v.GlobalVel());
+  t.avel = Array(v.AngularVel());
+  t.mass = v.Mass();
+  t.emptyMass = v.Shape().emptyMass;
+  for (UINT m = 0; m < v.Visual().MeshCount(); ++m) {
+    const sim::MeshModel* mesh = v.Visual().View(m);  // read: no copy of its own
+    if (!mesh) continue;
+    TraceMeshMaterials entry{static_cast<int>(m), {}};
+    for (const sim::MeshMaterial& material : mesh->materials) {
+      const COLOUR4& e = material.colours.emissive;
+      entry.emissive.push_back({e.r, e.g, e.b, e.a});
+    }
+    t.materials.push_back(std::move(entry));
+  }
   if (const sim::Vessel* parent = v.Parent()) t.parent = parent->Name();
   t.animations = v.Visual().AnimationStates();
   for (bool toParent : {true, false}) {

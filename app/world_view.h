@@ -25,6 +25,8 @@ constexpr const char* kReadArmStateExport = "vexaReadArmState";
 // An arm's state through its module's read-only export, which changes nothing. None for a
 // vessel that is not an arm, or whose module lacks the export or does not know the vessel.
 std::optional<ArmState> ReadArmState(const sim::Vessel& v);
+// What the world knows of an arm's core ship and payload: their masses.
+void AddMasses(const sim::World& world, ArmState& state);
 
 TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm);
 

@@ -1,22 +1,27 @@
 #include "bench/allocation_count.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-size_t g_allocations = 0;  // one thread: the benchmarks run one after the other
+
+std::atomic<long> g_allocations{0};
+
 }  // namespace
 
+namespace bench {
+
+long AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+
+}  // namespace bench
+
+// Kept in a file of their own: a caller that saw them inlined would take the counting for
+// a mismatched malloc and delete.
 void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace bench {
-
-size_t AllocationCount() { return g_allocations; }
-
-}  // namespace bench

@@ -1,13 +1,9 @@
-// Every heap allocation of the benchmark program is counted, so that a benchmark can
-// report how many its measured code makes (the standard library's other forms of new end
-// up in the counted one).
+// Every allocation of the benchmark program is counted, so that a benchmark can say how
+// many its loop made: the global operator new of this program counts as it allocates.
 #pragma once
-
-#include <cstddef>
 
 namespace bench {
 
-// Allocations through operator new since the program started.
-size_t AllocationCount();
+long AllocationCount();
 
 }  // namespace bench

@@ -151,7 +151,7 @@ void BM_SceneFrame(benchmark::State& state) {
   }
   world.Step(kDt);  // the first frame may settle what loading left to do
 
-  const size_t allocationsBefore = bench::AllocationCount();
+  const long allocationsBefore = bench::AllocationCount();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) world.Step(kDt);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -1,4 +1,5 @@
-// The two pages the module adds to the scenario editor's window of an arm vessel.
+// The two pages the module adds to the scenario editor's window of an arm vessel, each
+// with its own page procedure: "Visual settings" (resource 200) and "Placement" (202).
 #pragma once
 
 #include "host/host.h"

@@ -1,5 +1,7 @@
-// Resource and control ids of the module's dialogs, icons and bitmap; the same numbers
-// appear in resources/VEXA.rc.
+// Resource and control ids of the module's dialogs, icons and bitmap: the one list of
+// them. resources/VEXA.rc includes it and writes every id by these names, the module
+// compiles against it, and the stand-in reads it through the resource script, so that
+// scripts can name the controls too.
 #pragma once
 
 // ---- dialog templates
@@ -64,8 +66,10 @@
 
 // ---- "Visual settings" page
 #define IDC_VIS_NAME 1005
+#define IDC_VIS_CORE_LABEL 1007
 #define IDC_VIS_CORE_LIST 305
 #define IDC_VIS_REFRESH 1004
+#define IDC_VIS_PLATFORM_LABEL 1008
 #define IDC_VIS_PLATFORM_LIST 306
 #define IDC_VIS_SCALE_EDIT 1025
 #define IDC_VIS_SCALE_SPIN_SMALL 1036
@@ -76,19 +80,46 @@
 #define IDC_VIS_STOW_NOW 1032
 #define IDC_VIS_PARK_NOW 1033
 
-// ---- "Placement" page
+// ---- "Placement" page; each edit has a small (STEP1) and a large (STEP10) spin
 #define IDC_PLC_RAIL_ENABLE 1038
+#define IDC_PLC_X_HEAD 1012
+#define IDC_PLC_Y_HEAD 1013
+#define IDC_PLC_Z_HEAD 1034
 #define IDC_PLC_BEGIN_LABEL 1024
 #define IDC_PLC_BEGIN_X 1025
+#define IDC_PLC_BEGIN_X_STEP1 1026
+#define IDC_PLC_BEGIN_X_STEP10 1027
 #define IDC_PLC_BEGIN_Y 1028
+#define IDC_PLC_BEGIN_Y_STEP1 1029
+#define IDC_PLC_BEGIN_Y_STEP10 1030
 #define IDC_PLC_BEGIN_Z 1031
+#define IDC_PLC_BEGIN_Z_STEP1 1032
+#define IDC_PLC_BEGIN_Z_STEP10 1033
 #define IDC_PLC_END_LABEL 1046
 #define IDC_PLC_END_X 1036
+#define IDC_PLC_END_X_STEP1 1037
+#define IDC_PLC_END_X_STEP10 1039
 #define IDC_PLC_END_Y 1040
+#define IDC_PLC_END_Y_STEP1 1041
+#define IDC_PLC_END_Y_STEP10 1042
 #define IDC_PLC_END_Z 1043
+#define IDC_PLC_END_Z_STEP1 1044
+#define IDC_PLC_END_Z_STEP10 1045
+#define IDC_PLC_PARKING_LABEL 1051
 #define IDC_PLC_PARKING 1048
+#define IDC_PLC_PARKING_STEP1 1049
+#define IDC_PLC_PARKING_STEP10 1050
 #define IDC_PLC_RAIL_APPLY 1047
+#define IDC_PLC_ANGLE_X_HEAD 1009
+#define IDC_PLC_ANGLE_Y_HEAD 1010
+#define IDC_PLC_ANGLE_Z_HEAD 1011
 #define IDC_PLC_ANGLE_X 1014
+#define IDC_PLC_ANGLE_X_STEP1 1015
+#define IDC_PLC_ANGLE_X_STEP10 1016
 #define IDC_PLC_ANGLE_Y 1017
+#define IDC_PLC_ANGLE_Y_STEP1 1018
+#define IDC_PLC_ANGLE_Y_STEP10 1019
 #define IDC_PLC_ANGLE_Z 1020
+#define IDC_PLC_ANGLE_Z_STEP1 1021
+#define IDC_PLC_ANGLE_Z_STEP10 1022
 #define IDC_PLC_ORIENTATION_APPLY 1035

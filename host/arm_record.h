@@ -54,6 +54,7 @@ struct VexaPayloadRecord {
   double closestPoint[3];         // arm frame, m
   char payloadName[VEXA_NAME_SIZE];  // empty when nothing is held
   double addedMass;               // kg added to the core ship
+  unsigned payloadsLost;          // payloads that left the end effector without a command
   char statusLines[VEXA_STATUS_LINES][VEXA_STATUS_LINE_SIZE];  // line 5 is the check message
 };
 

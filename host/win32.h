@@ -49,6 +49,9 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 // Window messages.
 #define WM_DESTROY 0x0002
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
 #define WM_CLOSE 0x0010
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
@@ -74,6 +77,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define BM_SETCHECK 0x00F1
 #define BM_GETSTATE 0x00F2
 #define BM_SETSTATE 0x00F3
+#define BM_CLICK 0x00F5
+#define BM_GETIMAGE 0x00F6
 #define BM_SETIMAGE 0x00F7
 #define BST_UNCHECKED 0x0000
 #define BST_CHECKED 0x0001
@@ -83,14 +88,18 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 // Combo boxes.
 #define CB_ADDSTRING 0x0143
-#define CB_RESETCONTENT 0x014B
+#define CB_GETCOUNT 0x0146
 #define CB_GETCURSEL 0x0147
+#define CB_GETLBTEXT 0x0148
+#define CB_GETLBTEXTLEN 0x0149
+#define CB_RESETCONTENT 0x014B
 #define CB_SETCURSEL 0x014E
 #define CB_ERR (-1)
 
 // Edit controls.
 #define EM_SETSEL 0x00B1
 #define EM_LIMITTEXT 0x00C5
+#define EM_GETLIMITTEXT 0x00D5
 
 // Up-down controls.
 #define UDM_SETRANGE (WM_USER + 101)
@@ -100,7 +109,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define UDN_FIRST (0U - 721U)
 #define UDN_DELTAPOS (UDN_FIRST - 1)
 
-// Message beep types.
+// Message beep types (0xFFFFFFFF: the simple beep).
 #define MB_OK 0x00000000L
 #define MB_ICONEXCLAMATION 0x00000030L
 

@@ -98,6 +98,14 @@ class VEXA : public VESSEL4 {
   void OpenControlDialog();
   void ReopenControlDialog();
   void ControlDialogClosed() { controlDialog_ = nullptr; }
+  // ---- payload commands: the handler's, followed by what they tell the dialog
+  void GrappleOrRelease();
+  // On: every other arm's highlighting goes off first (one arm flashes at a time).
+  void SetHighlight(bool on, bool checkTarget = false);
+  void SwitchOffOtherArms();
+  // Whether this arm flashes its closest object; an arm that finds another arm flashing
+  // switches its own highlighting off.
+  bool IsHighlightOwner();
   void RequestControlDialog() { dialogOpenRequest_ = true; }
   // GR_PNT from the grapple frame points (the arm's present pose).
   void UpdateGrapplePoint();
@@ -116,7 +124,13 @@ class VEXA : public VESSEL4 {
   void GetRail(VECTOR3& begin, VECTOR3& end) const { begin = railBegin_; end = railEnd_; }
   double GetParkingFraction() const { return parkingFraction_; }
   bool IsRailEnabled() const { return railEnabled_; }
+  // Attaches the arm to the named vessel (which need not exist yet); a vessel at or below
+  // the arm in the attachment tree is refused and nothing changes.
   void SetCore(const char* name);
+  // Detaches the arm from its core ship and forgets it (CORE_NAME empty).
+  void LeaveCore();
+  // False for a vessel that hangs below the arm (or is the arm): it cannot be its core ship.
+  bool CanCarryArm(const char* name) const;
   void ResetOrientation();
   void GetPlacementAngles(VECTOR3& angles);
   bool SetPlacementAngles(const VECTOR3& angles);
@@ -195,6 +209,8 @@ class VEXA : public VESSEL4 {
   void StowSequence();
   void RefreshArmPoint();
   void AutoGrappleStep();
+  void StepPayload(double dt);
+  void ActOnPayloadEvents();
   void ServeDialogRequest();
   // head-up display and the multifunction displays it closes
   void SaveAndCloseMfds();

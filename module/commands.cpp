@@ -42,7 +42,7 @@ void VEXA::StowArm() {
 }
 
 void VEXA::StowArmNow() {
-  if (payloadHandler_.HasPayload()) payloadHandler_.GrappleOrRelease();
+  if (payloadHandler_.HasPayload()) GrappleOrRelease();
   for (RotaryJoint* joint : joints_) joint->SnapToStow();
   // The joints jumped outside the frame, and the next step starts by clearing the flag
   // that says they moved: GR_PNT and ARM_POINT take the stowed pose here and now, so a
@@ -75,16 +75,19 @@ void VEXA::GrappleClosestObject() {
 }
 
 // The target follows the closest object's nearest surface point; on the first pass that
-// point must be within reach, later it may drift out of it.
+// point must be within reach, later it may drift out of it. Once the end effector has
+// settled there the object is grappled. When its checks fail there, or the grapple is
+// refused, the approach ends: the check message says why, and pressing on would change
+// nothing.
 void VEXA::AutoGrappleStep() {
   const int before = targetSubMode_;
   const bool tracking = ikController_.TrackClosestObject(!grappleFirstPassDone_);
   targetSubMode_ = tracking ? SUB_GRAPPLE_CLOSEST : SUB_TARGET;
   grappleFirstPassDone_ = true;
+  const bool settled = targetSubMode_ == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled();
+  if (settled && payloadHandler_.GrappleAllowed()) GrappleOrRelease();
+  if (settled && !payloadHandler_.HasPayload()) targetSubMode_ = SUB_TARGET;
   if (targetSubMode_ != before) NotifyDialog(MSG_SUB_MODE);
-  if (targetSubMode_ == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled()) {
-    payloadHandler_.GrappleOrRelease();
-  }
 }
 
 void VEXA::SetControlMode(int mode) {

@@ -8,11 +8,13 @@
 // root of the hierarchy multiplies everything below it by 10 * SCALE_FACTOR.
 #pragma once
 
+#include <numbers>
+
 #include "host/orbiter_types.h"
 
 namespace geometry {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr double Radians(double degrees) { return degrees * kPi / 180.0; }
 
 // Target marker colours (r, g, b): away from the target, and on it.

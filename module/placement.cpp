@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "module/VEXA.h"
+#include "module/attachment_tree.h"
 #include "module/geometry.h"
 #include "module/placement_math.h"
+#include "module/vessel_lookup.h"
 
 using geometry::kMinRailLength;
 
@@ -166,7 +168,12 @@ bool VEXA::SetRail(VECTOR3& begin, VECTOR3& end, double parkingFraction, bool ha
 
 // ---- choosing the core ship
 
-void VEXA::SetCore(const char* name) {
+bool VEXA::CanCarryArm(const char* name) const {
+  const OBJHANDLE candidate = scenario::FindNamedVessel(name);
+  return !candidate || !attachment_tree::IsAtOrBelow(candidate, GetHandle());
+}
+
+void VEXA::LeaveCore() {
   // What was kept from the last step may belong to a ship deleted since.
   if (RefreshCoreShip()) {
     if (coreAttachment_) coreInterface_->DetachChild(coreAttachment_, 0.0);
@@ -175,6 +182,13 @@ void VEXA::SetCore(const char* name) {
   }
   coreName_[0] = '\0';
   PostCreationSequence();  // forgets the old core ship
+}
+
+void VEXA::SetCore(const char* name) {
+  // The arm itself, its payload or anything hanging below it would carry the arm that
+  // carries it: an attachment cycle, or a payload whose mass is added to itself.
+  if (name && !CanCarryArm(name)) return;
+  LeaveCore();
   if (name) {
     std::strncpy(coreName_, name, kNameSize - 1);
     coreName_[kNameSize - 1] = '\0';

@@ -10,7 +10,7 @@ void VEXA::clbkPostStep(double /*simt*/, double simdt, double /*mjd*/) {
   StepIk(simdt);
   linearJoint_.Step(simdt, loadFactor_);
   StepJoints(simdt);
-  payloadHandler_.Step(simdt, mainStatus_ == MAIN_ONLINE);
+  StepPayload(simdt);
   UpdateTargetSubMode();
   if (joystickStatus_ == CTRL_TARGET && targetSubMode_ == SUB_GRAPPLE_CLOSEST) AutoGrappleStep();
   AfterJointMotion();

@@ -66,6 +66,7 @@ VEXA::VEXA(OBJHANDLE hVessel, int flightmodel)
               &wristHJoint_, &wristVJoint_,   &wristRJoint_},
       armPointLoaded_(false) {
   coreAttachmentPos_ = railBegin_ + (railEnd_ - railBegin_) * parkingFraction_;
+  payloadHandler_.BindArm(EndEffectorView(armPoint_));
   arm_registry::Add(this);
 }
 
@@ -80,7 +81,9 @@ VEXA::~VEXA() {
     SendMessage(controlDialog_, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(this));
     controlDialog_ = nullptr;
   }
-  payloadHandler_.SetHighlight(false);
+  payloadHandler_.SetHighlight(false, true);
+  // A payload held to the end takes its mass off the core ship, if that is still there.
+  payloadHandler_.RemovePayloadMass();
   // An arm deleted while it has the focus gets no focus change: give the operator's
   // multifunction displays back here.
   RestoreMfds();

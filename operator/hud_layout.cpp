@@ -1,10 +1,11 @@
 #include "operator/hud_layout.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 // Widest aspect (W / H) at which the status block keeps its place; wider ones move it up.
 constexpr double kWidestAspect = 1.83;
 // Rounding error tolerated when truncating a value that is an integer: far below a pixel,

@@ -38,7 +38,7 @@ int VEXA::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
       StowArm();
       return 1;
     case OAPI_KEY_D:
-      payloadHandler_.SetHighlight(!payloadHandler_.GetHighlight());
+      SetHighlight(!payloadHandler_.GetHighlight(), false);
       return 1;
     case OAPI_KEY_G:
       GrappleClosestObject();
@@ -50,7 +50,7 @@ int VEXA::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
       SetCameraMode(NextCameraMode(cameraStatus_));
       return 1;
     case OAPI_KEY_SPACE:
-      payloadHandler_.GrappleOrRelease();
+      GrappleOrRelease();
       return 1;
     default:
       return 0;

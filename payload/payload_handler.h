@@ -1,48 +1,146 @@
-// Grapple and payload: the closest-object search, the grapple checks, holding and
-// releasing a payload with its mass bookkeeping, its thrust transfer and status lines.
-// This version offers the operations the vessel calls; the search and the grapple
-// come later, and until then no closest object is ever known and nothing is held.
+// Grapple and payload: every frame the handler finds the vessel whose surface lies nearest
+// the arm's end effector (the closest object), checks whether it may be grappled, and
+// flashes it; on command it grapples it at the end effector or releases the payload.
+// While a payload is held its mass weighs on the core ship and its thrust pushes the core
+// ship's attachment tree. Five status lines describe the closest object or the payload.
+//
+// The handler reads the arm through an EndEffectorView and tells it what happened through
+// events (payload_events.h) and its load factor; it reaches other vessels only through
+// the host. Handles kept from one frame to the next (payload, closest object, core ship)
+// are checked before every use.
 #pragma once
 
-#include "host/host.h"
-#include "payload/highlighter.h"
+#include <vector>
 
-struct VexaPayloadRecord;
+#include "host/arm_record.h"
+#include "host/host.h"
+#include "payload/closest_search.h"
+#include "payload/end_effector_view.h"
+#include "payload/highlighter.h"
+#include "payload/vessel_tree.h"
 
 class PayloadHandler {
  public:
+  static constexpr int kStatusLines = 5;
+  static constexpr int kNameSize = 256;
+
   PayloadHandler();
 
-  void AttachVessel(OBJHANDLE hVessel);
+  // ---- bindings
+  void AttachVessel(OBJHANDLE own);
   void SetGrapplePoint(ATTACHMENTHANDLE grapplePoint);
-  void BindCoreShip(OBJHANDLE hCore);
-  void RestorePayload();
+  void BindArm(const EndEffectorView& endEffector) { endEffector_ = endEffector; }
+  // The only place the handler learns the core ship; the added mass starts at 0.
+  void BindCoreShip(OBJHANDLE core);
+  // Limits that grow with the arm (s already limited to 0.1 .. 1000).
   void SetScale(double s);
-  void Step(double dt, bool online);
 
-  bool HasPayload() const;
+  // ---- every frame
+  // enabled: the arm is on-line. Does nothing before BindCoreShip.
+  void Step(double simdt, bool enabled);
+  void FindClosestObject(bool enabled);
+  // The point of the closest object's surface nearest the end effector, arm frame.
+  bool GetClosestPoint(VECTOR3& posArm) const;
+  bool HasPayload() const { return payload_ != nullptr; }
+  // The last search's checks passed (the closest object may be grappled), or not.
+  bool GrappleAllowed() const { return !grappleNotAllowed_; }
+  bool GrappleNotAllowed() const { return grappleNotAllowed_; }
+
+  // ---- grapple, release and the payload's mass
+  bool CheckGrapple(const VESSEL& candidate);
+  // Releases the payload if one is held, else grapples the closest object; reports
+  // payload_event::COMMAND_DONE either way.
+  void GrappleOrRelease();
+  void Grapple();
+  void Release();
+  void PayloadLost();
+  void UpdateCoreMass();
+  // Takes the added mass off the core ship (the arm is leaving it, or saving).
+  void RemovePayloadMass();
+  void TransferThrust();
+  void UpdateStatusTexts(double simdt);
+
+  // ---- highlighting (the arm switches the other arms off)
+  void SetHighlight(bool on, bool checkTarget = false);
+  bool GetHighlight() const { return highlighter_.IsEnabled(); }
+  const Highlighter& GetHighlighter() const { return highlighter_; }
+
+  // ---- scenario lines
+  void SaveState(FILEHANDLE scn) const;
+  void LoadState(const char* line);
+  // After a load: grapples the payload the scenario names again, where it was held.
+  void RestorePayload();
+
+  // ---- what the arm reads back
+  double LoadFactor() const { return loadFactor_; }
+  double AddedMass() const { return addedMass_; }
   // Status line i, 0 to 4: the name of the payload or closest object, its mass, its
   // distance, "can't grapple", and the message of the grapple check that failed. Any other
   // i reads an empty line.
   const char* StatusLine(int i) const;
-  // The grapple checks of the last search failed.
-  bool GrappleNotAllowed() const;
-  // The point of the closest object's surface nearest the end effector, vessel frame.
-  bool GetClosestPoint(VECTOR3& posVessel) const;
-  void GrappleOrRelease();
-  void RemovePayloadMass();
-  void UpdateCoreMass();
-  void SetHighlight(bool on);
-  bool GetHighlight() const;
-  // What the handler knows, for the arm's read-only state record; changes nothing.
+  const char* PayloadName() const { return payloadName_; }
+  const char* ClosestName() const { return closestName_; }
+  double ClosestDistance() const { return closestDistance_; }
+  OBJHANDLE ClosestObject() const { return closestObject_; }
+  OBJHANDLE Payload() const { return payload_; }
+  // Events since the last call (payload_event bits), cleared.
+  unsigned TakeEvents();
+  // Everything above, for a tool that observes the arm; changes nothing.
   void FillRecord(VexaPayloadRecord& out) const;
 
-  void LoadState(const char* line);
-  void SaveState(FILEHANDLE scn) const;
-
  private:
-  VESSEL* vessel_;
-  ATTACHMENTHANDLE grapplePoint_;
-  OBJHANDLE core_;
+  // Where each short-listed vessel sees the end effector, and the surface estimate.
+  struct Measured {
+    double distance;      // m: to the surface, or to the origin where the estimate fell back
+    VECTOR3 point;        // vessel frame: the surface point, or the origin
+    VECTOR3 endEffector;  // vessel frame
+  };
+
+  VESSEL* Own() const;
+  VESSEL* Core() const;
+  const VESSEL* PayloadVessel() const;
+  // End effector, global frame.
+  VECTOR3 EndEffectorGlobal() const;
+  bool IsExcluded(OBJHANDLE h) const;
+  bool IsExcludedClass(const VESSEL& v) const;
+  Measured SurfaceDistance(OBJHANDLE h, double fallback);
+  void SetCheckMessage(const char* text);
+  void Refused(const char* message);
+  bool AttachPayload(OBJHANDLE h, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot);
+  void ForgetPayload();
+  void RefreshPayloadPoint();
+
+  // Members in the order of their defaults: the search's limits and results, then the
+  // vessels involved, then the payload.
+  bool grappleNotAllowed_;
+  char statusLine1_[64];
+  char statusLines_[kStatusLines - 1][32];  // lines 2 to 5; line 5 is the check message
   Highlighter highlighter_;
+  double closestDistance_;     // m
+  double addedMass_;           // kg on the core ship's empty mass
+  double statusTimer_;         // s since the last status refresh
+  double maxGrappleDistance_;  // m
+  double maxRelativeSpeed_;    // m/s
+  double maxPayloadMass_;      // kg
+  double maxAngularRate_;      // rad/s
+  double searchRange_;         // m
+  double surfaceTolerance_;    // m
+  OBJHANDLE own_;
+  OBJHANDLE core_;
+  ATTACHMENTHANDLE grapplePoint_;  // GR_PNT, the arm's
+  ATTACHMENTHANDLE payloadPoint_;  // PL_PNT, the payload's
+  OBJHANDLE payload_;
+  OBJHANDLE closestObject_;
+  VECTOR3 endEffectorInClosest_;   // closest object's frame, m (CARGO_PARAMS)
+  VECTOR3 closestPoint_;           // arm frame, m
+  VECTOR3 payloadPointRecord_[3];  // PL_POINT: position, direction, rotation; payload frame
+  char payloadName_[kNameSize];
+  char closestName_[kNameSize];
+  closest_search::VertexTriple triple_;
+  closest_search::ShortList shortList_;
+  vessel_tree::Ancestors coreAncestors_;
+  EndEffectorView endEffector_;
+  double loadFactor_;
+  unsigned events_;
+  unsigned payloadsLost_;  // since construction
 };

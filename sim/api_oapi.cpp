@@ -2,6 +2,7 @@
 // on the current world; a stale handle or no world gives 0 / null and changes nothing.
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "host/oapi.h"
 #include "host/vessel.h"
@@ -40,7 +41,7 @@ std::string Number(double d) {
 // the azimuth to the right (+x), then its elevation up (+y), degrees.
 VECTOR3 TurnedView(const VECTOR3& dir, const sim::World::ViewTurn& turn) {
   if (turn.azimuthDeg == 0 && turn.elevationDeg == 0) return dir;  // exactly as the vessel set it
-  constexpr double kDeg = 3.14159265358979323846 / 180.0;
+  constexpr double kDeg = std::numbers::pi / 180.0;
   const double heading = std::atan2(dir.x, dir.z) + turn.azimuthDeg * kDeg;
   const double elevation =
       std::asin(std::fmax(-1.0, std::fmin(1.0, dir.y))) + turn.elevationDeg * kDeg;

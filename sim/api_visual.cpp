@@ -93,7 +93,8 @@ UINT VESSEL::GetMeshCount() const {
 
 MESHHANDLE VESSEL::GetMesh(VISHANDLE vis, UINT idx) const {
   sim::VesselVisual* own = VisualOf(hVessel_);
-  if (!own || !vis || vis != own->Handle() || !own->View(idx)) return nullptr;
+  if (!own || !own->IsRendered() || !vis || vis != own->Handle() || !own->View(idx))
+    return nullptr;
   if (MESHHANDLE h = own->MeshHandle(idx)) return h;
   const MESHHANDLE h = sim::World::Current()->MeshHandles().Add(*own, idx);
   own->SetMeshHandle(idx, h);
@@ -163,5 +164,5 @@ MATERIAL* oapiMeshMaterial(MESHHANDLE hMesh, DWORD idx) {
 
 VISHANDLE* oapiObjectVisualPtr(OBJHANDLE hObject) {
   sim::VesselVisual* vis = VisualOf(hObject);
-  return vis ? vis->HandlePtr() : nullptr;
+  return (vis && vis->IsRendered()) ? vis->HandlePtr() : nullptr;
 }

@@ -96,10 +96,10 @@ BOOL KillTimer(HWND hWnd, UINT_PTR id) {
   return w && w->KillTimer(hWnd, id) ? TRUE : FALSE;
 }
 
-BOOL MessageBeep(UINT) {
+BOOL MessageBeep(UINT type) {
   sim::WindowService* w = Windows();
   if (!w) return FALSE;
-  w->Beep();
+  w->Beep(type);
   return TRUE;
 }
 

@@ -1,19 +1,21 @@
 #include "sim/hud_canvas.h"
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <numbers>
 #include <stdexcept>
+
+#include "sim/font_caches.h"
 
 namespace sim {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr double kDash[] = {4.0, 3.0};  // pixels on, off: a dashed pen
 constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
@@ -56,18 +58,6 @@ std::string DrawableText(std::string_view s) {
 cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
-}
-
-// Cairo and fontconfig keep process-wide caches of the fonts they have found. They are
-// handed back when the process ends, so that a leak checker sees nothing left over.
-void ReleaseFontCachesAtExit() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    std::atexit([] {
-      cairo_debug_reset_static_data();
-      FcFini();
-    });
-  });
 }
 
 bool SameFont(const HudFontSpec& a, const HudFontSpec& b) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "sim/script.h"
+
 namespace sim {
 namespace {
 
@@ -69,12 +71,24 @@ void Input::SetManualLevel(THGROUP_TYPE group, double level, double seconds, dou
 }
 
 void Input::QueueAction(std::string script, std::function<void(World&)> action, double now) {
-  actions_.push_back({std::move(action)});
+  actions_.push_back({std::move(action), now, false});
   record_.push_back({now, std::move(script)});
 }
 
 void Input::RecordImmediate(std::string script, double now) {
   record_.push_back({now, std::move(script)});
+}
+
+void Input::SetThrusterLevel(const std::string& vessel, int index, double level, double seconds,
+                             double now) {
+  thrusts_.push_back({vessel, index, level, now + seconds, false});
+  record_.push_back(
+      {now, fmt::format("thrust {} {} {} {}", ScriptName(vessel), index, Seconds(level),
+                        Seconds(seconds))});
+}
+
+void Input::ScheduleAction(double at, std::function<void(World&)> action) {
+  actions_.push_back({std::move(action), at, true});
 }
 
 void Input::DeliverFrame(double frameStart, KeyReceiver* focus) {

@@ -58,6 +58,14 @@ class Input {
   // A change the caller made to the world at once, between frames (a vessel created or
   // deleted): kept in the record in its place among the rest of the input.
   void RecordImmediate(std::string script, double now);
+  // The second half of a recorded action (a dialog button let go): runs at the start of
+  // the first frame that starts at or after the time; not recorded again.
+  void ScheduleAction(double at, std::function<void(World&)> action);
+  // A vessel's thruster (index in creation order) at a level for the frames that start
+  // before now + seconds, then back at 0. A vessel or thruster that does not exist when a
+  // frame starts is passed over.
+  void SetThrusterLevel(const std::string& vessel, int index, double level, double seconds,
+                        double now);
 
   // ---- delivery
   // Called by World::Step at the start of a frame: delivers buffered keys and the
@@ -92,9 +100,19 @@ class Input {
   };
   struct Action {
     std::function<void(World&)> run;
+    double at = 0;  // s; queued actions run in the next frame whatever it is
+    bool scheduled = false;
+  };
+  struct Thrust {
+    std::string vessel;
+    int index;
+    double level;
+    double until;  // s; on for the frames that start before this time
+    bool started = false;
   };
 
   void UpdateHolds(double frameStart);
+  void UpdateThrusters(World& world, double frameStart);
   void UpdateManualLevels(double frameStart);
   void DeliverKeys(KeyReceiver* focus);
 
@@ -107,6 +125,7 @@ class Input {
   std::vector<Hold> holds_;
   std::deque<BufferedKey> buffered_;
   std::deque<Action> actions_;
+  std::vector<Thrust> thrusts_;
   std::array<Manual, THGROUP_ATT_BACK + 1> manual_{};
   std::array<double, THGROUP_ATT_BACK + 1> joystickLevels_{};  // of the present frame
   std::vector<RecordedInput> record_;

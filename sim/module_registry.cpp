@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "host/oapi.h"
+#include "sim/resource_script.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -102,6 +103,11 @@ const LoadedModule& ModuleRegistry::Use(const std::string& name) {
     m = modules_.back().get();
   }
   if (!m->initialised) {
+    if (!m->resources) {
+      if (auto rc = FindFileNoCase(m->resourcesDir, m->name + ".rc")) {
+        m->resources = std::make_shared<const ResourceScript>(LoadResourceScript(*rc));
+      }
+    }
     m->initialised = true;
     CheckVersion(*m);
     if (m->exports.initModule) m->exports.initModule(m->Instance());

@@ -12,6 +12,7 @@
 
 #include "host/orbiter_types.h"
 #include "sim/diagnostics.h"
+#include "sim/dialog_template.h"
 
 class VESSEL;
 
@@ -31,6 +32,8 @@ struct LoadedModule {
   std::string name;
   std::filesystem::path file;          // the shared object; empty for a built-in module
   std::filesystem::path resourcesDir;  // <dataRoot>/resources: dialog templates, icons
+  // <resourcesDir>/<name>.rc, read when the module is first used; null without one.
+  std::shared_ptr<const ResourceScript> resources;
   ModuleExports exports;
   void* library = nullptr;  // dlopen handle; null for a built-in module
   // A built-in module's optional exports beyond ModuleExports, by name.
@@ -59,8 +62,9 @@ class ModuleRegistry {
   void RegisterBuiltin(const std::string& name, const ModuleExports& exports,
                        std::map<std::string, void*> symbols = {});
 
-  // The module, loaded and initialised on first use. Throws InputError naming the file
-  // (and the export) when it cannot be loaded.
+  // The module, loaded and initialised on first use, with its resource script. Throws
+  // InputError naming the file (and the export, or the script's line) when it cannot be
+  // loaded.
   const LoadedModule& Use(const std::string& name);
 
   // The module behind an instance handle, or null.

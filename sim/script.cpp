@@ -206,9 +206,15 @@ class LineParser {
       return e;
     }
     if (verb == "mfd") return Mfd(rest);
-    Fail(fmt::format(
-        "unknown verb '{}' (key, hold, manual, focus, save, print, delete, create, hud, view, mfd)",
-        Shown(verbWord)));
+    if (verb == "dialog" || verb == "editor") return Dialog(verb == "editor", rest);
+    if (verb == "thrust") {
+      ThrustEvent e = Thrust(rest);
+      NoMore(rest);
+      return e;
+    }
+    Fail(fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print, delete, create, "
+                     "hud, view, mfd, dialog, editor, thrust)",
+                     Shown(verbWord)));
   }
 
   // "hud on", "hud off", "hud png FILE".
@@ -253,6 +259,82 @@ class LineParser {
     return deg;
   }
 
+  ThrustEvent Thrust(std::string_view& rest) const {
+    ThrustEvent e;
+    e.vessel = Name(rest, "vessel name");
+    const std::string_view indexWord = NextWord(rest);
+    const double index = Number(indexWord, "thruster index");
+    if (index < 0 || index != std::floor(index) || index > 1e6) {
+      Fail(fmt::format("thruster index '{}' is not a whole number from 0", Shown(indexWord)));
+    }
+    e.index = static_cast<int>(index);
+    e.level = Number(NextWord(rest), "level");
+    if (e.level < 0 || e.level > 1) Fail(fmt::format("thruster level {:g} outside 0 to 1", e.level));
+    e.seconds = Duration(NextWord(rest));
+    return e;
+  }
+
+  // "dialog VESSEL ACTION ..." or "editor VESSEL PAGE ACTION ...".
+  DialogActionEvent Dialog(bool editor, std::string_view rest) const {
+    DialogActionEvent e;
+    e.vessel = std::string(NextWord(rest));
+    if (e.vessel.empty()) Fail("missing vessel name");
+    if (editor) {
+      e.page = std::string(NextWord(rest));
+      if (e.page.empty()) Fail("missing the editor page (its name's first word or its number)");
+    }
+    const std::string action = Lower(NextWord(rest));
+    struct Verb {
+      const char* name;
+      DialogVerb verb;
+    };
+    static constexpr Verb kVerbs[] = {
+        {"click", DialogVerb::Click}, {"hold", DialogVerb::Hold},     {"tick", DialogVerb::Tick},
+        {"untick", DialogVerb::Untick}, {"select", DialogVerb::Select}, {"type", DialogVerb::Type},
+        {"spin", DialogVerb::Spin},   {"png", DialogVerb::Picture}};
+    const Verb* found = nullptr;
+    for (const Verb& v : kVerbs) {
+      if (action == v.name) found = &v;
+    }
+    if (!found) {
+      Fail(action.empty() ? "missing the dialog action (click, hold, tick, untick, select, type, "
+                            "spin, png)"
+                          : fmt::format("unknown dialog action '{}' (click, hold, tick, untick, "
+                                        "select, type, spin, png)",
+                                        Shown(action)));
+    }
+    e.verb = found->verb;
+    if (e.verb == DialogVerb::Picture) {
+      if (rest.empty()) Fail("missing file name after 'png'");
+      e.file = std::filesystem::path(std::string(rest));
+      return e;
+    }
+    e.control = std::string(NextWord(rest));
+    if (e.control.empty()) Fail(fmt::format("missing the control after '{}'", action));
+    switch (e.verb) {
+      case DialogVerb::Hold:
+        e.seconds = Duration(NextWord(rest));
+        NoMore(rest);
+        break;
+      case DialogVerb::Select:
+        if (rest.empty()) Fail("missing the item to select");
+        e.text = std::string(rest);
+        break;
+      case DialogVerb::Type:
+        e.text = std::string(rest);
+        break;
+      case DialogVerb::Spin:
+        e.text = Lower(NextWord(rest));
+        if (e.text != "up" && e.text != "down") Fail("a spin goes 'up' or 'down'");
+        NoMore(rest);
+        break;
+      default:
+        NoMore(rest);
+        break;
+    }
+    return e;
+  }
+
   static const char* ManualGroupNameOf(THGROUP_TYPE g) {
     const char* name = ManualGroupName(g);
     return name ? name : "";
@@ -273,6 +355,17 @@ std::string_view WithoutTrailingComment(std::string_view s) {
   return s;
 }
 
+// Print text, and the item or text of a dialog's select and type, keep '#' and ';'.
+bool TakesFreeText(std::string_view verb, std::string_view rest) {
+  const std::string v = Lower(verb);
+  if (v == "print") return true;
+  if (v != "dialog" && v != "editor") return false;
+  NextWord(rest);                       // vessel
+  if (v == "editor") NextWord(rest);    // page
+  const std::string action = Lower(NextWord(rest));
+  return action == "select" || action == "type";
+}
+
 bool IsBinary(std::string_view line) {
   for (char c : line) {
     const unsigned char u = static_cast<unsigned char>(c);
@@ -282,6 +375,29 @@ bool IsBinary(std::string_view line) {
 }
 
 }  // namespace
+
+std::string DialogActionEvent::Script() const {
+  std::string out = page.empty() ? "dialog " + vessel : "editor " + vessel + " " + page;
+  switch (verb) {
+    case DialogVerb::Click:
+      return out + " click " + control;
+    case DialogVerb::Hold:
+      return out + fmt::format(" hold {} {:g}", control, seconds);
+    case DialogVerb::Tick:
+      return out + " tick " + control;
+    case DialogVerb::Untick:
+      return out + " untick " + control;
+    case DialogVerb::Select:
+      return out + " select " + control + " " + text;
+    case DialogVerb::Type:
+      return text.empty() ? out + " type " + control : out + " type " + control + " " + text;
+    case DialogVerb::Spin:
+      return out + " spin " + control + " " + text;
+    case DialogVerb::Picture:
+      return out + " png " + file.string();
+  }
+  return out;
+}
 
 Script ParseScript(std::string_view text, const std::string& fileName) {
   Script script;
@@ -311,7 +427,7 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
     }
     const std::string_view verb = NextWord(line);
     if (verb.empty()) parse.Fail("missing verb after the time");
-    if (Lower(verb) != "print") line = WithoutTrailingComment(line);
+    if (!TakesFreeText(verb, line)) line = WithoutTrailingComment(line);
     event.action = parse.Action(verb, line);
     previous = event.time;
     script.events.push_back(std::move(event));

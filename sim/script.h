@@ -13,6 +13,16 @@
 //   9.5  hud png h.png    write a picture of the head-up display as it is drawn now
 //  10.0  view 5 0         turn the cockpit view 5 deg right and 0 deg up from ahead
 //  11.0  mfd left 3       open the left multifunction display in mode 3
+//  12.0  thrust TUG 0 1.0 5   thruster 0 of TUG at full level for 5 s
+//   7.0  dialog VEXA1 click IDC_STOW          the control dialog of a vessel (below)
+//   8.0  editor VEXA1 visual type IDC_VIS_SCALE_EDIT 2.5   an editor page of a vessel
+//
+// Dialog actions, on the vessel's control dialog ("dialog VESSEL ...") or on one of its
+// scenario-editor pages ("editor VESSEL PAGE ...", PAGE the first word of the page's name
+// or its resource number); CONTROL is a control's id, by number or by the name the
+// module's resource script gives it:
+//   click CONTROL | hold CONTROL SECONDS | tick CONTROL | untick CONTROL
+//   select CONTROL ITEM TEXT | type CONTROL [TEXT] | spin CONTROL up|down | png FILE
 //
 // One event a line: <time s> <verb> <arguments>. Times never go backwards.
 #pragma once
@@ -53,6 +63,14 @@ struct SaveEvent {
 struct PrintEvent {
   std::string text;
 };
+// A vessel's thruster, by its index in creation order, at a level (0..1) for a while.
+struct ThrustEvent {
+  std::string vessel;
+  int index = 0;
+  double level = 0;
+  double seconds = 0;
+};
+
 struct DeleteEvent {
   std::string vessel;
 };
@@ -84,9 +102,25 @@ struct MfdEvent {
   int mode = 0;
 };
 
-using ScriptAction =
-    std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent, SaveEvent, PrintEvent,
-                 DeleteEvent, CreateEvent, HudEvent, HudPictureEvent, ViewEvent, MfdEvent>;
+// What the operator does with the mouse on a dialog, or a picture of the dialog.
+enum class DialogVerb { Click, Hold, Tick, Untick, Select, Type, Spin, Picture };
+struct DialogActionEvent {
+  std::string vessel;
+  std::string page;     // empty: the control dialog; else an editor page, by name or number
+  DialogVerb verb = DialogVerb::Click;
+  std::string control;  // as written: a number or a name
+  double seconds = 0;   // Hold
+  std::string text;     // Select: the item; Type: the text; Spin: "up" or "down"
+  std::filesystem::path file;  // Picture, relative to the current directory
+
+  // The script line (without the time) that gives this action again.
+  std::string Script() const;
+};
+
+using ScriptAction = std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent,
+                                  SaveEvent, PrintEvent, DeleteEvent, CreateEvent, HudEvent,
+                                  HudPictureEvent, ViewEvent, MfdEvent, DialogActionEvent,
+                                  ThrustEvent>;
 
 struct ScriptEvent {
   double time = 0;  // s of simulation time

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/diagnostics.h"
+#include "sim/dialog_actions.h"
 #include "sim/hud_display.h"
 #include "sim/input.h"
 #include "sim/text_util.h"
@@ -106,6 +107,14 @@ bool PlayInputEvent(World& world, const Script& script, const ScriptEvent& e) {
             fail(error.Where().file.empty() ? error.Where().message : error.what());
           }
           input.RecordImmediate(CreateText(a), now);
+        } else if constexpr (std::is_same_v<T, ThrustEvent>) {
+          const Vessel* v = world.FindByName(a.vessel);
+          if (!v) fail(NoVessel(a.vessel));
+          if (!v->ThrusterAt(static_cast<size_t>(a.index))) {
+            fail(fmt::format("'{}' has no thruster {} (it has {})", a.vessel, a.index,
+                             v->ThrusterCount()));
+          }
+          input.SetThrusterLevel(v->Name(), a.index, a.level, a.seconds, now);
         } else if constexpr (std::is_same_v<T, HudEvent>) {
           const bool on = a.on;
           input.QueueAction(on ? "hud on" : "hud off", [on](World& w) { w.Hud().Show(on); }, now);
@@ -118,6 +127,8 @@ bool PlayInputEvent(World& world, const Script& script, const ScriptEvent& e) {
           input.QueueAction(fmt::format("mfd {} {}", display == MFD_LEFT ? "left" : "right", mode),
                             [display, mode](World& w) { w.Hud().Tools().OpenMfd(mode, display); },
                             now);
+        } else if constexpr (std::is_same_v<T, DialogActionEvent>) {
+          QueueDialogAction(world, a, now, fmt::format("{}:{}", script.file, e.line));
         } else {
           return false;  // saves, notes and pictures
         }

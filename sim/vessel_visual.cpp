@@ -75,6 +75,16 @@ const MeshModel* VesselVisual::View(UINT idx) const {
   return e.own ? e.own.get() : e.shared.get();
 }
 
+// The materials as loaded are the shared mesh's: a copy of its own gets them back.
+void VesselVisual::SetRendered(bool rendered) {
+  if (rendered && !rendered_) {
+    for (Entry& e : meshes_) {
+      if (e.own) e.own->materials = e.shared->materials;
+    }
+  }
+  rendered_ = rendered;
+}
+
 MeshModel* VesselVisual::Mesh(UINT idx) {
   Entry* e = Find(idx);
   return e ? &Own(*e) : nullptr;

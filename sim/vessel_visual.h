@@ -68,6 +68,13 @@ class VesselVisual {
   VISHANDLE Handle() const { return handle_; }
   VISHANDLE* HandlePtr() { return &handle_; }
 
+  // Whether the simulator renders the vessel now. While it does not, modules see no
+  // visual (oapiObjectVisualPtr gives null), as for a vessel out of the camera's view;
+  // animations go on. Rendered again, its meshes' materials are those of the mesh files,
+  // as in a newly made visual. Rendered from the start.
+  void SetRendered(bool rendered);
+  bool IsRendered() const { return rendered_; }
+
  private:
   struct Entry {
     std::shared_ptr<const MeshModel> shared;  // as loaded: the modelled pose
@@ -85,6 +92,7 @@ class VesselVisual {
   std::vector<Entry> meshes_;
   Animator animator_;
   VISHANDLE handle_;
+  bool rendered_ = true;
 };
 
 }  // namespace sim

@@ -6,42 +6,36 @@
 #include <cstring>
 #include <utility>
 
+#include "sim/window_record.h"
+
 namespace sim {
 namespace {
 
 // Timers fire in the frame whose time reaches them; sums of steps are not exact.
 constexpr double kTimeSlack = 1e-9;         // s
 constexpr double kMinTimerInterval = 0.01;  // s, as the platform's shortest timer
+// wParam of the page's WM_USER request for the vessel it edits.
+constexpr WPARAM kEditorGetVessel = 4;
 
 }  // namespace
 
-struct WindowService::Window {
-  enum class Kind { Dialog, Control, Editor };
-  Kind kind = Kind::Dialog;
-  // dialog
-  HINSTANCE module = nullptr;
-  int resourceId = 0;
-  DLGPROC proc = nullptr;
-  void* context = nullptr;
-  DWORD flags = 0;
-  std::map<int, HWND> controls;
-  std::uint64_t openOrder = 0;
-  bool closing = false;
-  // control
-  HWND parent = nullptr;
-  int controlId = 0;
-  int check = BST_UNCHECKED;
-  bool pushed = false;
-  LPARAM image = 0;
-  std::vector<std::string> items;
-  int selection = CB_ERR;
-  int textLimit = 0;
-  int spinMin = 0, spinMax = 100, spinPos = 0;
-  // every window
-  std::string text;
-  bool enabled = true;
-  bool visible = true;
-};
+const char* InputResultText(InputResult r) {
+  switch (r) {
+    case InputResult::Done:
+      return "done";
+    case InputResult::NoWindow:
+      return "no such window";
+    case InputResult::Disabled:
+      return "it is disabled";
+    case InputResult::Hidden:
+      return "it is hidden";
+    case InputResult::NotApplicable:
+      return "it does not take that";
+    case InputResult::NoSuchItem:
+      return "no such item";
+  }
+  return "";
+}
 
 WindowService::WindowService() = default;
 WindowService::~WindowService() = default;
@@ -58,21 +52,25 @@ WindowService::Window* WindowService::Get(HWND w) const {
   return slot.window.get();
 }
 
+HWND WindowService::HandleOf(size_t index) const {
+  const std::uintptr_t value =
+      (static_cast<std::uintptr_t>(slots_[index].generation) << 32) | (index + 1);
+  return reinterpret_cast<HWND>(value);
+}
+
 HWND WindowService::Create(std::unique_ptr<Window> window) {
   size_t index = 0;
   while (index < slots_.size() && slots_[index].window) ++index;
   if (index == slots_.size()) slots_.emplace_back();
   slots_[index].window = std::move(window);
-  const std::uintptr_t value =
-      (static_cast<std::uintptr_t>(slots_[index].generation) << 32) | (index + 1);
-  return reinterpret_cast<HWND>(value);
+  return HandleOf(index);
 }
 
 void WindowService::Destroy(HWND w) {
   Window* window = Get(w);
   if (!window) return;
   std::vector<HWND> gone{w};
-  for (const auto& [id, control] : window->controls) gone.push_back(control);
+  gone.insert(gone.end(), window->controls.begin(), window->controls.end());
   std::erase_if(timers_, [&](const Timer& t) {
     return std::find(gone.begin(), gone.end(), t.window) != gone.end();
   });
@@ -95,6 +93,17 @@ int WindowService::ResourceId(HWND w) const {
   return window->resourceId;
 }
 
+HWND WindowService::Parent(HWND w) const {
+  const Window* window = Get(w);
+  return window ? window->parent : nullptr;
+}
+
+// ---- resources ---------------------------------------------------------------------
+
+std::shared_ptr<const ResourceScript> WindowService::Resources(HINSTANCE module) const {
+  return resources_ ? resources_(module) : nullptr;
+}
+
 // ---- dialogs -----------------------------------------------------------------------
 
 HWND WindowService::OpenDialog(HINSTANCE module, int resourceId, DLGPROC proc, DWORD flags,
@@ -102,9 +111,12 @@ HWND WindowService::OpenDialog(HINSTANCE module, int resourceId, DLGPROC proc, D
   if (!(flags & DLG_ALLOWMULTI)) {
     for (HWND open : OpenDialogs()) {
       const Window* w = Get(open);
-      if (w->module == module && w->resourceId == resourceId) return nullptr;
+      if (w->module == module && w->resourceId == resourceId && !w->editedVessel) return nullptr;
     }
   }
+  std::shared_ptr<const ResourceScript> resources = Resources(module);
+  const DialogTemplate* form = resources ? resources->Dialog(resourceId) : nullptr;
+  if (!form) return nullptr;  // the platform cannot build a dialog it has no template for
   auto window = std::make_unique<Window>();
   window->kind = Window::Kind::Dialog;
   window->module = module;
@@ -112,18 +124,31 @@ HWND WindowService::OpenDialog(HINSTANCE module, int resourceId, DLGPROC proc, D
   window->proc = proc;
   window->context = context;
   window->flags = flags;
+  window->resources = std::move(resources);
+  window->form = form;
+  window->text = form->caption;
   window->openOrder = ++openCounter_;
-  std::optional<DialogTemplate> form = templates_ ? templates_(module, resourceId) : std::nullopt;
-  if (form) window->text = form->caption;
   const HWND dialog = Create(std::move(window));
-  if (form) {
-    for (const ControlTemplate& c : form->controls) {
-      if (HWND control = Control(dialog, c.id)) SetText(control, c.text.c_str());
-    }
-  }
+  CreateControls(dialog);
   dialogEvents_.push_back({now_, dialog, resourceId, true, Get(dialog)->text, context});
   Send(dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(context));
   return IsWindow(dialog) ? dialog : nullptr;
+}
+
+void WindowService::CreateControls(HWND dialog) {
+  const DialogTemplate* form = Get(dialog)->form;
+  for (const ControlTemplate& c : form->controls) {
+    auto control = std::make_unique<Window>();
+    control->kind = Window::Kind::Control;
+    control->parent = dialog;
+    control->controlForm = &c;
+    control->controlId = c.id;
+    control->text = c.text;
+    control->enabled = !c.Has(style::kDisabled);
+    control->visible = c.Has(style::kVisible);
+    const HWND h = Create(std::move(control));
+    Get(dialog)->controls.push_back(h);  // Create may have moved the slots, not the windows
+  }
 }
 
 bool WindowService::CloseDialog(HWND dialog) {
@@ -143,14 +168,22 @@ void* WindowService::DialogContext(HWND dialog) const {
   return window && window->kind == Window::Kind::Dialog ? window->context : nullptr;
 }
 
+const DialogTemplate* WindowService::Template(HWND dialog) const {
+  const Window* window = Get(dialog);
+  return window && window->kind == Window::Kind::Dialog ? window->form : nullptr;
+}
+
+std::shared_ptr<const ResourceScript> WindowService::DialogResources(HWND dialog) const {
+  const Window* window = Get(dialog);
+  return window && window->kind == Window::Kind::Dialog ? window->resources : nullptr;
+}
+
 std::vector<HWND> WindowService::OpenDialogs() const {
   std::vector<std::pair<std::uint64_t, HWND>> open;
   for (size_t i = 0; i < slots_.size(); ++i) {
     const Window* w = slots_[i].window.get();
     if (!w || w->kind != Window::Kind::Dialog || w->closing) continue;
-    const std::uintptr_t value =
-        (static_cast<std::uintptr_t>(slots_[i].generation) << 32) | (i + 1);
-    open.push_back({w->openOrder, reinterpret_cast<HWND>(value)});
+    open.push_back({w->openOrder, HandleOf(i)});
   }
   std::sort(open.begin(), open.end());
   std::vector<HWND> out;
@@ -160,17 +193,13 @@ std::vector<HWND> WindowService::OpenDialogs() const {
 
 // ---- controls --------------------------------------------------------------------
 
-HWND WindowService::Control(HWND dialog, int id) {
-  Window* window = Get(dialog);
-  if (!window || window->kind == Window::Kind::Control) return nullptr;
-  if (auto found = window->controls.find(id); found != window->controls.end()) return found->second;
-  auto control = std::make_unique<Window>();
-  control->kind = Window::Kind::Control;
-  control->parent = dialog;
-  control->controlId = id;
-  const HWND h = Create(std::move(control));
-  Get(dialog)->controls[id] = h;  // Create may have moved the slots, not the windows
-  return h;
+HWND WindowService::Control(HWND dialog, int id) const {
+  const Window* window = Get(dialog);
+  if (!window || window->kind != Window::Kind::Dialog) return nullptr;
+  for (HWND h : window->controls) {
+    if (Get(h)->controlId == id) return h;
+  }
+  return nullptr;
 }
 
 int WindowService::ControlId(HWND w) const {
@@ -196,6 +225,7 @@ bool WindowService::Enable(HWND w, bool enable) {
   if (!window) return false;
   const bool wasDisabled = !window->enabled;
   window->enabled = enable;
+  if (!enable) window->pushed = false;  // a disabled button lets go of the mouse
   return wasDisabled;
 }
 
@@ -212,6 +242,11 @@ bool WindowService::Show(HWND w, bool show) {
   return wasVisible;
 }
 
+bool WindowService::IsVisible(HWND w) const {
+  const Window* window = Get(w);
+  return window && window->visible;
+}
+
 int WindowService::CheckState(HWND w) const {
   const Window* window = Get(w);
   return window ? window->check : BST_UNCHECKED;
@@ -220,6 +255,18 @@ int WindowService::CheckState(HWND w) const {
 std::vector<std::string> WindowService::ListItems(HWND w) const {
   const Window* window = Get(w);
   return window ? window->items : std::vector<std::string>{};
+}
+
+std::vector<ControlView> WindowService::Controls(HWND dialog) const {
+  std::vector<ControlView> out;
+  const Window* window = Get(dialog);
+  if (!window || window->kind != Window::Kind::Dialog) return out;
+  for (HWND h : window->controls) {
+    const Window& c = *Get(h);
+    out.push_back({h, c.controlForm, c.text, c.check, c.pushed, c.enabled, c.visible,
+                   static_cast<std::uintptr_t>(c.image), c.items, c.selection});
+  }
+  return out;
 }
 
 // ---- messages --------------------------------------------------------------------
@@ -249,64 +296,18 @@ LRESULT WindowService::Send(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     case Window::Kind::Dialog:
       break;
   }
+  // The scenario editor answers a page that asks for the vessel it edits.
+  if (window->editedVessel && msg == WM_USER && wParam == kEditorGetVessel) {
+    if (lParam) *reinterpret_cast<OBJHANDLE*>(lParam) = window->editedVessel;
+    return TRUE;
+  }
   // The procedure may close its own dialog: nothing of the window is used after the call.
   const DLGPROC proc = window->proc;
-  return proc ? proc(w, msg, wParam, lParam) : 0;
-}
-
-LRESULT WindowService::ControlMessage(Window& c, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case BM_GETCHECK:
-      return c.check;
-    case BM_SETCHECK:
-      c.check = static_cast<int>(wParam);
-      return 0;
-    case BM_GETSTATE:
-      return c.check | (c.pushed ? BST_PUSHED : 0);
-    case BM_SETSTATE:
-      c.pushed = wParam != 0;
-      return 0;
-    case BM_SETIMAGE:
-      return std::exchange(c.image, lParam);
-    case CB_ADDSTRING: {
-      const char* s = reinterpret_cast<const char*>(lParam);
-      c.items.emplace_back(s ? s : "");
-      return static_cast<LRESULT>(c.items.size() - 1);
-    }
-    case CB_RESETCONTENT:
-      c.items.clear();
-      c.selection = CB_ERR;
-      return 0;
-    case CB_GETCURSEL:
-      return c.selection;
-    case CB_SETCURSEL:
-      if (wParam < c.items.size()) {
-        c.selection = static_cast<int>(wParam);
-        return c.selection;
-      }
-      c.selection = CB_ERR;
-      return CB_ERR;
-    case EM_SETSEL:
-      return 0;
-    case EM_LIMITTEXT:
-      c.textLimit = static_cast<int>(wParam);
-      return 0;
-    // Up-down range: maximum in the low word, minimum in the high word.
-    case UDM_SETRANGE:
-      c.spinMax = static_cast<short>(LOWORD(lParam));
-      c.spinMin = static_cast<short>(HIWORD(lParam));
-      return 0;
-    case UDM_GETRANGE:
-      return MAKELPARAM(c.spinMax, c.spinMin);
-    case UDM_SETPOS:
-      return std::exchange(c.spinPos, std::clamp<int>(static_cast<short>(LOWORD(lParam)),
-                                                      std::min(c.spinMin, c.spinMax),
-                                                      std::max(c.spinMin, c.spinMax)));
-    case UDM_GETPOS:
-      return c.spinPos;
-    default:
-      return 0;
-  }
+  if (!proc) return 0;
+  handling_.push_back(w);
+  const LRESULT result = proc(w, msg, wParam, lParam);
+  handling_.pop_back();
+  return result;
 }
 
 // ---- the scenario editor -----------------------------------------------------------
@@ -331,6 +332,43 @@ LRESULT WindowService::EditorMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   page.proc = spec->TabProc;
   editorPages_.push_back(std::move(page));
   return TRUE;
+}
+
+void WindowService::ClearEditorPages() {
+  for (HWND open : OpenDialogs()) {
+    if (Get(open)->editedVessel) CloseDialog(open);
+  }
+  editorPages_.clear();
+}
+
+HWND WindowService::OpenEditorPage(const EditorPage& page, OBJHANDLE vessel) {
+  for (HWND open : OpenDialogs()) {
+    if (Get(open)->editedVessel) CloseDialog(open);  // the editor shows one page at a time
+  }
+  std::shared_ptr<const ResourceScript> resources = Resources(page.module);
+  const DialogTemplate* form = resources ? resources->Dialog(page.resourceId) : nullptr;
+  if (!form || !vessel) return nullptr;
+  auto window = std::make_unique<Window>();
+  window->kind = Window::Kind::Dialog;
+  window->module = page.module;
+  window->resourceId = page.resourceId;
+  window->proc = page.proc;
+  window->resources = std::move(resources);
+  window->form = form;
+  window->text = page.label;
+  window->parent = EditorWindow();
+  window->editedVessel = vessel;
+  window->openOrder = ++openCounter_;
+  const HWND dialog = Create(std::move(window));
+  CreateControls(dialog);
+  dialogEvents_.push_back({now_, dialog, page.resourceId, true, page.label, nullptr});
+  Send(dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(vessel));
+  return IsWindow(dialog) ? dialog : nullptr;
+}
+
+OBJHANDLE WindowService::EditedVessel(HWND page) const {
+  const Window* window = Get(page);
+  return window ? window->editedVessel : nullptr;
 }
 
 // ---- timers ------------------------------------------------------------------------
@@ -373,37 +411,59 @@ void WindowService::Tick(double simt) {
   }
 }
 
-// ---- resources ---------------------------------------------------------------------
+// ---- images and the beep -----------------------------------------------------------
 
-HICON WindowService::LoadIcon(HINSTANCE, int id) {
-  const std::uintptr_t h = nextResource_++;
-  resources_[h] = {"icon", id};
+void WindowService::Beep(UINT type) {
+  BeepEvent beep{now_, type, handling_.empty() ? nullptr : handling_.back(), {}};
+  if (const Window* dialog = Get(beep.dialog)) {
+    for (size_t i = 0; i < dialog->controls.size(); ++i) {
+      const Window* c = Get(dialog->controls[i]);
+      if (c->Kind_() == ControlKind::Edit) beep.editTexts.push_back({i, c->text});
+    }
+  }
+  beeps_.push_back(std::move(beep));
+}
+
+HICON WindowService::LoadIcon(HINSTANCE module, int id) {
+  std::shared_ptr<const ResourceScript> rc = Resources(module);
+  const ImageResource* image = rc ? rc->Icon(id) : nullptr;
+  if (!image) return nullptr;
+  const std::uintptr_t h = nextImage_++;
+  images_[h] = {"icon", id, *image};
   return reinterpret_cast<HICON>(h);
 }
 
-HBITMAP WindowService::LoadBitmap(HINSTANCE, int id) {
-  const std::uintptr_t h = nextResource_++;
-  resources_[h] = {"bitmap", id};
+HBITMAP WindowService::LoadBitmap(HINSTANCE module, int id) {
+  std::shared_ptr<const ResourceScript> rc = Resources(module);
+  const ImageResource* image = rc ? rc->Bitmap(id) : nullptr;
+  if (!image) return nullptr;
+  const std::uintptr_t h = nextImage_++;
+  images_[h] = {"bitmap", id, *image};
   return reinterpret_cast<HBITMAP>(h);
 }
 
 bool WindowService::ReleaseIcon(HICON icon) {
-  auto it = resources_.find(reinterpret_cast<std::uintptr_t>(icon));
-  if (it == resources_.end() || it->second.kind != "icon") return false;
-  resources_.erase(it);
+  auto it = images_.find(reinterpret_cast<std::uintptr_t>(icon));
+  if (it == images_.end() || it->second.kind != "icon") return false;
+  images_.erase(it);
   return true;
 }
 
 bool WindowService::ReleaseObject(void* object) {
-  auto it = resources_.find(reinterpret_cast<std::uintptr_t>(object));
-  if (it == resources_.end() || it->second.kind != "bitmap") return false;
-  resources_.erase(it);
+  auto it = images_.find(reinterpret_cast<std::uintptr_t>(object));
+  if (it == images_.end() || it->second.kind != "bitmap") return false;
+  images_.erase(it);
   return true;
+}
+
+const ImageResource* WindowService::ImageOf(std::uintptr_t handle) const {
+  auto it = images_.find(handle);
+  return it == images_.end() ? nullptr : &it->second.image;
 }
 
 std::vector<std::string> WindowService::LeakedResources() const {
   std::vector<std::string> out;
-  for (const auto& [h, r] : resources_) out.push_back(fmt::format("{} {}", r.kind, r.id));
+  for (const auto& [h, r] : images_) out.push_back(fmt::format("{} {}", r.kind, r.id));
   return out;
 }
 
@@ -413,5 +473,6 @@ std::vector<WindowMessage> WindowService::TakeMessages() { return std::exchange(
 std::vector<DialogEvent> WindowService::TakeDialogEvents() {
   return std::exchange(dialogEvents_, {});
 }
+std::vector<BeepEvent> WindowService::TakeBeeps() { return std::exchange(beeps_, {}); }
 
 }  // namespace sim

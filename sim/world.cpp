@@ -96,6 +96,11 @@ World::World(WorldDef def)
       attachments_(std::make_unique<AttachmentGraph>(tag_)),
       meshHandles_(std::make_unique<VisualMeshHandles>(tag_)),
       gravity_(def_.gravity) {
+  // A module's dialogs and images come from its own resource script.
+  windows_->SetResourceProvider([this](HINSTANCE h) -> std::shared_ptr<const ResourceScript> {
+    const LoadedModule* m = modules_->FromInstance(h);
+    return m ? m->resources : nullptr;
+  });
   MakeCurrent();
 }
 
@@ -379,13 +384,19 @@ void World::LoadVesselState(Vessel& v, const ShipEntry& ship, const std::string&
   if (ctx.error) throw InputError(*ctx.error);
 }
 
-void World::ResolveLinks(const std::vector<ScenarioParseContext>& contexts) {
+std::vector<World::DeferredLink> World::ResolveLinks(
+    const std::vector<ScenarioParseContext>& contexts) {
+  std::vector<DeferredLink> deferred;
   for (const ScenarioParseContext& ctx : contexts) {
     Vessel* v = Find(ctx.vessel ? ctx.vessel->Handle() : nullptr);
     if (v == nullptr) continue;
     for (const PendingLink& link : ctx.attached) {
       Vessel* parent = FindByName(link.other);
       auto& own = v->Points(true);
+      if (link.ownIndex >= 0 && static_cast<size_t>(link.ownIndex) >= own.size()) {
+        deferred.push_back({v->Handle(), ctx.file, link});
+        continue;
+      }
       bool attached = false;
       if (parent != nullptr && static_cast<size_t>(link.ownIndex) < own.size() &&
           static_cast<size_t>(link.otherIndex) < parent->Points(false).size()) {
@@ -405,6 +416,22 @@ void World::ResolveLinks(const std::vector<ScenarioParseContext>& contexts) {
                        "DOCKINFO: cannot dock '" + v->Name() + "' to '" + link.other + "'"});
       }
     }
+  }
+  return deferred;
+}
+
+// The holder had its chance in post-creation (an arm grapples its saved payload there): a
+// child that hangs from the named parent by now is where the file says.
+void World::ResolveDeferredLinks(const std::vector<DeferredLink>& links) {
+  for (const DeferredLink& d : links) {
+    Vessel* v = Find(d.child);
+    if (v == nullptr) continue;
+    Vessel* parent = FindByName(d.link.other);
+    if (parent != nullptr && v->Parent() == parent) continue;
+    warnings_.Add({d.file, d.link.line,
+                   "ATTACHED: cannot attach '" + v->Name() + "' to '" + d.link.other +
+                       "' (it has no attachment point " + std::to_string(d.link.ownIndex) +
+                       " to hang by, and nothing attached it after creation)"});
   }
 }
 
@@ -455,7 +482,7 @@ void World::LoadDocument(ScenarioDocument doc, const std::string& fileName) {
     }
     throw;
   }
-  ResolveLinks(contexts);
+  const std::vector<DeferredLink> deferred = ResolveLinks(contexts);
 
   Vessel* focus = doc.FocusShip() ? FindByName(*doc.FocusShip()) : nullptr;
   if (doc.FocusShip() && focus == nullptr) {
@@ -468,6 +495,7 @@ void World::LoadDocument(ScenarioDocument doc, const std::string& fileName) {
   for (OBJHANDLE h : Snapshot()) {
     if (Vessel* v = Find(h); v && v->Callbacks()) v->Callbacks()->clbkPostCreation();
   }
+  ResolveDeferredLinks(deferred);
   if (Vessel* f = Find(focus_ ? focus_->Handle() : nullptr); f && f->Callbacks()) {
     f->Callbacks()->clbkFocusChanged(true, f->Handle(), nullptr);
   }

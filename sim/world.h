@@ -15,6 +15,7 @@
 #include "host/orbiter_types.h"
 #include "sim/diagnostics.h"
 #include "sim/rigid_body.h"
+#include "sim/scenario_io.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -196,7 +197,15 @@ class World {
   void Undock(Vessel& v);
   void LoadVesselState(Vessel& v, const ShipEntry& ship, const std::string& file,
                        ScenarioParseContext& ctx);
-  void ResolveLinks(const std::vector<ScenarioParseContext>& contexts);
+  // A link whose child-side point the child does not have yet, kept for after
+  // post-creation: such a point is made at run time by the vessel that holds the child.
+  struct DeferredLink {
+    OBJHANDLE child;
+    std::string file;
+    PendingLink link;
+  };
+  std::vector<DeferredLink> ResolveLinks(const std::vector<ScenarioParseContext>& contexts);
+  void ResolveDeferredLinks(const std::vector<DeferredLink>& links);
   const BodyTable& Bodies();
   void CheckStartInOrbit(const Vessel& v, const ShipEntry& ship, ScenarioParseContext& ctx) const;
   void LoadDocument(ScenarioDocument doc, const std::string& fileName);

@@ -156,7 +156,7 @@ TEST_F(HudPictures, BadPictureRequestsExitWithCodeAndWhy) {
       {"run --at 3", 2, "--at needs --hud-png"},
       {"run --hud-png h.png --at 1 --at 2", 2, "put %t in its file name"},
       {"run --hud-png 'h-%t.png' --at -1", 2, "--at -1 is out of range"},
-      {"run --hud-png h.png --at 50", 2, "--at 50 is after the end of the run at 44 s"},
+      {"run --hud-png h.png --at 150", 2, "--at 150 is after the end of the run at 102 s"},
       {"run --hud-png h.png --hud-size 8x8", 2, "--hud-size '8x8' is not WIDTHxHEIGHT"},
       {"run --hud-png h.png --hud-size 1280", 2, "--hud-size '1280' is not WIDTHxHEIGHT"},
       {"run --duration 0.1 --hud-png no/such/h.png", 1,

@@ -1,6 +1,7 @@
 // Target-point control on a real arm: the pose comes from the stand-in's animation engine
 // (the tracked points), the controller's outputs are read straight after its Step.
 #include <gtest/gtest.h>
+#include <numbers>
 
 #include <cmath>
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
 constexpr double kDt = 1.0 / 60.0;  // s
 

@@ -1,6 +1,7 @@
 // The cockpit views from root, elbow and wrist: which joint motions re-place the
 // camera, where it goes, and the wrist camera's tilt.
 #include <gtest/gtest.h>
+#include <numbers>
 
 #include <cmath>
 #include <string>
@@ -14,7 +15,7 @@ namespace {
 using armtest::ArmScenario;
 using armtest::ArmWorld;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 // Root camera point, m at SCALE_FACTOR 1, vessel frame.
 constexpr VECTOR3 kRootCamera{0.155, 0.0334, 0.082};
 // Elbow camera point in the modelled (stowed) pose.
@@ -45,6 +46,7 @@ int CameraCalls(ArmWorld& world) {
 void MoveJoint(ArmWorld& world, int joint, int frames = 10) {
   RotaryJoint& j = world.Arm().Joint(joint);
   const double before = j.GetAngle();
+  armtest::CloseControlDialog(world.Arm());
   j.Increase();
   world.Step(frames);
   j.Stop();

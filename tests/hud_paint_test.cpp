@@ -1,6 +1,7 @@
 // The arm's status display as drawn from a plain HudView: where every text, line and dot
 // goes on two surfaces, checked against positions worked out by hand here.
 #include <gtest/gtest.h>
+#include <numbers>
 
 #include <cmath>
 #include <string>
@@ -85,7 +86,7 @@ TEST_F(HudPaint, TextsSitWhereTheLayoutPutsThemOnBothSurfaces) {
 // A dial's rim point at theta degrees clockwise from straight up, worked out here from the
 // box, and the expected sequence of its outline.
 HudPoint Rim(int left, int top, int r, double thetaDeg) {
-  const double t = thetaDeg * 3.14159265358979323846 / 180.0;
+  const double t = thetaDeg * std::numbers::pi / 180.0;
   return {left + static_cast<int>(std::trunc(r + r * std::sin(t) + 1e-9 * (r + 1))),
           top + static_cast<int>(std::trunc(r - r * std::cos(t) + 1e-9 * (r + 1)))};
 }

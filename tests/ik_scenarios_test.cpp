@@ -71,7 +71,8 @@ TEST_F(BundledScenarios, EveryOneLoadsAndRunsWithoutAWarning) {
   }
 }
 
-// The demo shows the rail and target-point control besides the manual moves and the stow.
+// The demo shows the rail, target-point control and a grapple besides the manual moves
+// and the stow.
 TEST_F(BundledScenarios, DemoDrivesTheRailAndReachesItsTarget) {
   const fs::path demo = kScenarios / "demo.scn";
   ASSERT_NE(ReadFile(demo).find("BEGIN_DESC"), std::string::npos);
@@ -85,11 +86,20 @@ TEST_F(BundledScenarios, DemoDrivesTheRailAndReachesItsTarget) {
         "target reached after", "stow complete", "saved vexa-demo-saved.scn"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << "missing '" << line << "' in\n" << r.out;
   }
-  // Target reached once, after the operator's last move, before the stow.
+  // Target reached after the operator's moves, before the arm goes for the cargo; the
+  // cargo grappled, carried (its target reached too) and released before the stow.
   const size_t reached = r.out.find("target reached after");
-  EXPECT_EQ(r.out.find("target reached after", reached + 1), std::string::npos) << r.out;
-  EXPECT_LT(reached, r.out.find("key S"));
-  EXPECT_NE(r.out.find("44.00 s simulated"), std::string::npos) << "under a minute: " << r.out;
+  const size_t approach = r.out.find("key G");
+  const size_t grappled = r.out.find("grappled CARGO1 (850 kg)");
+  const size_t carried = r.out.find("target reached after", approach);
+  const size_t released = r.out.find("released CARGO1");
+  EXPECT_LT(reached, approach) << r.out;
+  EXPECT_LT(approach, grappled) << r.out;
+  EXPECT_LT(grappled, carried) << r.out;
+  EXPECT_LT(carried, released) << r.out;
+  EXPECT_LT(released, r.out.find("key S\n")) << r.out;
+  EXPECT_NE(r.out.find("core ship STATION mass 250850 kg"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("102.00 s simulated"), std::string::npos) << "under two minutes: " << r.out;
 }
 
 // The sideways arm stands out from the truss's starboard face: its up axis is the

@@ -3,6 +3,7 @@
 // ranges, stow angles), compared with GR_PNT as the stand-in's animation engine carries
 // it through the arm's animation hierarchy.
 #include <gtest/gtest.h>
+#include <numbers>
 
 #include <array>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace {
 using armtest::ArmScenario;
 using armtest::ArmWorld;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 // Positions are compared in metres, directions as unit vectors.
 constexpr double kTolerance = 1e-9;
 
@@ -188,6 +189,7 @@ TEST(ArmForwardKinematics, PostStepKeepsGrapplePointOnTheJointsThroughMoveAndSto
     return pose;
   };
 
+  armtest::CloseControlDialog(arm);
   for (int j = 0; j < 6; ++j) arm.Joint(j).Increase();
   world.Step(90);
   for (int j = 0; j < 6; ++j) ASSERT_GT(arm.Joint(j).GetAngle(), kStowPose[j] + 1.0) << j;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "module/exports.h"
+#include "sim/module_registry.h"
 #include "sim/window_service.h"
 #include "sim/world.h"
 #include "tests/support/arm_fixture.h"
@@ -78,8 +79,9 @@ TEST(ArmModuleExports, TheEditorGetsBothPages) {
 
 TEST(ArmModuleExports, ExitModuleReleasesEveryImageInitModuleLoaded) {
   sim::World world(sim::WorldDef{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR});
-  HINSTANCE instance = reinterpret_cast<HINSTANCE>(&world);
-  InitModule(instance);
+  armtest::UseLinkedModule(world);
+  // First use reads the module's resource script and runs InitModule.
+  HINSTANCE instance = world.Modules().Use("VEXA").Instance();
   EXPECT_EQ(world.Windows().LeakedResources().size(), 12u);
   ExitModule(instance);
   EXPECT_TRUE(world.Windows().LeakedResources().empty());

@@ -1,6 +1,7 @@
 // The arm on its core ship, driven for real by the stand-in: the core attachment point,
 // the rail path it travels, the placement angles and the choice of core ship.
 #include <gtest/gtest.h>
+#include <numbers>
 
 #include <cmath>
 #include <cstdio>
@@ -19,7 +20,7 @@ namespace {
 using armtest::ArmScenario;
 using armtest::ArmWorld;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 // The core ship's child points that carry this identifier.
 std::vector<const sim::Attachment*> PointsWithId(sim::World& world, const std::string& id) {

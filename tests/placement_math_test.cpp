@@ -2,6 +2,7 @@
 #include "module/placement_math.h"
 
 #include <gtest/gtest.h>
+#include <numbers>
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 void ExpectVectorNear(const VECTOR3& a, const VECTOR3& b, double tol, const char* what) {
   EXPECT_NEAR(a.x, b.x, tol) << what;

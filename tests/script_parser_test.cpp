@@ -156,6 +156,17 @@ TEST(ScriptParser, ErrorsNameFileLineAndWhatIsWrong) {
       {"1 mfd left", "s.vxs:1: missing MFD mode"},
       {"1 mfd left 2.5", "s.vxs:1: MFD mode 2.5 is not a whole number from 0 to 1000"},
       {"1 mfd right -1", "s.vxs:1: MFD mode -1 is not a whole number from 0 to 1000"},
+      {"1 dialog", "s.vxs:1: missing vessel name"},
+      {"1 dialog A", "s.vxs:1: missing the dialog action"},
+      {"1 dialog A press 5", "s.vxs:1: unknown dialog action 'press'"},
+      {"1 dialog A click", "s.vxs:1: missing the control after 'click'"},
+      {"1 dialog A hold IDC_STOW", "s.vxs:1: missing duration (s)"},
+      {"1 dialog A hold IDC_STOW -1", "s.vxs:1: negative duration -1 s"},
+      {"1 dialog A spin 5 sideways", "s.vxs:1: a spin goes 'up' or 'down'"},
+      {"1 dialog A select 305", "s.vxs:1: missing the item to select"},
+      {"1 dialog A png", "s.vxs:1: missing file name after 'png'"},
+      {"1 dialog A click 5 6", "s.vxs:1: unexpected '6' at the end of the line"},
+      {"1 editor A", "s.vxs:1: missing the editor page"},
   };
   for (const Case& c : cases) {
     try {
@@ -164,6 +175,38 @@ TEST(ScriptParser, ErrorsNameFileLineAndWhatIsWrong) {
     } catch (const sim::InputError& e) {
       EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << e.what();
     }
+  }
+}
+
+// Each dialog action reads back as the line that gives it again, and the item of a
+// select and the text of a type keep what a comment would take elsewhere.
+TEST(ScriptParser, DialogActionsReadAsWrittenAndWriteBackTheSame) {
+  const struct {
+    const char* line;
+    sim::DialogVerb verb;
+    const char* script;
+  } cases[] = {
+      {"1 dialog A click IDC_STOW ; stow", sim::DialogVerb::Click, "dialog A click IDC_STOW"},
+      {"1 dialog A hold 1005 2.5", sim::DialogVerb::Hold, "dialog A hold 1005 2.5"},
+      {"1 dialog A tick IDC_HIGHLIGHT", sim::DialogVerb::Tick, "dialog A tick IDC_HIGHLIGHT"},
+      {"1 dialog A untick 1021", sim::DialogVerb::Untick, "dialog A untick 1021"},
+      {"1 editor A visual select 305 none (select this item) # ; x", sim::DialogVerb::Select,
+       "editor A visual select 305 none (select this item) # ; x"},
+      {"1 editor A 202 type 1025 -1 ; #", sim::DialogVerb::Type, "editor A 202 type 1025 -1 ; #"},
+      {"1 editor A 202 type 1025", sim::DialogVerb::Type, "editor A 202 type 1025"},
+      {"1 editor A placement spin 1026 UP", sim::DialogVerb::Spin, "editor A placement spin 1026 up"},
+      {"1 dialog A png pictures/a b.png", sim::DialogVerb::Picture, "dialog A png pictures/a b.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const sim::Script script = ParseScript(c.line, "s.vxs");
+    ASSERT_EQ(script.events.size(), 1u);
+    const auto& e = std::get<sim::DialogActionEvent>(script.events[0].action);
+    EXPECT_EQ(e.verb, c.verb);
+    EXPECT_EQ(e.vessel, "A");
+    EXPECT_EQ(e.Script(), c.script);
+    const sim::Script again = ParseScript(std::string("2 ") + e.Script(), "r.vxs");
+    EXPECT_EQ(std::get<sim::DialogActionEvent>(again.events[0].action).Script(), c.script);
   }
 }
 

@@ -2,12 +2,13 @@
 #include "arm/vecmat.h"
 
 #include <gtest/gtest.h>
+#include <numbers>
 
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 void ExpectMatrixEq(const MATRIX3& a, const MATRIX3& b) {
   const double* pa = &a.m11;

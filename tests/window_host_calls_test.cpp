@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
+#include "sim/resource_script.h"
 #include "sim/window_service.h"
 #include "support/sim_fixture.h"
 
@@ -26,6 +27,12 @@ INT_PTR TestDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 TEST(WindowWorld, HostCallsReachTheCurrentWorldsWindowsAndTimersRunWithItsFrames) {
   simtest::SimHarness sim(simtest::FreeSpaceWorldDef());
   sim.Load(kStation);
+  // A dialog template for the instance the test opens its dialog with.
+  const auto rc = std::make_shared<const sim::ResourceScript>(sim::ParseResourceScript(
+      "101 DIALOGEX 0, 0, 100, 100\nBEGIN\n  LTEXT \"\", 1023, 1, 1, 90, 40\nEND\n", "test.rc", ".",
+      [](const std::filesystem::path&) { return std::optional<std::string>(); }));
+  sim.World().Windows().SetResourceProvider(
+      [rc](HINSTANCE h) { return h == nullptr ? rc : nullptr; });
   gInits = gApp6 = gTimers = 0;
   int context = 0;
   const HWND dlg = oapiOpenDialogEx(nullptr, 101, TestDialogProc, DLG_ALLOWMULTI, &context);

@@ -92,7 +92,7 @@ def triangle(direction):
     pts = {"left": [(3, 8), (13, 2), (13, 14)], "right": [(13, 8), (3, 2), (3, 14)],
            "up": [(8, 3), (14, 13), (2, 13)], "down": [(8, 13), (14, 3), (2, 3)]}[direction]
     img = blank()
-    fill_polygon(img, pts, DARK)
+    fill_polygon(img, pts, GREEN)
     return img
 
 
@@ -106,23 +106,32 @@ def joystick():
 
 def crosshair():
     img = blank()
-    disc(img, 8, 8, 6.5, GREEN, ring=1.3)
-    rect(img, 7, 0, 9, 6, GREEN)
-    rect(img, 7, 10, 9, 16, GREEN)
-    rect(img, 0, 7, 6, 9, GREEN)
-    rect(img, 10, 7, 16, 9, GREEN)
+    disc(img, 8, 8, 6.5, BLUE, ring=1.3)
+    rect(img, 7, 0, 9, 6, BLUE)
+    rect(img, 7, 10, 9, 16, BLUE)
+    rect(img, 0, 7, 6, 9, BLUE)
+    rect(img, 10, 7, 16, 9, BLUE)
     return img
 
 
+PARK_W, PARK_H = 22, 11  # the bitmap button's image, pixels
+
+
 def parking():
-    """A blue parking sign with a white P, drawn without alpha for the bitmap button."""
-    img = [[(220, 220, 220, 255) for _ in range(N)] for _ in range(N)]
-    rect(img, 1, 1, 15, 15, BLUE)
+    """A small blue parking sign with a white P, 22 x 11 pixels, drawn without alpha for the
+    bitmap button (on the button face colour)."""
+    img = [[(212, 208, 200, 255) for _ in range(PARK_W)] for _ in range(PARK_H)]
+
+    def box(x0, y0, x1, y1, rgb):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                img[y][x] = (rgb[0], rgb[1], rgb[2], 255)
+    box(5, 0, 17, 11, BLUE)
     white = (255, 255, 255)
-    rect(img, 5, 3, 7, 13, white)
-    rect(img, 7, 3, 10, 5, white)
-    rect(img, 7, 7, 10, 9, white)
-    rect(img, 10, 4, 12, 8, white)
+    box(8, 2, 10, 10, white)
+    box(10, 2, 13, 3, white)
+    box(10, 5, 13, 6, white)
+    box(13, 3, 14, 5, white)
     return img
 
 
@@ -150,34 +159,36 @@ def ico_bytes(img):
 
 
 def bmp_bytes(img):
+    height, width = len(img), len(img[0])
     rows = []
-    for y in reversed(range(N)):
+    for y in reversed(range(height)):
         row = b"".join(struct.pack("BBB", b, g, r) for (r, g, b, _) in img[y])
         rows.append(row + b"\0" * ((4 - len(row) % 4) % 4))
     pixels = b"".join(rows)
-    info = struct.pack("<IiiHHIIiiII", 40, N, N, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     return struct.pack("<2sIHHI", b"BM", 14 + 40 + len(pixels), 0, 0, 14 + 40) + info + pixels
 
 
 def png_bytes(img, scale=8):
+    height, width = len(img), len(img[0])
     raw = b""
-    for y in range(N * scale):
+    for y in range(height * scale):
         row = img[y // scale]
-        raw += b"\0" + b"".join(struct.pack("BBBB", *row[x // scale]) for x in range(N * scale))
+        raw += b"\0" + b"".join(struct.pack("BBBB", *row[x // scale]) for x in range(width * scale))
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(
             ">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
 
-    ihdr = struct.pack(">IIBBBBB", N * scale, N * scale, 8, 6, 0, 0, 0)
+    ihdr = struct.pack(">IIBBBBB", width * scale, height * scale, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw)) + \
         chunk(b"IEND", b"")
 
 
 ICONS = {
     "camera": camera, "arrow_up_blue": arrow_up_blue, "arrow_down_red": arrow_down_red,
-    "curved_anticlockwise": lambda: (lambda i: (arc_arrow(i, False, DARK), i)[1])(blank()),
-    "curved_clockwise": lambda: (lambda i: (arc_arrow(i, True, DARK), i)[1])(blank()),
+    "curved_anticlockwise": lambda: (lambda i: (arc_arrow(i, False, GREEN), i)[1])(blank()),
+    "curved_clockwise": lambda: (lambda i: (arc_arrow(i, True, GREEN), i)[1])(blank()),
     "triangle_left": lambda: triangle("left"), "triangle_up": lambda: triangle("up"),
     "triangle_right": lambda: triangle("right"), "triangle_down": lambda: triangle("down"),
     "joystick": joystick, "crosshair": crosshair,

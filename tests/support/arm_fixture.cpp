@@ -45,6 +45,10 @@ std::string ArmScenario(const std::vector<ArmSpec>& arms, bool withCore) {
   return scn.str();
 }
 
+void CloseControlDialog(VEXA& arm) {
+  if (HWND dialog = arm.ControlDialog()) SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
 void UseLinkedModule(sim::World& world) {
   world.Modules().RegisterBuiltin(
       "VEXA", {InitModule, ExitModule, ovcInit, ovcExit, secInit, ModuleDate, GetModuleVersion},

@@ -22,6 +22,11 @@ struct ArmSpec {
 // core ship at rest.
 std::string ArmScenario(const std::vector<ArmSpec>& arms, bool withCore = true);
 
+// Closes the arm's control dialog, if open: its hold-to-move timer stops, 20 times a
+// second, every motion that none of its buttons asks for, so a test that drives the
+// joints by their direction commands for longer than that closes it first.
+void CloseControlDialog(VEXA& arm);
+
 // Registers this test binary's copy of the module (linked in through vexa_module_static)
 // as the world's module VEXA, ahead of the VEXA.so in the build's module folder.
 void UseLinkedModule(sim::World& world);

@@ -1,0 +1,82 @@
+// The closest-object search's core, as functions over plain inputs: no vessel, no world.
+//
+// Stage one keeps the three vessels whose origins lie nearest the end effector E (the
+// short list). Stage two estimates, for each of them, the distance from E to the vessel's
+// surface from its mesh: with P0, P1, P2 the three distinct vertices nearest E (vessel
+// frame), the plane
+//
+//   n = (P1 - P0) x (P2 - P0),   D = -n . P0,   distance = |n . E + D| / |n|
+//
+// and the foot of the perpendicular F = E + t n, t = -(n . E + D) / |n|^2, is the surface
+// point. There is no estimate (the caller falls back to the origin distance) when fewer
+// than three vertices lie within the search range, when the three lie on a line, or when
+// the foot lies outside the vessel: |F| > |Q| and |F - Q| > tolerance, with Q the one of
+// the three farthest from the vessel's origin.
+#pragma once
+
+#include <cstddef>
+
+#include "host/host.h"
+
+namespace closest_search {
+
+constexpr int kListSize = 3;
+
+// A vessel offered by its origin distance, m.
+struct Candidate {
+  OBJHANDLE vessel = nullptr;
+  double distance = 0.0;
+};
+
+// The three vessels nearest by origin distance, nearest first.
+class ShortList {
+ public:
+  // Empty slots: no vessel, at the search range.
+  void Clear(double range);
+  // Goes before the first slot that is strictly farther, so among equal distances the
+  // vessel offered first stays first; a distance not below the range never enters.
+  void Offer(OBJHANDLE vessel, double distance);
+  const Candidate& Slot(int i) const { return slots_[i]; }
+
+ private:
+  Candidate slots_[kListSize];
+  double range_ = 0.0;
+};
+
+// A mesh vertex by its distance from E. Distances are kept as squares: the same order
+// and the same ties, without a square root per vertex.
+struct NearVertex {
+  VECTOR3 point{0.0, 0.0, 0.0};  // vessel frame, m
+  double distanceSquared = 0.0;  // m^2
+};
+
+// The three distinct vertices nearest E, nearest first.
+class VertexTriple {
+ public:
+  // Empty slots: the point (0, 0, 0) at the search range.
+  void Clear(double range);
+  // Goes before the first slot that is as far or farther (so among equal distances the
+  // vertex offered last comes first); one farther than the third slot is ignored, and one
+  // that coincides exactly with a held slot at the same distance is not taken twice.
+  void Offer(const VECTOR3& point, double distanceSquared);
+  // Offers every vertex of a group, in order: positions as stored (single precision).
+  void OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR3& e);
+  const NearVertex& Slot(int i) const { return slots_[i]; }
+  // How many slots a vertex has reached (0 to 3).
+  int Filled() const { return filled_; }
+
+ private:
+  NearVertex slots_[kListSize];
+  int filled_ = 0;
+};
+
+struct SurfaceEstimate {
+  bool found = false;
+  double distance = 0.0;         // m, from E to the plane
+  VECTOR3 point{0.0, 0.0, 0.0};  // F, vessel frame
+};
+
+// The estimate from a filled triple (above); found is false where the caller falls back.
+SurfaceEstimate EstimateSurface(const VertexTriple& triple, const VECTOR3& e, double tolerance);
+
+}  // namespace closest_search

@@ -1,0 +1,166 @@
+// The closest-object search over the simulation's vessels, and the grapple checks of what
+// it finds. The geometry is closest_search's; this file feeds it from the host.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "payload/fixed_text.h"
+#include "payload/payload_handler.h"
+
+namespace {
+
+constexpr UINT kMaxMeshes = 100;
+
+// Other arms and the "Dravnet" vessels are never grappled.
+constexpr const char* kExcludedClassPrefixes[] = {"VEXA", "Dravnet"};
+
+bool BeginsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+VECTOR3 PayloadHandler::EndEffectorGlobal() const {
+  VECTOR3 global{0.0, 0.0, 0.0};
+  if (const VESSEL* own = Own()) own->Local2Global(endEffector_.Position(), global);
+  return global;
+}
+
+bool PayloadHandler::IsExcludedClass(const VESSEL& v) const {
+  const char* className = v.GetClassNameA();
+  if (!className) return false;
+  for (const char* prefix : kExcludedClassPrefixes) {
+    if (BeginsWith(className, prefix)) return true;
+  }
+  return false;
+}
+
+// The arm itself, its core ship, other arms, "Dravnet" vessels, and every vessel the core
+// ship hangs below (at any depth: grappling one would hang the arm from its own payload).
+// The core ship's chain is collected once per search.
+bool PayloadHandler::IsExcluded(OBJHANDLE h) const {
+  if (h == own_ || h == core_) return true;
+  const VESSEL* v = oapiGetVesselInterface(h);
+  if (!v) return true;
+  return IsExcludedClass(*v) || coreAncestors_.Contains(h);
+}
+
+void PayloadHandler::FindClosestObject(bool enabled) {
+  closestObject_ = nullptr;
+  closestName_[0] = '\0';
+  SetCheckMessage("");
+  const VESSEL* own = Own();
+  if (!enabled || !own) return;
+
+  // First stage: origin distances. A distance is the same in any frame of reference, so it
+  // is taken in the global one; the exclusions are looked at only for a vessel that would
+  // enter the short list.
+  shortList_.Clear(searchRange_);
+  coreAncestors_.Collect(core_);
+  const VECTOR3 endEffector = EndEffectorGlobal();
+  const int count = static_cast<int>(oapiGetVesselCount());
+  for (int i = 0; i < count; ++i) {
+    const OBJHANDLE h = oapiGetVesselByIndex(i);
+    if (!h) continue;
+    VECTOR3 origin;
+    oapiGetGlobalPos(h, &origin);
+    // Most vessels are farther than the third of the list: their squares turn them away
+    // (with a margin, so that the list itself decides every close call).
+    const VECTOR3 offset = endEffector - origin;
+    const double d2 = dotp(offset, offset);
+    const double third = shortList_.Slot(closest_search::kListSize - 1).distance;
+    if (!(d2 <= third * third * (1.0 + 1e-12))) continue;
+    if (IsExcluded(h)) continue;
+    shortList_.Offer(h, std::sqrt(d2));
+  }
+
+  // Second stage: the surface estimate of the three.
+  closestDistance_ = searchRange_;
+  Measured chosen{};
+  for (int slot = 0; slot < closest_search::kListSize; ++slot) {
+    const closest_search::Candidate& c = shortList_.Slot(slot);
+    if (!c.vessel) continue;
+    const Measured m = SurfaceDistance(c.vessel, c.distance);
+    if (m.distance < closestDistance_) {
+      closestDistance_ = m.distance;
+      closestObject_ = c.vessel;
+      chosen = m;
+    }
+  }
+  if (!closestObject_) return;
+
+  const VESSEL* closest = oapiGetVesselInterface(closestObject_);
+  if (!closest) {
+    closestObject_ = nullptr;
+    return;
+  }
+  CopyText(closestName_, closest->GetName());
+  endEffectorInClosest_ = chosen.endEffector;
+  grappleNotAllowed_ = !CheckGrapple(*closest);
+  VECTOR3 pointGlobal;
+  closest->Local2Global(chosen.point, pointGlobal);
+  own->Global2Local(pointGlobal, closestPoint_);
+}
+
+PayloadHandler::Measured PayloadHandler::SurfaceDistance(OBJHANDLE h, double fallback) {
+  Measured m{fallback, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+  const VESSEL* v = oapiGetVesselInterface(h);
+  if (!v) return m;
+  v->Global2Local(EndEffectorGlobal(), m.endEffector);
+  VISHANDLE* visual = oapiObjectVisualPtr(h);
+  if (!visual || !*visual) return m;
+
+  triple_.Clear(searchRange_);
+  for (UINT i = 0; i < kMaxMeshes; ++i) {
+    const MESHHANDLE mesh = v->GetMesh(*visual, i);
+    if (!mesh) break;
+    const DWORD groups = oapiMeshGroupCount(mesh);
+    for (DWORD g = 0; g < groups; ++g) {
+      if (const MESHGROUP* group = oapiMeshGroup(mesh, g)) {
+        triple_.OfferAll(group->Vtx, group->nVtx, m.endEffector);
+      }
+    }
+  }
+  const closest_search::SurfaceEstimate s =
+      closest_search::EstimateSurface(triple_, m.endEffector, surfaceTolerance_);
+  if (s.found) {
+    m.distance = s.distance;
+    m.point = s.point;
+  }
+  return m;
+}
+
+bool PayloadHandler::CheckGrapple(const VESSEL& candidate) {
+  if (closestDistance_ >= maxGrappleDistance_) {
+    SetCheckMessage("too far");
+    return false;
+  }
+  if (candidate.GetMass() > maxPayloadMass_) {
+    char text[32];
+    std::snprintf(text, sizeof text, "too heavy (>%6.2ft)", maxPayloadMass_ / 1000.0);
+    SetCheckMessage(text);
+    return false;
+  }
+  VECTOR3 spin;
+  candidate.GetAngularVel(spin);
+  if (length(spin) > maxAngularRate_) {
+    SetCheckMessage("too fast rotation");
+    return false;
+  }
+  VECTOR3 velocity;
+  candidate.GetRelativeVel(own_, velocity);
+  if (length(velocity) > maxRelativeSpeed_) {
+    SetCheckMessage("too fast object");
+    return false;
+  }
+  const UINT ports = candidate.DockCount();
+  for (UINT port = 0; port < ports; ++port) {
+    if (candidate.DockingStatus(port)) {
+      SetCheckMessage("object is docked");
+      return false;
+    }
+  }
+  return true;
+}
+
+void PayloadHandler::SetCheckMessage(const char* text) { CopyText(statusLines_[3], text); }
