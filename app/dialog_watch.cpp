@@ -47,7 +47,8 @@ bool Inside(const sim::DluRect& outer, const sim::DluRect& r) {
 
 // The column head of an edit: a label just above it, or the head of the edit right above
 // it in the same column.
-const ControlView* ColumnHead(const std::vector<ControlView>& all, const sim::DluRect& r, int depth) {
+const ControlView* ColumnHead(const std::vector<ControlView>& all, const sim::DluRect& r,
+                              int depth) {
   const ControlView* head = nullptr;
   const ControlView* editAbove = nullptr;
   for (const ControlView& c : all) {
@@ -108,7 +109,9 @@ std::string ControlLabel(const std::vector<ControlView>& controls, size_t index)
   if (!c.form) return "?";
   if (c.form->Kind() == ControlKind::Edit) return EditLabel(controls, c);
   const std::string text = OneLine(c.text);
-  return text.empty() ? std::to_string(c.form->id) : text;
+  if (!text.empty()) return text;
+  // An image button has no caption: its id as the resource script names it.
+  return c.form->idName.empty() ? std::to_string(c.form->id) : c.form->idName;
 }
 
 // The label of the control an action addresses; the control as written while its dialog
@@ -143,8 +146,8 @@ std::string DescribeDialogAction(sim::World& world, const sim::DialogActionEvent
     case DialogVerb::Spin:
       return fmt::format("{} spun {}{}", label, a.text, where);
     case DialogVerb::Picture:
-      return fmt::format("picture of the {} to {}", a.page.empty() ? "control dialog" : "editor page",
-                         a.file.string());
+      return fmt::format("picture of the {} to {}",
+                         a.page.empty() ? "control dialog" : "editor page", a.file.string());
   }
   return label;
 }
@@ -188,18 +191,27 @@ void DialogWatch::Observe(sim::World& world, Timeline& timeline) {
       const ControlState& was = before->second[i];
       const ControlState& is = snap[i];
       const ControlKind kind = controls[i].form ? controls[i].form->Kind() : ControlKind::Other;
-      if (was.text != is.text && kind != ControlKind::Edit) {
-        lines.push_back(was.text.empty() ? fmt::format("{} {} reads {}", kind == ControlKind::Static ? "status" : "text", controls[i].form->id, OneLine(is.text))
-                                         : fmt::format("{} became {}", OneLine(was.text), OneLine(is.text)));
+      // A status text follows what the module tells the timeline itself (the closest
+      // object, a grapple): only its first text is told, not every refresh.
+      const bool refreshedStatus = kind == ControlKind::Static && !was.text.empty();
+      if (was.text != is.text && kind != ControlKind::Edit && !refreshedStatus) {
+        lines.push_back(was.text.empty()
+                            ? fmt::format("{} {} reads {}",
+                                          kind == ControlKind::Static ? "status" : "text",
+                                          controls[i].form->id, OneLine(is.text))
+                            : fmt::format("{} became {}", OneLine(was.text), OneLine(is.text)));
       }
-      if (was.check != is.check && (kind == ControlKind::CheckBox || kind == ControlKind::RadioButton)) {
+      if (was.check != is.check &&
+          (kind == ControlKind::CheckBox || kind == ControlKind::RadioButton)) {
         lines.push_back(fmt::format("{} {}", ControlLabel(controls, i),
                                     is.check == BST_CHECKED ? "ticked" : "unticked"));
       }
       if (was.visible != is.visible) {
-        lines.push_back(fmt::format("{} {}", ControlLabel(controls, i), is.visible ? "shown" : "hidden"));
+        lines.push_back(
+            fmt::format("{} {}", ControlLabel(controls, i), is.visible ? "shown" : "hidden"));
       }
-      if (was.enabled != is.enabled) (is.enabled ? enabled : disabled).push_back(ControlLabel(controls, i));
+      if (was.enabled != is.enabled)
+        (is.enabled ? enabled : disabled).push_back(ControlLabel(controls, i));
     }
     auto join = [](const std::vector<std::string>& names) {
       std::string out;

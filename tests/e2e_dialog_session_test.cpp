@@ -25,9 +25,9 @@ TEST_F(DialogSession, TheBundledScriptDrivesTheArmFromTheDialogAndReplaysFromIts
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_EQ(first.err, "");
   for (const char* line :
-       {"DIALOG_ARM  1007 held for 6.0 s", "DIALOG_ARM  manipulator on-line",
+       {"DIALOG_ARM  IDC_SHOULDER_INCREASE held for 6.0 s", "DIALOG_ARM  manipulator on-line",
         "DIALOG_ARM  Stowed became Stow", "DIALOG_ARM  shoulder moving",
-        "DIALOG_ARM  platform moving", "DIALOG_ARM  1029 ticked",
+        "DIALOG_ARM  platform moving", "DIALOG_ARM  IDC_PARK ticked",
         "DIALOG_ARM  beep: scale 0.05 limited to 0.10", "dialog \"Visual settings\" opened",
         "DIALOG_ARM  Begin hidden", "DIALOG_ARM  Stow clicked", "DIALOG_ARM  Stow became Stowing...",
         "DIALOG_ARM  stow complete"}) {
