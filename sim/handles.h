@@ -7,6 +7,7 @@
 // bits 24-47 generation, bits 48-63 world tag.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -24,9 +25,24 @@ struct HandleId {
 constexpr uint32_t kHandleIndexLimit = (1u << 24) - 1;
 constexpr uint32_t kHandleGenerationMask = (1u << 24) - 1;
 
-std::uintptr_t PackHandle(const HandleId& id);
+// Inline: every host call unpacks a handle or two.
+inline std::uintptr_t PackHandle(const HandleId& id) {
+  assert(id.index < kHandleIndexLimit);
+  return static_cast<std::uintptr_t>(id.index + 1) |
+         (static_cast<std::uintptr_t>(id.generation & kHandleGenerationMask) << 24) |
+         (static_cast<std::uintptr_t>(id.worldTag) << 48);
+}
+
 // Null for the value 0; the index, generation and tag otherwise (still to be checked).
-std::optional<HandleId> UnpackHandle(std::uintptr_t value);
+inline std::optional<HandleId> UnpackHandle(std::uintptr_t value) {
+  const uint32_t indexPlusOne = static_cast<uint32_t>(value & 0xFFFFFFu);
+  if (indexPlusOne == 0) return std::nullopt;
+  HandleId id;
+  id.index = indexPlusOne - 1;
+  id.generation = static_cast<uint32_t>((value >> 24) & kHandleGenerationMask);
+  id.worldTag = static_cast<uint16_t>(value >> 48);
+  return id;
+}
 
 template <class Handle>
 Handle ToHandle(const HandleId& id) {
