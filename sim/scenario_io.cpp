@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "sim/body_table.h"
@@ -74,11 +75,29 @@ class LineReader {
     } else if (!v_.IsModuleVessel()) {
       // A module writes its own lines; only a generic vessel keeps what it does not know.
       v_.Generic().keptLines.emplace_back(line);
+      if (!IsKeptKey()) UnknownKey(line);
     }
   }
 
  private:
   bool Is(const char* key) const { return EqualsNoCase(key_, key); }
+
+  // Keys the simulator writes in a vessel's block that the stand-in keeps without acting on.
+  bool IsKeptKey() const {
+    static constexpr const char* kKept[] = {"IDS",  "NAVFREQ", "XPDR", "FLIGHTDATA", "BASE",
+                                            "POS",  "HEADING", "ALT",  "ELEMENTS"};
+    return std::any_of(std::begin(kKept), std::end(kKept), [this](const char* k) { return Is(k); });
+  }
+
+  // A line no vessel block holds is mostly a typing error (RPOS written ROPS): say so, and
+  // keep it, as a save must give the user's file back.
+  void UnknownKey(std::string_view line) {
+    if (ctx_ == nullptr) return;  // only a scenario's own lines are the user's
+    world_.Warnings().Add({ctx_->file, Line(),
+                           fmt::format("unknown line '{}' in the block of '{}': kept as it "
+                                       "stands, not acted on",
+                                       Printable(line), v_.Name())});
+  }
 
   int Line() const { return ctx_ ? ctx_->Line() : 0; }
 
