@@ -11,6 +11,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/arm_block_check.h"
 #include "app/arm_observer.h"
 #include "app/dialog_watch.h"
 #include "app/hud_pictures.h"
@@ -26,6 +27,7 @@
 #include "sim/file_io.h"
 #include "sim/input.h"
 #include "sim/script.h"
+#include "sim/scenario_document.h"
 #include "sim/script_player.h"
 #include "sim/vessel.h"
 #include "sim/window_service.h"
@@ -108,6 +110,7 @@ class Run {
   void Play(const sim::ScriptEvent& e);
   void Observe(bool traceFrame);
   void ReportWarnings();
+  void CheckArmBlocks();
   void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
   void SetUpHud();
   void CheckOutputs() const;
@@ -148,6 +151,18 @@ void Run::Warn(const std::string& text) {
 void Run::ReportWarnings() {
   const auto& items = world_->Warnings().Items();
   for (; warningsShown_ < items.size(); ++warningsShown_) Warn(items[warningsShown_].Text());
+}
+
+// What each arm will make of its block, told before the first frame (the arm says nothing).
+void Run::CheckArmBlocks() {
+  const sim::ScenarioDocument& doc = world_->Document();
+  std::vector<std::string> vessels;
+  for (const sim::ShipEntry& ship : doc.Ships()) vessels.push_back(ship.name);
+  for (const sim::ShipEntry& ship : doc.Ships()) {
+    const sim::Vessel* v = world_->FindByName(ship.name);
+    if (v == nullptr || !IsArm(*v)) continue;
+    for (const sim::Diagnostic& d : CheckArmBlock(ship, doc.FileName(), vessels)) Warn(d.Text());
+  }
 }
 
 std::string Run::FocusName() const {
@@ -397,6 +412,7 @@ int Run::Execute() {
   if (plan_.script) sim::CheckVesselEvents(*world_, *plan_.script);
   SetUpHud();
   ReportWarnings();
+  CheckArmBlocks();
   OpenTrace();
 
   const InterruptGuard interrupts;

@@ -75,19 +75,12 @@ class LineReader {
     } else if (!v_.IsModuleVessel()) {
       // A module writes its own lines; only a generic vessel keeps what it does not know.
       v_.Generic().keptLines.emplace_back(line);
-      if (!IsKeptKey()) UnknownKey(line);
+      if (!IsVesselKey(key_)) UnknownKey(line);
     }
   }
 
  private:
   bool Is(const char* key) const { return EqualsNoCase(key_, key); }
-
-  // Keys the simulator writes in a vessel's block that the stand-in keeps without acting on.
-  bool IsKeptKey() const {
-    static constexpr const char* kKept[] = {"IDS",  "NAVFREQ", "XPDR", "FLIGHTDATA", "BASE",
-                                            "POS",  "HEADING", "ALT",  "ELEMENTS"};
-    return std::any_of(std::begin(kKept), std::end(kKept), [this](const char* k) { return Is(k); });
-  }
 
   // A line no vessel block holds is mostly a typing error (RPOS written ROPS): say so, and
   // keep it, as a save must give the user's file back.
@@ -238,6 +231,16 @@ int IndexIn(const List& list, const T* item) {
 }
 
 }  // namespace
+
+bool IsVesselKey(std::string_view key) {
+  // Read by the stand-in, then the simulator's own, which it keeps without acting on them.
+  static constexpr const char* kKeys[] = {
+      "STATUS",     "RPOS",     "RVEL",    "AROT",     "VROT", "ATTACHED", "RCSMODE",
+      "AFCMODE",    "PRPLEVEL", "THLEVEL", "DOCKINFO", "IDS",  "NAVFREQ",  "XPDR",
+      "FLIGHTDATA", "BASE",     "POS",     "HEADING",  "ALT",  "ELEMENTS"};
+  return std::any_of(std::begin(kKeys), std::end(kKeys),
+                     [key](const char* k) { return EqualsNoCase(key, k); });
+}
 
 int ScenarioParseContext::Line() const { return stream ? stream->CurrentLine() : 0; }
 
