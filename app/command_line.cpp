@@ -202,7 +202,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
           ->type_name("S");
   every->excludes(interval);
   run->add_option("--record", raw.record,
-                  "write every key, manual level and focus change of the run as a script")
+                  "write every key, manual level and focus change of the run as a script, with "
+                  "the run's length and step: --script FILE alone replays the run")
       ->type_name("FILE");
   run->add_flag("--quiet,-q", options.quiet, "print the summary only");
   bool noGravity = false;
