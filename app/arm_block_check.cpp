@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/arm_state.h"
 #include "sim/scenario_io.h"
 #include "sim/text_util.h"
 
@@ -20,14 +21,7 @@ namespace {
 
 constexpr size_t kMaxCoreName = 255;  // characters the arm keeps of CORE_NAME
 constexpr double kMinScale = 0.1, kMaxScale = 1000.0;
-constexpr double kMinRailLength = 0.05;  // m: a shorter rail is no rail
 
-// The arm's keys of its own, in the order it tries them on a line; each is matched at the
-// start of the line without regard to case over its own length, so "MAIN_STATUS2" is
-// MAIN_STATUS with the value "2".
-constexpr std::array<const char*, 10> kTopLevelKeys = {
-    "MAIN_STATUS", "JOYSTICK_STATUS", "JOYSTICK_CFG",  "PLATFORM_MESH", "CORE_NAME",
-    "CORE_PARAMS", "ORIENTATION",     "CAMERA_STATUS", "SCALE_FACTOR",  "ARM_POINT"};
 // The keys of the arm's parts: platform, joints, payload handler, target point.
 constexpr std::array<const char*, 12> kMemberKeys = {
     "LIN_PARAMS",  "ROOT_ROT",   "SHOULDER_ROT", "ELBOW_ROT", "WRIST_ROT_H", "WRIST_ROT_V",
@@ -39,10 +33,6 @@ constexpr std::array<const char*, 7> kCoreParamNames = {
 constexpr std::array<const char*, 6> kOrientationNames = {
     "direction x", "direction y", "direction z", "rotation x", "rotation y", "rotation z"};
 constexpr std::array<const char*, 3> kLinParamNames = {"park state", "position", "speed"};
-
-bool StartsWithKey(std::string_view line, std::string_view key) {
-  return sim::StartsWithNoCase(line, key);
-}
 
 // Numbers read one after another as the arm reads them (strtol, then strtod, from where
 // the last one ended): once one fails, none after it is read.
@@ -122,21 +112,23 @@ std::string ShortOf(const NumberRun& run, size_t stored, std::span<const char* c
 
 std::string Triple(const double* v) { return fmt::format("({:g}, {:g}, {:g})", v[0], v[1], v[2]); }
 
-// An integer key with its documented values.
+// An integer key of the arm with its default and its documented values. The arm's keys are
+// matched at the start of a line without regard to case over their own length, so
+// "MAIN_STATUS2" is MAIN_STATUS with the value "2"; no key of the arm begins another.
 struct IntKey {
   const char* key;
-  int min, max;
+  int initial, min, max;
   const char* meaning;     // "0 stowed, 1 stowing, 2 on-line"
   const char* outOfRange;  // what the arm does with another value
 };
 constexpr IntKey kIntKeys[] = {
-    {"MAIN_STATUS", 0, 2, "0 stowed, 1 stowing, 2 on-line",
+    {"MAIN_STATUS", 0, 0, 2, "0 stowed, 1 stowing, 2 on-line",
      "the arm keeps it, in no state it knows"},
-    {"JOYSTICK_STATUS", 0, 3, "0 target point, 1 shoulder, 2 elbow, 3 wrist",
+    {"JOYSTICK_STATUS", 0, 0, 3, "0 target point, 1 shoulder, 2 elbow, 3 wrist",
      "the arm keeps it, in no control mode it knows"},
-    {"JOYSTICK_CFG", 0, 1, "0 banking style, 1 yaw style", "the arm flies in the yaw style"},
-    {"PLATFORM_MESH", 0, 5, "0 none, 1 to 5 a platform", "no platform is shown (0)"},
-    {"CAMERA_STATUS", 0, 2, "0 root, 1 elbow, 2 wrist",
+    {"JOYSTICK_CFG", 1, 0, 1, "0 banking style, 1 yaw style", "the arm flies in the yaw style"},
+    {"PLATFORM_MESH", 0, 0, 5, "0 none, 1 to 5 a platform", "no platform is shown (0)"},
+    {"CAMERA_STATUS", 0, 0, 2, "0 root, 1 elbow, 2 wrist",
      "the arm keeps it, with no camera view it knows"},
 };
 
@@ -147,7 +139,7 @@ class BlockCheck {
   BlockCheck(const sim::ShipEntry& ship, const std::string& file,
              const std::vector<std::string>& vessels)
       : ship_(ship), file_(file), vessels_(vessels) {
-    ints_ = {0, 0, 1, 0, 0};
+    for (size_t i = 0; i < std::size(kIntKeys); ++i) ints_[i] = kIntKeys[i].initial;
   }
 
   std::vector<sim::Diagnostic> Run() {
@@ -168,17 +160,19 @@ class BlockCheck {
 
   void Line(std::string_view text) {
     for (size_t i = 0; i < std::size(kIntKeys); ++i) {
-      if (StartsWithKey(text, kIntKeys[i].key))
+      if (sim::StartsWithNoCase(text, kIntKeys[i].key)) {
         return IntLine(kIntKeys[i], ints_[i], Value(text, kIntKeys[i].key));
+      }
     }
-    if (StartsWithKey(text, "CORE_NAME")) return CoreName(Value(text, "CORE_NAME"));
-    if (StartsWithKey(text, "CORE_PARAMS")) return CoreParams(Value(text, "CORE_PARAMS"));
-    if (StartsWithKey(text, "ORIENTATION")) return Orientation(Value(text, "ORIENTATION"));
-    if (StartsWithKey(text, "SCALE_FACTOR")) return ScaleFactor(Value(text, "SCALE_FACTOR"));
-    if (StartsWithKey(text, "ARM_POINT")) return ArmPoint(Value(text, "ARM_POINT"));
-    if (StartsWithKey(text, "LIN_PARAMS")) return LinParams(Value(text, "LIN_PARAMS"));
+    if (sim::StartsWithNoCase(text, "CORE_NAME")) return CoreName(Value(text, "CORE_NAME"));
+    if (sim::StartsWithNoCase(text, "CORE_PARAMS")) return CoreParams(Value(text, "CORE_PARAMS"));
+    if (sim::StartsWithNoCase(text, "ORIENTATION")) return Orientation(Value(text, "ORIENTATION"));
+    if (sim::StartsWithNoCase(text, "SCALE_FACTOR"))
+      return ScaleFactor(Value(text, "SCALE_FACTOR"));
+    if (sim::StartsWithNoCase(text, "ARM_POINT")) return ArmPoint(Value(text, "ARM_POINT"));
+    if (sim::StartsWithNoCase(text, "LIN_PARAMS")) return LinParams(Value(text, "LIN_PARAMS"));
     for (const char* key : kMemberKeys) {
-      if (StartsWithKey(text, key)) return;
+      if (sim::StartsWithNoCase(text, key)) return;
     }
     const auto words = sim::SplitWords(text);
     if (!words.empty() && sim::IsVesselKey(words.front())) return;

@@ -12,10 +12,8 @@ constexpr double kTargetEpsilon = 1e-6;    // animation state
 
 constexpr int kStowing = 1;  // of the main status, a joint's stow state, the platform's park
 
-// On a rail shorter than this the platform is frozen where it is, whatever its speed and
+// On a rail too short to ride the platform is frozen where it is, whatever its speed and
 // park state say.
-constexpr double kMinRailLength = 0.05;  // m
-
 bool OnUsableRail(const PlatformState& p) { return p.length >= kMinRailLength; }
 
 }  // namespace

@@ -60,8 +60,7 @@ std::string StepText(double dt) {
   return fmt::format("{}", dt);
 }
 
-std::string RecordedScript(const std::vector<sim::RecordedInput>& record, long frames,
-                           double dt) {
+std::string RecordedScript(const std::vector<sim::RecordedInput>& record, long frames, double dt) {
   std::string out = fmt::format("0 duration {}\n0 dt {}\n", DurationText(frames, dt), StepText(dt));
   for (const sim::RecordedInput& r : record) {
     out += fmt::format("{} {}\n", EventTime(r.simt, dt), r.script);

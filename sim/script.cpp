@@ -322,10 +322,11 @@ class LineParser {
     NoMore(rest);
     const char* what = step ? "step (s)" : "duration (s)";
     const size_t slash = step ? word.find('/') : std::string_view::npos;
-    const double value =
-        slash == std::string_view::npos
-            ? Number(word, what)
-            : Number(word.substr(0, slash), what) / Number(word.substr(slash + 1), what);
+    double value = Number(word.substr(0, slash), what);
+    if (slash != std::string_view::npos) {
+      const double under = Number(word.substr(slash + 1), what);
+      value = under != 0 ? value / under : 0.0;
+    }
     if (!(value > 0) || !std::isfinite(value)) {
       Fail(fmt::format("the {} must be above 0 s, not '{}'", step ? "step" : "duration",
                        Shown(word)));

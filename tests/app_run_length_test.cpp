@@ -67,8 +67,7 @@ TEST_F(RunLength, BundledScenariosRunUntilTheirArmsAreDone) {
     const double end = FramesAndTime(r.out).second;
     const double lastLine = LastLineTime(r.out);
     EXPECT_GE(end, lastLine) << r.out;
-    EXPECT_LE(end, lastLine + 2.0) << "the run went on long after its arms came to rest\n"
-                                   << r.out;
+    EXPECT_LE(end, lastLine + 2.0) << "the run went on long after its arms came to rest\n" << r.out;
   }
 }
 
@@ -174,9 +173,8 @@ TEST_F(RunLength, ARecordedRunReplaysWithTheScriptAlone) {
   } cases[] = {{"", "1/60"}, {" --dt 0.0125", "1/80"}, {" --dt 0.0003", "0.0003"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
-    const CliResult first = RunSim("run '" + demo +
-                                   "' --script s.vxs --record rec.vxs --save first.scn --quiet" +
-                                   c.args);
+    const CliResult first = RunSim(
+        "run '" + demo + "' --script s.vxs --record rec.vxs --save first.scn --quiet" + c.args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string record = ReadFile(dir_ / "rec.vxs");
     EXPECT_EQ(record.rfind("0 duration ", 0), 0u) << record;
