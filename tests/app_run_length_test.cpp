@@ -189,7 +189,7 @@ TEST_F(RunLength, ARecordedRunReplaysWithTheScriptAlone) {
   // The bundled demo, recorded and replayed with nothing but the record.
   const CliResult demoRun = RunSim("run --record rec.vxs --save first.scn --quiet");
   ASSERT_EQ(demoRun.exitCode, 0) << demoRun.err;
-  EXPECT_EQ(ReadFile(dir_ / "rec.vxs").rfind("0 duration 44\n0 dt 1/60\n1.000 key J\n", 0), 0u);
+  EXPECT_EQ(ReadFile(dir_ / "rec.vxs").rfind("0 duration 102\n0 dt 1/60\n1.000 key J\n", 0), 0u);
   const CliResult replay = RunSim("run --script rec.vxs --save replay.scn --quiet");
   ASSERT_EQ(replay.exitCode, 0) << replay.err;
   EXPECT_EQ(ReadFile(dir_ / "replay.scn"), ReadFile(dir_ / "first.scn"));
