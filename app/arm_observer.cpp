@@ -2,15 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
+#include "app/arm_motion.h"
 
 namespace app {
 namespace {
-
-// Changes below these are numerical noise, not motion.
-constexpr double kAngleEpsilon = 1e-4;     // deg
-constexpr double kPositionEpsilon = 1e-4;  // m
-constexpr double kTargetEpsilon = 1e-6;    // animation state
 
 // One step of a debounced start/stop detector; returns +1 on a start, -1 on a stop.
 int Track(double simt, bool movingNow, double settle, bool& moving, double& restSince) {
@@ -115,8 +110,7 @@ void ArmObserver::ObserveJoints(double simt, const std::string& vessel, const Ar
   for (size_t j = 0; j < kArmJoints.size(); ++j) {
     const JointState& joint = now.joints[j];
     Motion& motion = m.joints[j];
-    const bool movingNow =
-        joint.speed != 0.0 || std::fabs(joint.angle - motion.last) > kAngleEpsilon;
+    const bool movingNow = JointMoves(joint, motion.last);
     motion.last = joint.angle;
     switch (Track(simt, movingNow, kStopSettleTime, motion.moving, motion.restSince)) {
       case +1:
@@ -137,8 +131,7 @@ void ArmObserver::ObservePlatform(double simt, const std::string& vessel, const 
   const PlatformState& p = now.platform;
   const bool wasParked = m.state.platform.park == 0;
   if (p.park == 0 && !wasParked) timeline.Add(simt, vessel, "platform parked");
-  const bool movingNow =
-      p.speed != 0.0 || std::fabs(p.position - m.platform.last) > kPositionEpsilon;
+  const bool movingNow = PlatformMoves(p, m.platform.last);
   m.platform.last = p.position;
   switch (Track(simt, movingNow, kStopSettleTime, m.platform.moving, m.platform.restSince)) {
     case +1:
@@ -158,11 +151,7 @@ void ArmObserver::ObserveTarget(double simt, const std::string& vessel, const Ar
                                 Memory& m, Timeline& timeline) {
   const TargetState& a = now.target;
   const TargetState& b = m.state.target;
-  if (std::fabs(a.azimuth - b.azimuth) > kTargetEpsilon ||
-      std::fabs(a.elevation - b.elevation) > kTargetEpsilon ||
-      std::fabs(a.reach - b.reach) > kTargetEpsilon) {
-    m.targetMovedAt = simt;
-  }
+  if (TargetMoves(a, b)) m.targetMovedAt = simt;
   const std::optional<bool> markerGreen = MarkerGreen(now);
   const bool turnedGreen = markerGreen && *markerGreen && m.markerGreen && !*m.markerGreen;
   if (markerGreen && !*markerGreen && !(m.markerGreen && !*m.markerGreen)) {

@@ -33,6 +33,9 @@ struct JointState {
   double speed = 0;  // deg/s
 };
 
+// A rail shorter than this is no rail: the platform stays where it is.
+constexpr double kMinRailLength = 0.05;  // m
+
 struct PlatformState {
   int park = 0;         // 0 parked, 1 parking, 2 away
   int command = 1;      // direction command: 0 forward, 1 hold, 2 backward

@@ -30,6 +30,7 @@ constexpr const char* kFooter =
     "Script lines: <time> key KEY | hold KEY S | manual GROUP LEVEL S | focus VESSEL |\n"
     "              save FILE | print TEXT | delete VESSEL | create VESSEL CLASS near OTHER X Y Z |\n"
     "              hud on|off | hud png FILE | view AZ EL | mfd left|right MODE\n"
+    "Run settings at time 0: 0 duration S | 0 dt S (or 1/N); --duration and --dt win.\n"
     "Watch a run in 3-D: vexa-sim run --trace run.jsonl, then vexa-sim view run.jsonl and\n"
     "open run.html in a browser.";
 
@@ -106,7 +107,7 @@ void Fill(const RawOptions& raw, const CLI::App& run, RunOptions& o) {
 
   if (run.count("--dt") > 0) {
     o.dt = Seconds("--dt", raw.dt);
-    if (!(o.dt >= kMinStep && o.dt <= kMaxStep)) {
+    if (!(*o.dt >= kMinStep && *o.dt <= kMaxStep)) {
       throw UsageProblem{fmt::format(
           "--dt {} is out of range: the step must be at least {:g} s and at most {:g} s", raw.dt,
           kMinStep, kMaxStep)};
@@ -118,12 +119,14 @@ void Fill(const RawOptions& raw, const CLI::App& run, RunOptions& o) {
       throw UsageProblem{fmt::format("--duration {} is out of range: above 0 and at most {:g} s",
                                      raw.duration, kMaxDuration)};
     }
-    const long frames = FrameCount(*o.duration, o.dt);
+    // A script's own step is checked against the length when the run is planned.
+    const double dt = o.dt.value_or(kDefaultStep);
+    const long frames = FrameCount(*o.duration, dt);
     if (frames > kMaxFrames) {
       throw UsageProblem{fmt::format(
           "--duration {} at --dt {} makes {} frames, past the limit of {} frames (a longer --dt "
           "or a shorter --duration)",
-          raw.duration, raw.dt.empty() ? fmt::format("{:g}", o.dt) : raw.dt, frames, kMaxFrames)};
+          raw.duration, raw.dt.empty() ? fmt::format("{:g}", dt) : raw.dt, frames, kMaxFrames)};
     }
   }
   if (run.count("--trace-every") > 0) {
@@ -177,12 +180,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   run->add_option("--script", raw.script, "timeline script: what the operator does, and when")
       ->type_name("FILE");
   run->add_option("--duration", raw.duration,
-                  fmt::format("simulated seconds, at most {:g} (default: the script's last event "
-                              "+ 2 s, else 10 s)",
+                  fmt::format("simulated seconds, at most {:g} (default: the script's "
+                              "duration, else until 2 s after its last event (10 s without a "
+                              "script) and the arms at rest, at most 600 s past the last event)",
                               kMaxDuration))
       ->type_name("S");
   run->add_option("--dt", raw.dt,
-                  fmt::format("simulation step, {:g} to {:g} s (default 1/60)", kMinStep, kMaxStep))
+                  fmt::format("simulation step, {:g} to {:g} s (default: the script's dt, else "
+                              "1/60)",
+                              kMinStep, kMaxStep))
       ->type_name("S");
   run->add_option("--save", raw.save, "save the scenario here at the end")->type_name("FILE");
   run->add_option("--trace", raw.trace, "write one JSON object per frame to this file")
@@ -196,7 +202,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
           ->type_name("S");
   every->excludes(interval);
   run->add_option("--record", raw.record,
-                  "write every key, manual level and focus change of the run as a script")
+                  "write every key, manual level and focus change of the run as a script, with "
+                  "the run's length and step: --script FILE alone replays the run")
       ->type_name("FILE");
   run->add_flag("--quiet,-q", options.quiet, "print the summary only");
   bool noGravity = false;

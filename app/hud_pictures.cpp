@@ -14,17 +14,12 @@
 #include "sim/world.h"
 
 namespace app {
-namespace {
-
-constexpr double kTimeSlack = 1e-9;  // s
-
-}  // namespace
 
 HudPictures::HudPictures(std::optional<std::filesystem::path> pattern, std::vector<double> times,
                          double runEnd)
     : pattern_(std::move(pattern)), times_(std::move(times)) {
   if (!pattern_) times_.clear();
-  if (pattern_ && times_.empty()) times_.push_back(runEnd);
+  atEnd_ = pattern_ && times_.empty();
   std::sort(times_.begin(), times_.end());
   if (!times_.empty() && times_.back() > runEnd + kTimeSlack) {
     throw UsageError(fmt::format("--at {:g} is after the end of the run at {:g} s", times_.back(),
@@ -59,6 +54,22 @@ void HudPictures::AfterFrame(sim::World& world, Timeline& timeline,
                              const std::function<void(const std::string&)>& warn) {
   if (due_.empty()) return;
   const std::unique_ptr<sim::HudCanvas> picture = world.Hud().TakePicture();
+  Write(world, timeline, picture.get(), warn);
+}
+
+void HudPictures::AtEnd(sim::World& world, Timeline& timeline,
+                        const std::function<void(const std::string&)>& warn) {
+  if (!atEnd_) return;
+  atEnd_ = false;
+  const sim::HudSettings& settings = world.Hud().Settings();
+  sim::HudCanvas picture(settings.spec.W, settings.spec.H, settings.background);
+  picture.DrawAll(world.Hud().LastFrame().commands);
+  due_ = {{*pattern_, ""}};
+  Write(world, timeline, &picture, warn);
+}
+
+void HudPictures::Write(sim::World& world, Timeline& timeline, const sim::HudCanvas* picture,
+                        const std::function<void(const std::string&)>& warn) {
   const sim::HudFrame& frame = world.Hud().LastFrame();
   for (const Due& d : due_) {
     if (!frame.drawn) {

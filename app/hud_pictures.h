@@ -13,7 +13,8 @@
 
 namespace sim {
 class World;
-}
+class HudCanvas;
+}  // namespace sim
 
 namespace app {
 
@@ -21,7 +22,8 @@ class Timeline;
 
 class HudPictures {
  public:
-  // Throws UsageError for a time past the end of the run (s).
+  // With no times, the picture is of the run's last frame. Throws UsageError for a time
+  // past the latest end of the run (s).
   HudPictures(std::optional<std::filesystem::path> pattern, std::vector<double> times,
               double runEnd);
 
@@ -33,6 +35,10 @@ class HudPictures {
   // be written is a warning; a command line's throws std::runtime_error (a failed run).
   void AfterFrame(sim::World& world, Timeline& timeline,
                   const std::function<void(const std::string&)>& warn);
+  // After the run's last frame, whenever it came: the picture of it, painted from what its
+  // head-up display drew (the same picture as one painted while it was drawn).
+  void AtEnd(sim::World& world, Timeline& timeline,
+             const std::function<void(const std::string&)>& warn);
 
   // The pattern with each "%t" replaced by the time, as short as it reads ("30", "12.5").
   static std::filesystem::path FileFor(const std::filesystem::path& pattern, double t);
@@ -45,9 +51,13 @@ class HudPictures {
 
   std::optional<std::filesystem::path> pattern_;
   std::vector<double> times_;  // ascending
+  bool atEnd_ = false;         // a picture of the last frame
   size_t next_ = 0;
   std::vector<Due> scripted_;
   std::vector<Due> due_;  // in the frame being stepped
+
+  void Write(sim::World& world, Timeline& timeline, const sim::HudCanvas* picture,
+             const std::function<void(const std::string&)>& warn);
 };
 
 }  // namespace app

@@ -14,8 +14,10 @@ namespace app {
 struct RunOptions {
   std::optional<std::filesystem::path> scenario;  // none: the bundled demo
   std::optional<std::filesystem::path> script;
-  std::optional<double> duration;  // s of simulation time; none: from the script
-  double dt = 1.0 / 60.0;          // s, simulation step
+  // s of simulation time; none: the script's "duration", else until the script has ended
+  // and the arms have come to rest
+  std::optional<double> duration;
+  std::optional<double> dt;  // s, simulation step; none: the script's "dt", else kDefaultStep
   std::optional<std::filesystem::path> save;
   std::optional<std::filesystem::path> trace;
   std::optional<long> traceEvery;               // trace every Nth frame (and the last)
@@ -32,6 +34,13 @@ struct RunOptions {
 
 // "%t" in a picture's file name is replaced by its time.
 constexpr const char* kTimePlaceholder = "%t";
+
+// The simulation step without --dt (or a script's "dt"), s.
+constexpr double kDefaultStep = 1.0 / 60.0;
+
+// An event plays in the first frame that starts no more than this before its time, s: a
+// time written with fewer digits than the frame's start still plays in that frame.
+constexpr double kTimeSlack = 1e-9;
 
 // The longest run, s of simulation time: one simulated day.
 constexpr double kMaxDuration = 86400.0;

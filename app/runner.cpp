@@ -11,12 +11,15 @@
 #include <utility>
 #include <variant>
 
+#include "app/arm_block_check.h"
 #include "app/arm_observer.h"
+#include "app/arm_rest.h"
 #include "app/dialog_watch.h"
 #include "app/hud_pictures.h"
 #include "app/hud_trace.h"
 #include "app/interrupt.h"
 #include "app/progress_bar.h"
+#include "app/recorded_script.h"
 #include "app/timeline.h"
 #include "app/trace_writer.h"
 #include "app/world_view.h"
@@ -26,6 +29,7 @@
 #include "sim/file_io.h"
 #include "sim/input.h"
 #include "sim/script.h"
+#include "sim/scenario_document.h"
 #include "sim/script_player.h"
 #include "sim/vessel.h"
 #include "sim/window_service.h"
@@ -34,16 +38,29 @@
 namespace app {
 namespace {
 
-constexpr double kDefaultDuration = 10.0;  // s, with no script
-constexpr double kAfterLastEvent = 2.0;    // s the run goes on after the script's last event
-constexpr double kTimeSlack = 1e-9;        // s
+// Without a set length a run lasts until the script has ended and the arms have come to
+// rest: at least kAfterLastEvent past the script's last event (kWithoutScript without a
+// script), until no arm has moved for kRestTime, and at most kMostPastLastEvent past the
+// last event.
+constexpr double kWithoutScript = 10.0;       // s
+constexpr double kAfterLastEvent = 2.0;       // s, in which the last event's effect shows
+constexpr double kRestTime = 0.5;             // s, longer than the timeline's stop lines take
+constexpr double kMostPastLastEvent = 600.0;  // s
+
+// The end of a run without a set length.
+struct OpenEnd {
+  double lastEvent = 0;  // s: when the script's last event has ended (0 without a script)
+  double earliest = 0;   // s: the run lasts at least this long
+};
 
 // The scenario, the script and the run's length after the defaults.
 struct Plan {
   std::filesystem::path scenario;
   std::optional<sim::Script> script;
-  double duration = kDefaultDuration;
-  long frames = 0;
+  double dt = kDefaultStep;  // s
+  double duration = 0;       // s: the run's length, or with an open end its longest
+  long frames = 0;           // of the run, or with an open end the most it may take
+  std::optional<OpenEnd> openEnd;  // none: the run takes all its frames
 };
 
 // Without its data the stand-in can make no vessel: say where it looked.
@@ -58,6 +75,66 @@ void CheckDataRoot(const DataPaths& paths) {
                    classes.string())});
 }
 
+// The line of the event that ends last (for messages about the script's length).
+int LastEventLine(const sim::Script& script) {
+  int line = 0;
+  double end = -1;
+  for (const sim::ScriptEvent& e : script.events) {
+    const double eventEnd = sim::EventEnd(e);
+    if (eventEnd >= end) {
+      end = eventEnd;
+      line = e.line;
+    }
+  }
+  return line;
+}
+
+// The step: --dt, else the script's "dt", else the default. A script's step out of range
+// is an error at its line, as --dt's is on the command line.
+double StepOf(const RunOptions& options, const sim::Script* script) {
+  if (options.dt) return *options.dt;
+  if (!script || !script->dt) return kDefaultStep;
+  const double dt = script->dt->value;
+  if (!(dt >= kMinStep && dt <= kMaxStep)) {
+    throw sim::InputError({script->file, script->dt->line,
+                           fmt::format("dt {:g} is out of range: the step must be at least {:g} s "
+                                       "and at most {:g} s",
+                                       dt, kMinStep, kMaxStep)});
+  }
+  return dt;
+}
+
+// A script's own length, checked as --duration is.
+double ScriptDuration(const sim::Script& script) {
+  const double duration = script.duration->value;
+  if (!(duration <= kMaxDuration)) {
+    throw sim::InputError({script.file, script.duration->line,
+                           fmt::format("duration {:g} is out of range: above 0 and at most {:g} s",
+                                       duration, kMaxDuration)});
+  }
+  return duration;
+}
+
+// The script's end and the pictures asked for: the run must reach both.
+OpenEnd OpenEndOf(const RunOptions& options, const sim::Script* script) {
+  OpenEnd end;
+  if (script && !script->events.empty()) {
+    end.lastEvent = script->EndTime();
+    end.earliest = end.lastEvent + kAfterLastEvent;
+    if (end.lastEvent > kMaxDuration) {
+      throw sim::InputError({script->file, LastEventLine(*script),
+                             fmt::format("the script runs to {:g} s, past the longest run of {:g} "
+                                         "s (give --duration to stop earlier)",
+                                         end.lastEvent, kMaxDuration)});
+    }
+  } else {
+    end.earliest = kWithoutScript;
+  }
+  for (double t : options.hudAt) end.earliest = std::max(end.earliest, t);
+  end.earliest = std::min(end.earliest, kMaxDuration);
+  return end;
+}
+
 Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
   CheckDataRoot(paths);
   Plan plan;
@@ -67,28 +144,46 @@ Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
   } else if (!options.scenario) {
     plan.script = sim::LoadScript(paths.DemoScript());
   }
+  const sim::Script* script = plan.script ? &*plan.script : nullptr;
+  plan.dt = StepOf(options, script);
   if (options.duration) {
     plan.duration = *options.duration;
-  } else if (plan.script && !plan.script->events.empty()) {
-    plan.duration = plan.script->LastTime() + kAfterLastEvent;
-    if (plan.duration > kMaxDuration) {
-      throw sim::InputError({plan.script->file, plan.script->events.back().line,
-                             fmt::format("the script runs to {:g} s, past the longest run of {:g} s "
-                                         "(give --duration to stop earlier)",
-                                         plan.script->LastTime(), kMaxDuration)});
+  } else if (script && script->duration) {
+    plan.duration = ScriptDuration(*script);
+  } else {
+    plan.openEnd = OpenEndOf(options, script);
+    plan.duration = std::min(
+        std::max(plan.openEnd->lastEvent + kMostPastLastEvent, plan.openEnd->earliest),
+        kMaxDuration);
+  }
+  plan.frames = FrameCount(plan.duration, plan.dt);
+  if (plan.frames <= kMaxFrames) return plan;
+
+  // Too many frames: what set the length or the step says so.
+  if (plan.openEnd) {
+    const long needed = FrameCount(plan.openEnd->earliest, plan.dt);
+    if (needed <= kMaxFrames) {
+      plan.frames = kMaxFrames;  // the wait for the arms is cut short by the frame limit
+      plan.duration = static_cast<double>(kMaxFrames) * plan.dt;
+      return plan;
+    }
+    if (script && !script->events.empty()) {
+      throw sim::InputError(
+          {script->file, LastEventLine(*script),
+           fmt::format("the script runs to {:g} s, {} frames of {:g} s, past the "
+                       "limit of {} frames (give --duration, or a longer --dt)",
+                       plan.openEnd->lastEvent, needed, plan.dt, kMaxFrames)});
     }
   }
-  plan.frames = FrameCount(plan.duration, options.dt);
-  if (plan.frames > kMaxFrames && !options.duration && plan.script &&
-      !plan.script->events.empty()) {
-    throw sim::InputError(
-        {plan.script->file, plan.script->events.back().line,
-         fmt::format("the script runs to {:g} s, {} frames of {:g} s, past the "
-                     "limit of {} frames (give --duration, or a longer --dt)",
-                     plan.script->LastTime(), plan.frames, options.dt, kMaxFrames)});
-  }
-  if (plan.frames > kMaxFrames) throw std::invalid_argument("the run has too many frames");
-  return plan;
+  const sim::ScriptSetting* setting =
+      script && !options.dt && script->dt ? &*script->dt
+      : script && !options.duration && script->duration ? &*script->duration
+                                                        : nullptr;
+  const std::string what = fmt::format(
+      "{:g} s at a step of {:g} s makes {} frames, past the limit of {} frames", plan.duration,
+      plan.dt, plan.frames, kMaxFrames);
+  if (setting) throw sim::InputError({script->file, setting->line, "the run of " + what});
+  throw UsageError("the run of " + what + " (a longer --dt or a shorter --duration)");
 }
 
 class Run {
@@ -106,13 +201,16 @@ class Run {
  private:
   void PlayEventsUntil(double simt);
   void Play(const sim::ScriptEvent& e);
-  void Observe(bool traceFrame);
+  bool Observe(long frame);
+  bool ArmsHaveSettled() const;
+  void SayWhyTheWaitEnded();
   void ReportWarnings();
+  void CheckArmBlocks();
   void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
   void SetUpHud();
   void CheckOutputs() const;
   void OpenTrace();
-  bool TraceDue(long frame);
+  bool TraceDue(long frame, bool last);
   void FinishOutputs();
   void PrintSummary(double wallSeconds, int signal);
   std::string FocusName() const;
@@ -130,6 +228,8 @@ class Run {
   std::unique_ptr<HudPictures> pictures_;
   double nextTraceTime_ = 0;  // s, with --trace-interval
   ArmObserver observer_;
+  ArmRest rest_;
+  bool settled_ = false;  // the run ended as its arms had come to rest
   std::set<std::string> unreadArms_;  // arms without the read-only export, warned about once
   DialogWatch dialogs_;
   size_t nextEvent_ = 0;
@@ -148,6 +248,18 @@ void Run::Warn(const std::string& text) {
 void Run::ReportWarnings() {
   const auto& items = world_->Warnings().Items();
   for (; warningsShown_ < items.size(); ++warningsShown_) Warn(items[warningsShown_].Text());
+}
+
+// What each arm will make of its block, told before the first frame (the arm says nothing).
+void Run::CheckArmBlocks() {
+  const sim::ScenarioDocument& doc = world_->Document();
+  std::vector<std::string> vessels;
+  for (const sim::ShipEntry& ship : doc.Ships()) vessels.push_back(ship.name);
+  for (const sim::ShipEntry& ship : doc.Ships()) {
+    const sim::Vessel* v = world_->FindByName(ship.name);
+    if (v == nullptr || !IsArm(*v)) continue;
+    for (const sim::Diagnostic& d : CheckArmBlock(ship, doc.FileName(), vessels)) Warn(d.Text());
+  }
 }
 
 std::string Run::FocusName() const {
@@ -210,8 +322,8 @@ void Run::OpenTrace() {
 // Every frame, every Nth frame, or the first frame past each multiple of the interval;
 // the last frame always (also the last of an interrupted run), so that the trace ends
 // where the run ends.
-bool Run::TraceDue(long frame) {
-  if (frame + 1 == plan_.frames || InterruptGuard::Received() != 0) return true;
+bool Run::TraceDue(long frame, bool last) {
+  if (last || InterruptGuard::Received() != 0) return true;
   if (options_.traceEvery) return (frame + 1) % *options_.traceEvery == 0;
   if (options_.traceInterval) {
     const double simt = world_->SimTime();
@@ -244,7 +356,10 @@ void Run::FinishOutputs() {
     });
   }
   if (options_.record) {
-    attempt([&] { sim::WriteFileAtomically(*options_.record, world_->GetInput().RecordAsScript()); });
+    attempt([&] {
+      sim::WriteFileAtomically(
+          *options_.record, RecordedScript(world_->GetInput().Record(), framesDone_, plan_.dt));
+    });
   }
   if (trace_) attempt([&] { trace_->Finish(); });
   if (failure) throw std::runtime_error(*failure);
@@ -353,7 +468,8 @@ void Run::PlayEventsUntil(double simt) {
   }
 }
 
-void Run::Observe(bool traceFrame) {
+// After a frame: the timeline, the arms' rest, the trace. True when the run ends with it.
+bool Run::Observe(long frameNumber) {
   sim::World& w = *world_;
   TraceFrame frame;
   frame.t = w.SimTime();
@@ -364,6 +480,7 @@ void Run::Observe(bool traceFrame) {
     if (arm) AddMasses(w, *arm);
     if (arm) {
       observer_.Observe(frame.t, v->Name(), *arm, timeline_);
+      rest_.Observe(frame.t, v->Name(), *arm);
     } else if (IsArm(*v) && unreadArms_.insert(v->Name()).second) {
       Warn(
           fmt::format("{}: the arm cannot be read (its module has no '{}' export): the timeline "
@@ -388,7 +505,34 @@ void Run::Observe(bool traceFrame) {
     frame.dialog.push_back({owner ? owner->Name() : "", m.resourceId, m.controlId, m.msg,
                             static_cast<unsigned long long>(m.wParam)});
   }
-  if (trace_ && traceFrame) AsOutput([&] { trace_->Write(frame, &timeline_); });
+  settled_ = ArmsHaveSettled();
+  const bool last = settled_ || frameNumber + 1 == plan_.frames;
+  if (trace_ && TraceDue(frameNumber, last)) AsOutput([&] { trace_->Write(frame, &timeline_); });
+  return last;
+}
+
+// A run without a set length ends once it has reached its earliest end and no arm has
+// moved for a while: every joint, the platform and the target point still, no stow or park
+// under way.
+bool Run::ArmsHaveSettled() const {
+  if (!plan_.openEnd) return false;
+  const double simt = world_->SimTime();
+  if (simt + kTimeSlack < plan_.openEnd->earliest) return false;
+  const std::optional<double> moved = rest_.LastMotion();
+  return !moved || simt - *moved >= kRestTime - kTimeSlack;
+}
+
+// The wait for the arms is bounded: a run that stops while one still moves says what moved.
+void Run::SayWhyTheWaitEnded() {
+  if (!plan_.openEnd || settled_ || InterruptGuard::Received() != 0) return;
+  const double past = world_->SimTime() - plan_.openEnd->lastEvent;
+  const std::string limit =
+      plan_.frames == kMaxFrames ? fmt::format("at the limit of {} frames", kMaxFrames)
+      : plan_.duration >= kMaxDuration
+          ? fmt::format("at the longest run of {:g} s", kMaxDuration)
+          : fmt::format("{:.0f} s after the script's last event", past);
+  Warn(fmt::format("the run stops {} with {} still moving (give --duration for a longer run)",
+                   limit, rest_.LastMoving()));
 }
 
 int Run::Execute() {
@@ -401,22 +545,28 @@ int Run::Execute() {
   if (plan_.script) sim::CheckVesselEvents(*world_, *plan_.script);
   SetUpHud();
   ReportWarnings();
+  CheckArmBlocks();
   OpenTrace();
 
   const InterruptGuard interrupts;
   const auto wallStart = std::chrono::steady_clock::now();
-  progress_.Reset(plan_.duration, ProgressBar::Enabled(options_.quiet));
+  progress_.Reset(plan_.openEnd ? plan_.openEnd->earliest : plan_.duration,
+                  ProgressBar::Enabled(options_.quiet));
+  const auto warn = [this](const std::string& w) { Warn(w); };
   for (long frame = 0; frame < plan_.frames && InterruptGuard::Received() == 0; ++frame) {
     PlayEventsUntil(world_->SimTime());
-    pictures_->BeforeFrame(*world_, world_->SimTime() + options_.dt);
-    world_->Step(options_.dt);
+    pictures_->BeforeFrame(*world_, world_->SimTime() + plan_.dt);
+    world_->Step(plan_.dt);
     framesDone_ = frame + 1;
-    pictures_->AfterFrame(*world_, timeline_, [this](const std::string& w) { Warn(w); });
-    Observe(TraceDue(frame));
+    pictures_->AfterFrame(*world_, timeline_, warn);
+    const bool last = Observe(frame);
     ReportWarnings();
     progress_.Update(world_->SimTime());
+    if (last) break;
   }
   progress_.Clear();
+  SayWhyTheWaitEnded();
+  pictures_->AtEnd(*world_, timeline_, warn);
   world_->Hud().ReportUnreleased(world_->Warnings());
   ReportWarnings();
   const int signal = InterruptGuard::Received();

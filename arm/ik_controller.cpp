@@ -137,6 +137,7 @@ IkController::IkController()
       axisButton_{0, 0, 0},
       animation_{0, 0, 0},
       reachTolerance_(0.1),
+      scale_(1.0),
       state_{0.0, 0.0, 0.0},
       command_{0.0, 0.0, 0.0},
       speed_{0.0, 0.0, 0.0},
@@ -170,6 +171,7 @@ void IkController::BindAnimations(UINT azimuth, UINT elevation, UINT reach) {
 
 // The reach tolerance grows from 0.1 m at scale 1 to 58 m at scale 1000.
 void IkController::SetScale(double s) {
+  scale_ = s;
   marker_.size = kMarkerSize * s;
   reachTolerance_ = 0.1 * (1.0 + 579.0 * (s - 1.0) / 999.0);
 }
@@ -256,7 +258,7 @@ void IkController::StartOnEndEffector(const VECTOR3& effectorVessel) {
 }
 
 double IkController::ReachOf(const VECTOR3& posVessel) const {
-  const double s = ArmOf(vessel_)->GetScaleFactor();
+  const double s = scale_;
   return (length(posVessel) - kMinReach * s) / (kReachSpan * s);
 }
 

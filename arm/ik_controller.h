@@ -73,6 +73,7 @@ class IkController {
   int axisButton_[3];
   UINT animation_[3];
   double reachTolerance_;  // m
+  double scale_;           // the arm's size factor, as SetScale last gave it
   double state_[3];        // azimuth, elevation: turns 0..1; reach: 0..1 of the span
   double command_[3];      // analog, -1..1
   double speed_[3];        // per s

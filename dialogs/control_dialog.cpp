@@ -7,12 +7,14 @@
 #include "dialogs/control_dialog_parts.h"
 #include "dialogs/resource_ids.h"
 #include "module/VEXA.h"
+#include "module/arm_registry.h"
 
 using namespace control_dialog;
 
 namespace {
 
-VEXA* ArmOf(HWND hDlg) { return static_cast<VEXA*>(oapiGetDialogContext(hDlg)); }
+// The arm the dialog was opened for: its context, checked against the module's live arms.
+VEXA* ArmOf(HWND hDlg) { return arm_registry::FindByContext(oapiGetDialogContext(hDlg)); }
 
 // The buttons that show each of the module's icons, in the order of ModuleResources::icons.
 struct IconButtons {

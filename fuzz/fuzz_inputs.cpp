@@ -117,6 +117,11 @@ void Script(std::string_view text) {
       if (!std::isfinite(e.time) || e.time < previous) Fault("script events out of order", "");
       previous = e.time;
     }
+    for (const auto* setting : {&script.duration, &script.dt}) {
+      if (*setting && !((*setting)->value > 0 && std::isfinite((*setting)->value))) {
+        Fault("a run setting that is not a time above 0", "");
+      }
+    }
   } catch (const sim::InputError&) {
   }
 }

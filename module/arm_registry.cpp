@@ -43,6 +43,14 @@ VEXA* FindByHandle(OBJHANDLE hVessel) {
   return Find(oapiGetVesselInterface(hVessel));
 }
 
+VEXA* FindByContext(const void* context) {
+  if (!context) return nullptr;
+  for (VEXA* arm : Entries()) {
+    if (static_cast<const void*>(arm) == context) return Counts(arm) ? arm : nullptr;
+  }
+  return nullptr;
+}
+
 int EntryCount() { return static_cast<int>(Entries().size()); }
 
 VEXA* LiveEntry(int i) {

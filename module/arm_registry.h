@@ -21,6 +21,9 @@ void Remove(VEXA* arm);
 VEXA* Find(const VESSEL* vessel);
 // The live arm of this vessel handle, or null.
 VEXA* FindByHandle(OBJHANDLE hVessel);
+// The live arm that a dialog was opened for, by the context it gave the dialog; null for a
+// context that is no live arm (a dialog that outlived its arm).
+VEXA* FindByContext(const void* context);
 
 // Calls f(VEXA&) for every live arm, in the order they were created. f must not create
 // or destroy arms.

@@ -71,7 +71,6 @@ VEXA::VEXA(OBJHANDLE hVessel, int flightmodel)
 }
 
 VEXA::~VEXA() {
-  arm_registry::Remove(this);
   for (MGROUP_TRANSFORM*& component : components_) {
     delete component;
     component = nullptr;
@@ -87,6 +86,7 @@ VEXA::~VEXA() {
   // An arm deleted while it has the focus gets no focus change: give the operator's
   // multifunction displays back here.
   RestoreMfds();
+  arm_registry::Remove(this);
 }
 
 void VEXA::clbkPostCreation() { PostCreationSequence(); }

@@ -158,6 +158,7 @@ class ScenarioParser {
       std::string_view t = Trim(s.raw[i]);
       if (StartsWithNoCase(t, "Ship") && (t.size() == 4 || t[4] == ' ' || t[4] == '\t')) {
         doc_.focus_ = std::string(Trim(t.substr(4)));
+        doc_.focusLine_ = s.line + static_cast<int>(i);
       }
     }
   }

@@ -50,6 +50,7 @@ class ScenarioDocument {
   // The environment's "Gravity On|Off", if given.
   std::optional<bool> Gravity() const { return gravity_; }
   std::optional<std::string> FocusShip() const { return focus_; }
+  int FocusLine() const { return focusLine_; }  // of the focus block's Ship line; 0: none
   // A key line of a kept block ("CAMERA", "MODE") without regard to case, value trimmed.
   std::optional<std::string> BlockValue(std::string_view tag, std::string_view key) const;
 
@@ -64,6 +65,7 @@ class ScenarioDocument {
   std::optional<double> mjd_;
   std::optional<bool> gravity_;
   std::optional<std::string> focus_;
+  int focusLine_ = 0;
   bool crlf_ = false;
   bool bom_ = false;
 

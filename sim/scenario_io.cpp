@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "sim/body_table.h"
@@ -74,11 +75,22 @@ class LineReader {
     } else if (!v_.IsModuleVessel()) {
       // A module writes its own lines; only a generic vessel keeps what it does not know.
       v_.Generic().keptLines.emplace_back(line);
+      if (!IsVesselKey(key_)) UnknownKey(line);
     }
   }
 
  private:
   bool Is(const char* key) const { return EqualsNoCase(key_, key); }
+
+  // A line no vessel block holds is mostly a typing error (RPOS written ROPS): say so, and
+  // keep it, as a save must give the user's file back.
+  void UnknownKey(std::string_view line) {
+    if (ctx_ == nullptr) return;  // only a scenario's own lines are the user's
+    world_.Warnings().Add({ctx_->file, Line(),
+                           fmt::format("unknown line '{}' in the block of '{}': kept as it "
+                                       "stands, not acted on",
+                                       Printable(line), v_.Name())});
+  }
 
   int Line() const { return ctx_ ? ctx_->Line() : 0; }
 
@@ -219,6 +231,16 @@ int IndexIn(const List& list, const T* item) {
 }
 
 }  // namespace
+
+bool IsVesselKey(std::string_view key) {
+  // Read by the stand-in, then the simulator's own, which it keeps without acting on them.
+  static constexpr const char* kKeys[] = {
+      "STATUS",     "RPOS",     "RVEL",    "AROT",     "VROT", "ATTACHED", "RCSMODE",
+      "AFCMODE",    "PRPLEVEL", "THLEVEL", "DOCKINFO", "IDS",  "NAVFREQ",  "XPDR",
+      "FLIGHTDATA", "BASE",     "POS",     "HEADING",  "ALT",  "ELEMENTS"};
+  return std::any_of(std::begin(kKeys), std::end(kKeys),
+                     [key](const char* k) { return EqualsNoCase(key, k); });
+}
 
 int ScenarioParseContext::Line() const { return stream ? stream->CurrentLine() : 0; }
 

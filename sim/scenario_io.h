@@ -35,6 +35,11 @@ struct ScenarioParseContext {
   int Line() const;
 };
 
+// A key of a vessel's block that the stand-in reads (STATUS ... DOCKINFO) or keeps without
+// acting on it (the simulator's IDS, NAVFREQ, XPDR, FLIGHTDATA, BASE, POS, HEADING, ALT,
+// ELEMENTS), without regard to case.
+bool IsVesselKey(std::string_view key);
+
 // Reads one generic key line into v. Without a context (a call outside a scenario load)
 // errors become warnings and links are not resolved.
 void ParseGenericLine(World& world, Vessel& v, std::string_view line, ScenarioParseContext* ctx);

@@ -335,6 +335,25 @@ class LineParser {
     return e;
   }
 
+  // The value of a "duration" or "dt" setting: seconds above 0; a step also as "1/N" (or
+  // any "A/B"), which gives exactly the double 1.0 / N that --dt's default is made of.
+  double SettingValue(std::string_view rest, bool step) const {
+    const std::string_view word = NextWord(rest);
+    NoMore(rest);
+    const char* what = step ? "step (s)" : "duration (s)";
+    const size_t slash = step ? word.find('/') : std::string_view::npos;
+    double value = Number(word.substr(0, slash), what);
+    if (slash != std::string_view::npos) {
+      const double under = Number(word.substr(slash + 1), what);
+      value = under != 0 ? value / under : 0.0;
+    }
+    if (!(value > 0) || !std::isfinite(value)) {
+      Fail(fmt::format("the {} must be above 0 s, not '{}'", step ? "step" : "duration",
+                       Shown(word)));
+    }
+    return value;
+  }
+
   static const char* ManualGroupNameOf(THGROUP_TYPE g) {
     const char* name = ManualGroupName(g);
     return name ? name : "";
@@ -374,7 +393,41 @@ bool IsBinary(std::string_view line) {
   return false;
 }
 
+// "0 duration 44", "0 dt 1/60": once each, at time 0.
+void ReadSetting(const LineParser& parse, const std::string& name, std::string_view rest,
+                 double time, int lineNumber, Script& script) {
+  std::optional<ScriptSetting>& setting = name == "dt" ? script.dt : script.duration;
+  if (time != 0) {
+    parse.Fail(fmt::format("'{}' is a setting of the whole run: give it at time 0", name));
+  }
+  if (setting) {
+    parse.Fail(fmt::format("a second '{}' (the first is at line {})", name, setting->line));
+  }
+  setting = ScriptSetting{parse.SettingValue(rest, name == "dt"), lineNumber};
+}
+
+// How long an event lasts: the seconds of a hold, a manual level or a held button.
+double Lasts(const ScriptAction& action) {
+  return std::visit(
+      [](const auto& a) -> double {
+        if constexpr (requires { a.seconds; }) {
+          return a.seconds;
+        } else {
+          return 0.0;
+        }
+      },
+      action);
+}
+
 }  // namespace
+
+double EventEnd(const ScriptEvent& e) { return e.time + Lasts(e.action); }
+
+double Script::EndTime() const {
+  double end = 0;
+  for (const ScriptEvent& e : events) end = std::max(end, EventEnd(e));
+  return end;
+}
 
 std::string DialogActionEvent::Script() const {
   std::string out = page.empty() ? "dialog " + vessel : "editor " + vessel + " " + page;
@@ -428,6 +481,10 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
     const std::string_view verb = NextWord(line);
     if (verb.empty()) parse.Fail("missing verb after the time");
     if (!TakesFreeText(verb, line)) line = WithoutTrailingComment(line);
+    if (const std::string name = Lower(verb); name == "duration" || name == "dt") {
+      ReadSetting(parse, name, line, event.time, lineNumber, script);
+      continue;
+    }
     event.action = parse.Action(verb, line);
     previous = event.time;
     script.events.push_back(std::move(event));

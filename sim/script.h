@@ -25,9 +25,14 @@
 //   select CONTROL ITEM TEXT | type CONTROL [TEXT] | spin CONTROL up|down | png FILE
 //
 // One event a line: <time s> <verb> <arguments>. Times never go backwards.
+//
+// Settings of the whole run, at time 0 (the command line's --duration and --dt win):
+//   0 duration 44         the run's length, s
+//   0 dt 1/60             the simulation step, s: a number, or 1/N for exactly 1.0 / N
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -128,13 +133,28 @@ struct ScriptEvent {
   ScriptAction action;
 };
 
+// A setting of the whole run that a script may carry at time 0 ("0 duration 44",
+// "0 dt 1/60"), as --record writes them, so that a replay takes the same frames.
+struct ScriptSetting {
+  double value = 0;  // s
+  int line = 0;      // in the script file
+};
+
 struct Script {
   std::string file;  // as shown in messages
   std::vector<ScriptEvent> events;
+  std::optional<ScriptSetting> duration;  // the run's length
+  std::optional<ScriptSetting> dt;        // the simulation step
 
   // Time of the last event, 0 for an empty script.
   double LastTime() const { return events.empty() ? 0.0 : events.back().time; }
+  // When the last event has ended (EventEnd); 0 for an empty script.
+  double EndTime() const;
 };
+
+// When an event has ended: its time, and for one that lasts (a hold, a manual level, a held
+// dialog button) its seconds after it.
+double EventEnd(const ScriptEvent& e);
 
 // Parses script text. Throws sim::InputError "file:line: what is wrong".
 Script ParseScript(std::string_view text, const std::string& fileName);

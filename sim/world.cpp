@@ -485,10 +485,16 @@ void World::LoadDocument(ScenarioDocument doc, const std::string& fileName) {
   const std::vector<DeferredLink> deferred = ResolveLinks(contexts);
 
   Vessel* focus = doc.FocusShip() ? FindByName(*doc.FocusShip()) : nullptr;
-  if (doc.FocusShip() && focus == nullptr) {
-    warnings_.Add({fileName, 0, "focus vessel '" + *doc.FocusShip() + "' does not exist"});
-  }
   if (focus == nullptr && !ordered_.empty()) focus = ordered_.front();
+  if (doc.FocusShip() && (focus == nullptr || !EqualsNoCase(focus->Name(), *doc.FocusShip()))) {
+    const std::string named = *doc.FocusShip();
+    warnings_.Add({fileName, doc.FocusLine(),
+                   (named.empty() ? "the focus block's Ship line names no vessel"
+                                  : "the focus block names '" + named +
+                                        "', but no vessel has that name") +
+                       (focus ? ": the focus goes to '" + focus->Name() + "', the first vessel"
+                              : "")});
+  }
   focus_ = focus;
   *document_ = std::move(doc);
 

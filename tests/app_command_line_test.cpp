@@ -32,7 +32,7 @@ TEST(CommandLine, RunWithEveryOption) {
   EXPECT_EQ(o.scenario, "a.scn");
   EXPECT_EQ(o.script, "s.vxs");
   EXPECT_EQ(o.duration, 12.5);
-  EXPECT_DOUBLE_EQ(o.dt, 0.02);
+  EXPECT_EQ(o.dt, 0.02);
   EXPECT_EQ(o.save, "out.scn");
   EXPECT_EQ(o.trace, "t.jsonl");
   EXPECT_TRUE(o.quiet);
@@ -55,7 +55,7 @@ TEST(CommandLine, DefaultsRunTheDemo) {
   ASSERT_TRUE(p.cli.run);
   EXPECT_FALSE(p.cli.run->scenario);
   EXPECT_FALSE(p.cli.run->duration);
-  EXPECT_DOUBLE_EQ(p.cli.run->dt, 1.0 / 60.0);
+  EXPECT_FALSE(p.cli.run->dt);  // the script's step, else 1/60, when the run is planned
   EXPECT_TRUE(p.cli.run->gravity);
 }
 

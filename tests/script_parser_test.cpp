@@ -178,6 +178,66 @@ TEST(ScriptParser, ErrorsNameFileLineAndWhatIsWrong) {
   }
 }
 
+// The run's length and step as a script carries them (as --record writes them): at time
+// 0, once each; "1/60" is exactly the default step. They are settings, not events.
+TEST(ScriptParser, RunSettingsAtTimeZero) {
+  const sim::Script s = ParseScript(
+      "# recorded\n"
+      "0 duration 44\n"
+      "0 DT 1/60   ; the default step\n"
+      "0.5 key G\n",
+      "r.vxs");
+  ASSERT_TRUE(s.duration && s.dt);
+  EXPECT_EQ(s.duration->value, 44.0);
+  EXPECT_EQ(s.duration->line, 2);
+  EXPECT_EQ(s.dt->value, 1.0 / 60.0);  // the very same double
+  EXPECT_EQ(s.dt->line, 3);
+  ASSERT_EQ(s.events.size(), 1u);
+  EXPECT_EQ(ParseScript("0 dt 0.025\n", "r.vxs").dt->value, 0.025);
+  EXPECT_FALSE(ParseScript("1 key G\n", "r.vxs").duration);
+
+  struct Case {
+    const char* text;
+    const char* message;
+  } errors[] = {
+      {"1 duration 5", "s.vxs:1: 'duration' is a setting of the whole run: give it at time 0"},
+      {"0 dt 0.1\n0 dt 0.2", "s.vxs:2: a second 'dt' (the first is at line 1)"},
+      {"0 duration 0", "s.vxs:1: the duration must be above 0 s, not '0'"},
+      {"0 duration -3", "s.vxs:1: the duration must be above 0 s, not '-3'"},
+      {"0 dt 1/0", "s.vxs:1: the step must be above 0 s, not '1/0'"},
+      {"0 dt x", "s.vxs:1: bad number 'x' for step (s)"},
+      {"0 duration 1/60", "s.vxs:1: bad number '1/60' for duration (s)"},
+      {"0 dt", "s.vxs:1: missing step (s)"},
+      {"0 duration 4 5", "s.vxs:1: unexpected '5' at the end of the line"},
+  };
+  for (const Case& c : errors) {
+    try {
+      ParseScript(c.text, "s.vxs");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const sim::InputError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+// A run lasts until the last event has ended: a hold, a manual level and a held dialog
+// button last their seconds; the last event need not be the one that ends last.
+TEST(ScriptParser, EndTimeCountsWhatEventsLast) {
+  struct Case {
+    const char* text;
+    double end;
+  } cases[] = {
+      {"", 0.0},
+      {"1 key G\n2.5 print x\n", 2.5},
+      {"1 hold KP_ADD 8\n2 key P\n", 9.0},
+      {"1 manual pitch 0.5 3\n", 4.0},
+      {"1 dialog A hold IDC_STOW 6\n5 dialog A click IDC_STOW\n", 7.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(ParseScript(c.text, "e.vxs").EndTime(), c.end) << c.text;
+  }
+}
+
 // Each dialog action reads back as the line that gives it again, and the item of a
 // select and the text of a type keep what a comment would take elsewhere.
 TEST(ScriptParser, DialogActionsReadAsWrittenAndWriteBackTheSame) {

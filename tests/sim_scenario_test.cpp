@@ -307,3 +307,48 @@ TEST(SimScenario, FocusDefaultsToTheFirstVessel) {
 }
 
 }  // namespace
+
+// What users get wrong and the simulator carries on after is a warning with its line: a
+// line that no vessel block holds (kept for the save all the same), and a focus block
+// naming a vessel that is not there (the first vessel gets the focus).
+TEST(SimScenario, UnknownLinesAndAMissingFocusAreWarnedAboutWithTheirLine) {
+  struct Case {
+    const char* name;
+    const char* focus;  // the focus block's lines
+    const char* lines;  // of the vessel First, a generic one
+    const char* warning;  // empty: none
+  } cases[] = {
+      {"typing error", "", "  ROPS 1 2 3\n",
+       "w.scn:6: unknown line 'ROPS 1 2 3' in the block of 'First': kept as it stands"},
+      {"plug-in key", "", "  MYPLUGIN_STATE 4\n", "w.scn:6: unknown line 'MYPLUGIN_STATE 4'"},
+      {"simulator's own keys", "", "  IDS 0:588 100\n  navfreq 0 0\n  XPDR 12\n", ""},
+      {"focus on nobody", "BEGIN_FOCUS\n  Ship Nobody\nEND_FOCUS\n", "",
+       "w.scn:2: the focus block names 'Nobody', but no vessel has that name: the focus goes "
+       "to 'First', the first vessel"},
+      {"focus without a name", "BEGIN_FOCUS\n  Ship\nEND_FOCUS\n", "",
+       "w.scn:2: the focus block's Ship line names no vessel: the focus goes to 'First'"},
+      {"focus in another case", "BEGIN_FOCUS\n  Ship second\nEND_FOCUS\n", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimHarness h(simtest::FreeSpaceWorldDef());
+    const std::string focus = c.focus;
+    // The vessel's own lines start at line 6, with or without a focus block.
+    const std::string padding = focus.empty() ? "\n\n\n" : "";
+    h.Load(focus + padding + "BEGIN_SHIPS\nFirst:Cargo\n" + c.lines +
+               "END\nSecond:Tug\nEND\nEND_SHIPS\n",
+           "w.scn");
+    const auto& warnings = h.World().Warnings().Items();
+    if (std::string(c.warning).empty()) {
+      EXPECT_TRUE(warnings.empty()) << warnings.front().Text();
+      continue;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].Text().find(c.warning), std::string::npos) << warnings[0].Text();
+    if (focus.empty()) {
+      EXPECT_NE(h.Save().find(c.lines), std::string::npos) << "kept for the save";
+    } else {
+      EXPECT_EQ(h.World().Focus(), &h.Vessel("First"));
+    }
+  }
+}
