@@ -14,26 +14,26 @@ using namespace control_dialog;
 namespace {
 
 // The arm the dialog was opened for: its context, checked against the module's live arms.
-VEXA* ArmOf(HWND hDlg) { return arm_registry::FindByContext(oapiGetDialogContext(hDlg)); }
+VEXA* ArmOfDialog(HWND hDlg) { return arm_registry::FindByContext(oapiGetDialogContext(hDlg)); }
 
 // The buttons that show each of the module's icons, in the order of ModuleResources::icons.
 struct IconButtons {
   int ids[4];
 };
 constexpr IconButtons kIconButtons[] = {
-    {{IDC_CAMERA_WRIST, IDC_CAMERA_ELBOW, IDC_CAMERA_ROOT, 0}},                          // 105
-    {{IDC_TARGET_REACH_OUT, IDC_PLATFORM_FORWARD, 0, 0}},                                // 107
-    {{IDC_TARGET_REACH_IN, IDC_PLATFORM_BACKWARD, 0, 0}},                                // 108
-    {{IDC_WRIST_R_INCREASE, IDC_ROOT_DECREASE, IDC_TARGET_AZIMUTH_MINUS, 0}},            // 109
-    {{IDC_WRIST_R_DECREASE, IDC_ROOT_INCREASE, IDC_TARGET_AZIMUTH_PLUS, 0}},             // 110
-    {{IDC_WRIST_V_INCREASE, 0, 0, 0}},                                                   // 111
+    {{IDC_CAMERA_WRIST, IDC_CAMERA_ELBOW, IDC_CAMERA_ROOT, 0}},                // 105
+    {{IDC_TARGET_REACH_OUT, IDC_PLATFORM_FORWARD, 0, 0}},                      // 107
+    {{IDC_TARGET_REACH_IN, IDC_PLATFORM_BACKWARD, 0, 0}},                      // 108
+    {{IDC_WRIST_R_INCREASE, IDC_ROOT_DECREASE, IDC_TARGET_AZIMUTH_MINUS, 0}},  // 109
+    {{IDC_WRIST_R_DECREASE, IDC_ROOT_INCREASE, IDC_TARGET_AZIMUTH_PLUS, 0}},   // 110
+    {{IDC_WRIST_V_INCREASE, 0, 0, 0}},                                         // 111
     {{IDC_WRIST_H_INCREASE, IDC_ELBOW_INCREASE, IDC_SHOULDER_INCREASE,
-      IDC_TARGET_ELEVATION_PLUS}},                                                       // 112
-    {{IDC_WRIST_V_DECREASE, 0, 0, 0}},                                                   // 113
+      IDC_TARGET_ELEVATION_PLUS}},      // 112
+    {{IDC_WRIST_V_DECREASE, 0, 0, 0}},  // 113
     {{IDC_WRIST_H_DECREASE, IDC_ELBOW_DECREASE, IDC_SHOULDER_DECREASE,
-      IDC_TARGET_ELEVATION_MINUS}},                                                      // 114
+      IDC_TARGET_ELEVATION_MINUS}},                                                          // 114
     {{IDC_JOYSTICK_WRIST, IDC_JOYSTICK_ELBOW, IDC_JOYSTICK_SHOULDER, IDC_JOYSTICK_TARGET}},  // 115
-    {{IDC_GRAPPLE_CLOSEST, 0, 0, 0}},                                                    // 117
+    {{IDC_GRAPPLE_CLOSEST, 0, 0, 0}},                                                        // 117
 };
 static_assert(sizeof(kIconButtons) / sizeof(kIconButtons[0]) ==
               sizeof(ModuleResources::icons) / sizeof(ModuleResources::icons[0]));
@@ -157,7 +157,7 @@ bool Notification(HWND hDlg, VEXA& arm, UINT msg) {
 }  // namespace
 
 INT_PTR CALLBACK ControlDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  VEXA* arm = ArmOf(hDlg);
+  VEXA* arm = ArmOfDialog(hDlg);
   if (!arm) return oapiDefDialogProc(hDlg, msg, wParam, lParam);
   switch (msg) {
     case WM_INITDIALOG:

@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "tests/support/cli_test.h"
+#include "tests/support/scenario_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using scenariotext::KeyNumbers;
+using scenariotext::KeyText;
+using scenariotext::VesselIn;
 
 // ---- running vexa-sim ----------------------------------------------------------------
 
@@ -37,57 +41,16 @@ class ArmSession : public clitest::CliTest {
     }
     return frames;
   }
-
 };
 
-// ---- reading what was saved -----------------------------------------------------------
-
-// The text after `key` on the key's line in the block of vessel `name`, if there is one.
-std::optional<std::string> KeyText(const std::string& scn, const std::string& name,
-                                   const std::string& key) {
-  std::istringstream lines(scn);
-  bool inside = false;
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    if (!inside) {
-      inside = first.rfind(name + ":", 0) == 0;
-      continue;
-    }
-    if (first == "END") break;
-    if (first == key) {
-      std::string rest;
-      std::getline(words >> std::ws, rest);
-      return rest;
-    }
-  }
-  return std::nullopt;
-}
-
-std::vector<double> KeyNumbers(const std::string& scn, const std::string& name,
-                               const std::string& key) {
-  std::vector<double> numbers;
-  if (const auto text = KeyText(scn, name, key)) {
-    std::istringstream in(*text);
-    for (double x; in >> x;) numbers.push_back(x);
-  }
-  return numbers;
-}
+// ---- reading what was saved: scenariotext::KeyText, KeyNumbers ------------------------
 
 const char* const kJointKeys[] = {"ROOT_ROT",    "SHOULDER_ROT", "ELBOW_ROT",
                                   "WRIST_ROT_H", "WRIST_ROT_V",  "WRIST_ROT_R"};
 // Stow angles, degrees, in the order of kJointKeys.
 const double kStowAngles[] = {0.0, 14.0, 0.0, 104.0, 104.0, 0.0};
 
-// The arm's vessel and one of its attachment points in a trace frame.
-const json& VesselIn(const json& frame, const std::string& name) {
-  for (const json& v : frame.at("vessels")) {
-    if (v.at("name") == name) return v;
-  }
-  throw std::runtime_error("no vessel " + name + " in the trace frame");
-}
-
+// One of a vessel's attachment points in a trace frame.
 const json& PointOf(const json& vessel, const std::string& id) {
   for (const json& p : vessel.at("points")) {
     if (p.at("id") == id) return p;

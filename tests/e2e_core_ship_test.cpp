@@ -12,23 +12,19 @@
 #include <vector>
 
 #include "tests/support/cli_test.h"
+#include "tests/support/scenario_text.h"
 
 namespace {
 
 using nlohmann::json;
+using scenariotext::KeyText;
+using scenariotext::VesselIn;
 
 // A vessel's pose in another's frame: position (m) and rotation (rows), from a trace frame.
 struct RelativePose {
   std::array<double, 3> pos{};
   std::array<double, 9> rot{};
 };
-
-const json& VesselIn(const json& frame, const std::string& name) {
-  for (const json& v : frame.at("vessels")) {
-    if (v.at("name") == name) return v;
-  }
-  throw std::runtime_error("no vessel " + name + " in the trace frame");
-}
 
 // R_frame^T (p - p_frame) and R_frame^T R: the vessel as seen from `frame`.
 RelativePose PoseIn(const json& frameOf, const json& vessel) {
@@ -58,29 +54,6 @@ std::array<double, 3> ArmPointOnCore(const json& core) {
   }
   ADD_FAILURE() << "no point VEXA1 on the core ship";
   return {};
-}
-
-// The text after `key` in the block of vessel `name` of a saved scenario.
-std::optional<std::string> KeyText(const std::string& scn, const std::string& name,
-                                   const std::string& key) {
-  std::istringstream lines(scn);
-  bool inside = false;
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    if (!inside) {
-      inside = first == name + ":VEXA";
-      continue;
-    }
-    if (first == "END") break;
-    if (first == key) {
-      std::string rest;
-      std::getline(words >> std::ws, rest);
-      return rest;
-    }
-  }
-  return std::nullopt;
 }
 
 class CoreShip : public clitest::CliTest {
