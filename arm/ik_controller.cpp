@@ -29,11 +29,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arm/joint_index.h"
 #include "arm/rate_law.h"
-#include "arm/vecmat.h"
-#include "module/VEXA.h"
-#include "module/geometry.h"
-#include "module/scenario_scan.h"
+#include "base/vecmat.h"
+#include "base/geometry.h"
+#include "base/scenario_scan.h"
 
 namespace {
 
@@ -72,8 +72,6 @@ constexpr double kRootBase = 0.05, kRootSlope = 0.45, kRootSaturation = 0.8;
 constexpr double kWristSolveFraction = 0.6;  // of the elbow's range
 
 constexpr char kKey[] = "IK_PARAMS";
-
-VEXA* ArmOf(VESSEL* vessel) { return static_cast<VEXA*>(vessel); }
 
 using ratelaw::SanitizeCommand;
 using ratelaw::Sign;
@@ -132,6 +130,8 @@ double RootOutput(const VECTOR3& heading, const VECTOR3& target) {
 
 IkController::IkController()
     : vessel_(nullptr),
+      target_(nullptr),
+      targetMode_(false),
       marker_{},
       showTarget_(1),
       axisButton_{0, 0, 0},
@@ -147,19 +147,23 @@ IkController::IkController()
       green_(geometry::kMarkerGreen),
       red_(geometry::kMarkerRed) {}
 
-void IkController::AttachVessel(OBJHANDLE hVessel) {
-  vessel_ = oapiGetVesselInterface(hVessel);
-  if (!vessel_) return;
-  VEXA* arm = ArmOf(vessel_);
+void IkController::AttachVessel(OBJHANDLE hVessel, const VECTOR3* targetPoint, double scale,
+                                bool targetMode) {
+  VESSEL* vessel = oapiGetVesselInterface(hVessel);
+  if (!vessel || !targetPoint) return;
+  vessel_ = vessel;
+  target_ = targetPoint;
+  targetMode_ = targetMode;
   marker_.shape = BEACONSHAPE_DIFFUSE;
-  marker_.pos = arm->TargetPoint();
+  // The host's beacon reads its position through a pointer it does not write through.
+  marker_.pos = const_cast<VECTOR3*>(targetPoint);
   marker_.col = &green_;
-  marker_.size = kMarkerSize * arm->GetScaleFactor();
+  marker_.size = kMarkerSize * scale;
   marker_.falloff = 0.0;
   marker_.period = 1.0;
   marker_.duration = 0.7;
   marker_.tofs = 0.15;
-  UpdateMarkerVisibility();
+  UpdateMarkerVisibility(targetMode);
   vessel_->AddBeacon(&marker_);
 }
 
@@ -176,11 +180,11 @@ void IkController::SetScale(double s) {
   reachTolerance_ = 0.1 * (1.0 + 579.0 * (s - 1.0) / 999.0);
 }
 
-const double* IkController::Step(double dt) {
+ArmEvents IkController::Step(double dt, const IkView& arm) {
   for (int axis = AZIMUTH; axis <= REACH; ++axis) StepAxis(axis, dt);
   std::fill_n(output_, static_cast<int>(OUT_COUNT), 0.0);
-  if (!CheckReached() && !holding_) SolveRates();
-  return output_;
+  if (!CheckReached(arm.endEffector) && !holding_) return SolveRates(arm);
+  return {};
 }
 
 void IkController::StepAxis(int axis, double dt) {
@@ -205,31 +209,27 @@ void IkController::StepAxis(int axis, double dt) {
   SetAxisState(axis, state);
 }
 
-void IkController::SolveRates() {
-  VEXA* arm = ArmOf(vessel_);
-  const VECTOR3& heading = arm->Reference(REF_ROOT_HEADING);
-  const VECTOR3& effector = arm->EndEffector();
-  const VECTOR3& target = *arm->TargetPoint();
+ArmEvents IkController::SolveRates(const IkView& arm) {
+  const VECTOR3* ref = arm.reference;
+  const VECTOR3& heading = ref[REF_ROOT_HEADING];
+  const VECTOR3& effector = arm.endEffector;
+  const VECTOR3& target = *target_;
 
   output_[OUT_ROOT] = RootOutput(heading, target);
-  output_[OUT_SHOULDER] =
-      BendOutput(arm->Reference(REF_SHOULDER), effector, target, heading, kShoulderLaw);
-  output_[OUT_ELBOW] = BendOutput(arm->Reference(REF_ELBOW), effector, target, heading, kElbowLaw);
+  output_[OUT_SHOULDER] = BendOutput(ref[REF_SHOULDER], effector, target, heading, kShoulderLaw);
+  output_[OUT_ELBOW] = BendOutput(ref[REF_ELBOW], effector, target, heading, kElbowLaw);
 
   // A folded elbow or a held payload leaves the wrist straight: it returns to its stow
   // angle (104 deg) instead of being solved.
-  const bool solveWrist =
-      arm->Joint(J_ELBOW).GetFraction() >= kWristSolveFraction && !arm->Payload().HasPayload();
+  const bool solveWrist = arm.elbowFraction >= kWristSolveFraction && !arm.payloadHeld;
   if (!solveWrist) {
-    arm->Joint(J_WRIST_H).StartStowing();
-    arm->Joint(J_WRIST_V).StartStowing();
-    return;
+    ArmEvents stow;
+    stow.stowWrist = true;
+    return stow;
   }
-  output_[OUT_WRIST_H] =
-      BendOutput(arm->Reference(REF_WRIST_H), effector, target, heading, kWristLaw);
-
-  output_[OUT_WRIST_V] =
-      WristVOutput(arm->Reference(REF_WRIST_V), arm->Reference(REF_WRIST_V_UP), effector, target);
+  output_[OUT_WRIST_H] = BendOutput(ref[REF_WRIST_H], effector, target, heading, kWristLaw);
+  output_[OUT_WRIST_V] = WristVOutput(ref[REF_WRIST_V], ref[REF_WRIST_V_UP], effector, target);
+  return {};
 }
 
 // The target's direction is kept in two angles: azimuth (a turn about -y, 0 on +z) and
@@ -282,44 +282,41 @@ void IkController::PlaceTarget(const VECTOR3& posVessel, double reach) {
   SetAxisState(ELEVATION, WrapTurn(e / kTwoPi));
 }
 
-void IkController::ResetTarget() {
+void IkController::ResetTarget(const VECTOR3& effectorVessel) {
   holding_ = false;
   for (int axis = AZIMUTH; axis <= REACH; ++axis) {
     command_[axis] = speed_[axis] = 0.0;
     SetAxisState(axis, 0.0);
   }
-  CheckReached();
+  CheckReached(effectorVessel);
   marker_.col = &green_;
 }
 
-bool IkController::CheckReached() {
+bool IkController::CheckReached(const VECTOR3& effectorVessel) {
   if (!vessel_) return false;
-  VEXA* arm = ArmOf(vessel_);
-  offset_ = arm->EndEffector() - *arm->TargetPoint();
+  offset_ = effectorVessel - *target_;
   const bool reached = length(offset_) < reachTolerance_;
   marker_.col = reached ? &green_ : &red_;
   return reached;
 }
 
-bool IkController::IsSettled() {
-  return CheckReached() && speed_[AZIMUTH] == 0.0 && speed_[ELEVATION] == 0.0 &&
+bool IkController::IsSettled(const VECTOR3& effectorVessel) {
+  return CheckReached(effectorVessel) && speed_[AZIMUTH] == 0.0 && speed_[ELEVATION] == 0.0 &&
          speed_[REACH] == 0.0;
 }
 
-bool IkController::TrackClosestObject(bool first) {
+bool IkController::TrackClosestObject(bool first, const IkView& arm) {
   if (!vessel_) return false;
-  PayloadHandler& payload = ArmOf(vessel_)->Payload();
-  VECTOR3 closest;
-  if (payload.HasPayload() || !payload.GetClosestPoint(closest)) return false;
-  const bool placed = SetTarget(closest);
+  if (arm.payloadHeld || !arm.hasClosest) return false;
+  const bool placed = SetTarget(arm.closestPoint);
   return first ? placed : true;
 }
 
-void IkController::SetAxisButton(int axis, int sign) {
-  if (axis < AZIMUTH || axis > REACH) return;
+ArmEvents IkController::SetAxisButton(int axis, int sign) {
+  if (axis < AZIMUTH || axis > REACH) return {};
   axisButton_[axis] = sign > 0 ? 1 : (sign < 0 ? -1 : 0);
   if (axisButton_[axis] != 0) holding_ = false;
-  GoOnline();
+  return GoOnline();
 }
 
 void IkController::ReleaseAxisButton(int axis) {
@@ -327,24 +324,27 @@ void IkController::ReleaseAxisButton(int axis) {
   axisButton_[axis] = 0;
 }
 
-void IkController::SetAzimuthCommand(double value) { SetAxisCommand(AZIMUTH, value); }
-void IkController::SetElevationCommand(double value) { SetAxisCommand(ELEVATION, value); }
-void IkController::SetReachCommand(double value) { SetAxisCommand(REACH, value); }
+ArmEvents IkController::SetAzimuthCommand(double value) { return SetAxisCommand(AZIMUTH, value); }
+ArmEvents IkController::SetElevationCommand(double value) {
+  return SetAxisCommand(ELEVATION, value);
+}
+ArmEvents IkController::SetReachCommand(double value) { return SetAxisCommand(REACH, value); }
 
-void IkController::SetAxisCommand(int axis, double value) {
+ArmEvents IkController::SetAxisCommand(int axis, double value) {
   command_[axis] = SanitizeCommand(value);
-  if (command_[axis] == 0.0) return;
+  if (command_[axis] == 0.0) return {};
   holding_ = false;
-  GoOnline();
+  return GoOnline();
 }
 
 void IkController::SetShowTarget(int flag) {
   showTarget_ = flag;
-  UpdateMarkerVisibility();
+  UpdateMarkerVisibility(targetMode_);
 }
 
-void IkController::UpdateMarkerVisibility() {
-  marker_.active = showTarget_ != 0 && vessel_ && ArmOf(vessel_)->GetControlMode() == CTRL_TARGET;
+void IkController::UpdateMarkerVisibility(bool targetMode) {
+  targetMode_ = targetMode;
+  marker_.active = showTarget_ != 0 && vessel_ && targetMode;
 }
 
 void IkController::SetAxisState(int axis, double state) {
@@ -352,8 +352,10 @@ void IkController::SetAxisState(int axis, double state) {
   if (vessel_) vessel_->SetAnimation(animation_[axis], state);
 }
 
-void IkController::GoOnline() {
-  if (vessel_) ArmOf(vessel_)->SetOnline();
+ArmEvents IkController::GoOnline() const {
+  ArmEvents online;
+  online.wentOnline = vessel_ != nullptr;
+  return online;
 }
 
 void IkController::LoadState(const char* line, const char* key) {
@@ -362,7 +364,7 @@ void IkController::LoadState(const char* line, const char* key) {
   scenario::NumberScanner scan(values);
   scan.Int(showTarget_);
   for (int axis = AZIMUTH; axis <= REACH; ++axis) scan.Double(state_[axis]);
-  UpdateMarkerVisibility();
+  UpdateMarkerVisibility(targetMode_);
   for (int axis = AZIMUTH; axis <= REACH; ++axis) SetAxisState(axis, state_[axis]);
 }
 

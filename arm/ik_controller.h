@@ -2,9 +2,12 @@
 // azimuth, elevation and reach (three animations carry it); every frame the
 // controller measures, from each joint's pivot, the angle by which the end effector
 // misses the target and commands a turning rate that grows with it and saturates.
-// The positions come from the tracked points that the animation engine carries.
+// The positions come from the tracked points that the animation engine carries: the
+// target point the controller is bound to, and the arm's points in an IkView.
 #pragma once
 
+#include "arm/arm_events.h"
+#include "arm/ik_view.h"
 #include "host/host.h"
 
 class IkController {
@@ -15,31 +18,35 @@ class IkController {
 
   IkController();
 
-  void AttachVessel(OBJHANDLE hVessel);
+  // `targetPoint` is the vessel's tracked target point (the target animations carry it),
+  // which the marker shows; `targetMode` says whether the arm is in target-point control.
+  void AttachVessel(OBJHANDLE hVessel, const VECTOR3* targetPoint, double scale, bool targetMode);
   void BindAnimations(UINT azimuth, UINT elevation, UINT reach);
   void SetScale(double s);
 
-  // Moves the target and returns the five rate outputs (OUT_COUNT doubles).
-  const double* Step(double dt);
+  // Moves the target and solves the five rate outputs (GetOutputs). stowWrist: the wrist
+  // is left straight (a folded elbow or a held payload), and its two bends go home.
+  [[nodiscard]] ArmEvents Step(double dt, const IkView& arm);
   bool SetTarget(const VECTOR3& posVessel);
   // The target starts on the end effector, so that the arm does not move. An end effector
   // out of the target's reach puts the target at the nearest reach in its direction, and
   // the arm holds still (every output 0) until the operator next moves the target.
   void StartOnEndEffector(const VECTOR3& effectorVessel);
   bool IsHolding() const { return holding_; }
-  void ResetTarget();
-  bool CheckReached();
-  bool IsSettled();
-  bool TrackClosestObject(bool first);
+  void ResetTarget(const VECTOR3& effectorVessel);
+  bool CheckReached(const VECTOR3& effectorVessel);
+  bool IsSettled(const VECTOR3& effectorVessel);
+  bool TrackClosestObject(bool first, const IkView& arm);
 
-  void SetAxisButton(int axis, int sign);
+  [[nodiscard]] ArmEvents SetAxisButton(int axis, int sign);
   void ReleaseAxisButton(int axis);
-  void SetAzimuthCommand(double value);
-  void SetElevationCommand(double value);
-  void SetReachCommand(double value);
+  [[nodiscard]] ArmEvents SetAzimuthCommand(double value);
+  [[nodiscard]] ArmEvents SetElevationCommand(double value);
+  [[nodiscard]] ArmEvents SetReachCommand(double value);
   void SetShowTarget(int flag);
   int GetShowTarget() const { return showTarget_; }
-  void UpdateMarkerVisibility();
+  // The marker shows while the target is to be shown and the arm is in target-point control.
+  void UpdateMarkerVisibility(bool targetMode);
 
   double GetState(int axis) const { return state_[axis]; }
   double GetSpeed(int axis) const { return speed_[axis]; }
@@ -58,16 +65,18 @@ class IkController {
 
  private:
   void StepAxis(int axis, double dt);
-  void SolveRates();
+  ArmEvents SolveRates(const IkView& arm);
   void SetAxisState(int axis, double state);
   // Target at `reach` (0..1 of the span) in the direction of posVessel, which is not 0.
   void PlaceTarget(const VECTOR3& posVessel, double reach);
   // (|pos| - 0.274 s) / (12.2 s): the target's reach state for a vessel-frame position.
   double ReachOf(const VECTOR3& posVessel) const;
-  void SetAxisCommand(int axis, double value);
-  void GoOnline();
+  ArmEvents SetAxisCommand(int axis, double value);
+  ArmEvents GoOnline() const;
 
   VESSEL* vessel_;
+  const VECTOR3* target_;  // the vessel's tracked target point, vessel frame, m
+  bool targetMode_;        // the arm is in target-point control, as last told
   BEACONLIGHTSPEC marker_;
   int showTarget_;
   int axisButton_[3];

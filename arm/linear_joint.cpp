@@ -13,9 +13,8 @@
 #include <cstdio>
 
 #include "arm/rate_law.h"
-#include "module/VEXA.h"
-#include "module/geometry.h"
-#include "module/scenario_scan.h"
+#include "base/geometry.h"
+#include "base/scenario_scan.h"
 
 namespace {
 
@@ -23,8 +22,6 @@ constexpr double kLoadAccelDrop = 0.8;    // share of A lost at the maximum payl
 constexpr double kBrakeFactor = 2.0;      // braking and reversal, times the acceleration
 constexpr double kApproachShare = 0.125;  // approach speed / speed limit
 constexpr char kKey[] = "LIN_PARAMS";
-
-VEXA* ArmOf(VESSEL* vessel) { return static_cast<VEXA*>(vessel); }
 
 using ratelaw::SanitizeCommand;
 using ratelaw::Sign;
@@ -85,13 +82,14 @@ void LinearJoint::SetPath(double parkingFraction, double length, bool parkAtOnce
   direction_ = HOLD;
 }
 
-void LinearJoint::Step(double dt, double loadFactor) {
+ArmEvents LinearJoint::Step(double dt, double loadFactor) {
+  ArmEvents events;
   // A path shorter than this freezes the platform; one of exactly this length still
   // travels, though the placement counts it as no rail.
   if (length_ >= geometry::kMinRailLength) {
     if (parkState_ == PARKED && (direction_ != HOLD || analog_ != 0.0)) parkState_ = UNPARKED;
     if (parkState_ == PARKING) {
-      ParkMotion(dt, loadFactor);
+      if (ParkMotion(dt, loadFactor)) events |= Changed();
     } else {
       RateControl(dt, loadFactor);
       previousPosition_ = position_;
@@ -100,25 +98,26 @@ void LinearJoint::Step(double dt, double loadFactor) {
     }
     analog_ = 0.0;
   }
-  Place();
+  events |= Placed();
+  return events;
 }
 
-void LinearJoint::SetCommand(double value) {
-  if (parkState_ == PARKING) return;
+ArmEvents LinearJoint::SetCommand(double value) {
+  if (parkState_ == PARKING) return {};
   analog_ = SanitizeCommand(value);
-  if (analog_ != 0.0) NotifyDialog();
+  return analog_ != 0.0 ? Changed() : ArmEvents{};
 }
 
-void LinearJoint::Forward() {
-  if (parkState_ == PARKING) return;
+ArmEvents LinearJoint::Forward() {
+  if (parkState_ == PARKING) return {};
   direction_ = FORWARD;
-  NotifyDialog();
+  return Changed();
 }
 
-void LinearJoint::Backward() {
-  if (parkState_ == PARKING) return;
+ArmEvents LinearJoint::Backward() {
+  if (parkState_ == PARKING) return {};
   direction_ = BACKWARD;
-  NotifyDialog();
+  return Changed();
 }
 
 void LinearJoint::Stop() { direction_ = HOLD; }
@@ -127,13 +126,13 @@ void LinearJoint::StartParking() {
   if (parkState_ == UNPARKED) parkState_ = PARKING;
 }
 
-void LinearJoint::ParkNow() {
+ArmEvents LinearJoint::ParkNow() {
   position_ = parkingFraction_ * length_;
   direction_ = HOLD;
   speed_ = 0.0;
   acceleration_ = 0.0;
   parkState_ = PARKED;
-  Place();
+  return Placed();
 }
 
 double LinearJoint::LoadedAcceleration(double loadFactor) const {
@@ -149,7 +148,7 @@ void LinearJoint::RateControl(double dt, double loadFactor) {
 
 // Accelerates towards the park position, also when it first has to turn round, and is
 // held down at once to the wanted speed rather than braked onto it.
-void LinearJoint::ParkMotion(double dt, double loadFactor) {
+bool LinearJoint::ParkMotion(double dt, double loadFactor) {
   const double park = parkingFraction_ * length_;
   const double e = park - position_;
   if (e != 0.0) {
@@ -171,8 +170,9 @@ void LinearJoint::ParkMotion(double dt, double loadFactor) {
     acceleration_ = 0.0;
     direction_ = HOLD;
     parkState_ = PARKED;
-    NotifyDialog();
+    return true;
   }
+  return false;
 }
 
 // The ends of the path are hard stops that drop the direction command.
@@ -184,12 +184,17 @@ void LinearJoint::ClampToPath() {
   acceleration_ = 0.0;
 }
 
-void LinearJoint::NotifyDialog() const {
-  if (vessel_) ArmOf(vessel_)->NotifyDialog(MSG_PLATFORM);
+// Without a vessel (as in a bench) there is no dialog to tell and no arm to place.
+ArmEvents LinearJoint::Changed() const {
+  ArmEvents events;
+  events.platformChanged = vessel_ != nullptr;
+  return events;
 }
 
-void LinearJoint::Place() const {
-  if (vessel_) ArmOf(vessel_)->PlaceOnRail(GetFraction(), true);
+ArmEvents LinearJoint::Placed() const {
+  ArmEvents events;
+  events.platformPlaced = vessel_ != nullptr;
+  return events;
 }
 
 void LinearJoint::LoadState(const char* line) {

@@ -1,9 +1,10 @@
 // The rail platform's travel: a position in metres along the rail path, moved under a
 // direction command or a per-frame analog command, or driven by itself to the park
-// position. At the end of every step it hands its fraction of the path to the vessel,
-// which places the arm's attachment point on the core ship.
+// position. Every step ends with a new place on the path (platformPlaced), where the
+// vessel puts the arm's attachment point on the core ship.
 #pragma once
 
+#include "arm/arm_events.h"
 #include "host/host.h"
 
 class LinearJoint {
@@ -16,14 +17,14 @@ class LinearJoint {
   void AttachVessel(OBJHANDLE hVessel);
   void SetScale(double s);
   void SetPath(double parkingFraction, double length, bool parkAtOnce);
-  void Step(double dt, double loadFactor);
+  [[nodiscard]] ArmEvents Step(double dt, double loadFactor);
 
-  void SetCommand(double value);
-  void Forward();
-  void Backward();
+  [[nodiscard]] ArmEvents SetCommand(double value);
+  [[nodiscard]] ArmEvents Forward();
+  [[nodiscard]] ArmEvents Backward();
   void Stop();
   void StartParking();
-  void ParkNow();
+  [[nodiscard]] ArmEvents ParkNow();
 
   double GetFraction() const { return length_ == 0.0 ? 0.0 : position_ / length_; }
   int GetParkState() const { return parkState_; }
@@ -46,11 +47,12 @@ class LinearJoint {
 
  private:
   void RateControl(double dt, double loadFactor);
-  void ParkMotion(double dt, double loadFactor);
+  // True when the platform arrived at the park position in this step.
+  bool ParkMotion(double dt, double loadFactor);
   double LoadedAcceleration(double loadFactor) const;  // m/s^2
   void ClampToPath();
-  void NotifyDialog() const;
-  void Place() const;
+  ArmEvents Changed() const;
+  ArmEvents Placed() const;
 
   VESSEL* vessel_;
   int parkState_;

@@ -14,8 +14,7 @@
 #include <cstdio>
 
 #include "arm/rate_law.h"
-#include "module/VEXA.h"
-#include "module/scenario_scan.h"
+#include "base/scenario_scan.h"
 
 namespace {
 
@@ -27,8 +26,6 @@ constexpr double kStowSpeedLimit = 20.0;  // deg/s
 constexpr double kStowCreepZone = 5.0;    // deg: inside it the stow motion creeps...
 constexpr double kStowCreepSpeed = 4.0;   // ...at this speed, deg/s
 constexpr double kStowSnap = 0.1;         // deg: arrival tolerance of the stow motion
-
-VEXA* ArmOf(VESSEL* vessel) { return static_cast<VEXA*>(vessel); }
 
 using ratelaw::SanitizeCommand;
 using ratelaw::Sign;
@@ -57,7 +54,7 @@ void RotaryJoint::BindAnimation(UINT animationId, int cameraGroup) {
   cameraGroup_ = cameraGroup;
 }
 
-void RotaryJoint::Step(double dt, double loadFactor) {
+ArmEvents RotaryJoint::Step(double dt, double loadFactor) {
   const double before = angle_;
   if (stowState_ == STOWED && (direction_ != HOLD || analog_ != 0.0)) stowState_ = UNSTOWED;
   if (stowState_ == STOWING) {
@@ -69,25 +66,25 @@ void RotaryJoint::Step(double dt, double loadFactor) {
     ApplyTravelRule();
   }
   analog_ = 0.0;
-  ShowIfMoved(before);
+  return ShowIfMoved(before);
 }
 
-void RotaryJoint::SetCommand(double value) {
-  if (stowState_ == STOWING) return;
+ArmEvents RotaryJoint::SetCommand(double value) {
+  if (stowState_ == STOWING) return {};
   analog_ = SanitizeCommand(value);
-  if (analog_ != 0.0) GoOnline();
+  return analog_ != 0.0 ? GoOnline() : ArmEvents{};
 }
 
-void RotaryJoint::Increase() {
-  if (stowState_ == STOWING) return;
+ArmEvents RotaryJoint::Increase() {
+  if (stowState_ == STOWING) return {};
   direction_ = INCREASE;
-  GoOnline();
+  return GoOnline();
 }
 
-void RotaryJoint::Decrease() {
-  if (stowState_ == STOWING) return;
+ArmEvents RotaryJoint::Decrease() {
+  if (stowState_ == STOWING) return {};
   direction_ = DECREASE;
-  GoOnline();
+  return GoOnline();
 }
 
 void RotaryJoint::Stop() { direction_ = HOLD; }
@@ -96,14 +93,14 @@ void RotaryJoint::StartStowing() {
   if (stowState_ == UNSTOWED) stowState_ = STOWING;
 }
 
-void RotaryJoint::SnapToStow() {
+ArmEvents RotaryJoint::SnapToStow() {
   const double before = angle_;
   speed_ = 0.0;
   acceleration_ = 0.0;
   direction_ = HOLD;
   stowState_ = STOWED;
   angle_ = stowAngle_;
-  ShowIfMoved(before);
+  return ShowIfMoved(before);
 }
 
 // a = (5 - 4 f) |c| deg/s^2, top speed 5 |c| deg/s, braking and reversal at three times a.
@@ -165,24 +162,30 @@ double RotaryJoint::StowError() const {
 // previous angle, a change within this call is shown too: a loaded angle that was never
 // stepped, or a continuous joint stowed from exactly its range to 0, would otherwise
 // leave the animation on a stale state.
-void RotaryJoint::ShowIfMoved(double angleBefore) {
-  if (angle_ != previousAngle_ || angle_ != angleBefore) ShowAngle();
+ArmEvents RotaryJoint::ShowIfMoved(double angleBefore) {
+  if (angle_ != previousAngle_ || angle_ != angleBefore) return ShowAngle();
+  return {};
 }
 
-void RotaryJoint::ShowAngle() {
+// A joint without a vessel (as in a bench) has no animation to show and nobody to tell.
+ArmEvents RotaryJoint::ShowAngle() {
   animationState_ = std::min(angle_ / range_, 1.0);
-  if (!vessel_) return;
+  if (!vessel_) return {};
   vessel_->SetAnimation(animationId_, animationState_);
-  ArmOf(vessel_)->NotifyJointMoved(cameraGroup_);
+  ArmEvents moved;
+  moved.moved = true;
+  return moved;
 }
 
-void RotaryJoint::GoOnline() {
-  if (vessel_) ArmOf(vessel_)->SetOnline();
+ArmEvents RotaryJoint::GoOnline() const {
+  ArmEvents online;
+  online.wentOnline = vessel_ != nullptr;
+  return online;
 }
 
-void RotaryJoint::LoadState(const char* line, const char* key) {
+ArmEvents RotaryJoint::LoadState(const char* line, const char* key) {
   const char* values = scenario::ValuesAfterKey(line, key);
-  if (!values) return;
+  if (!values) return {};
   const double before = angle_;
   scenario::NumberScanner scan(values);
   // Only STOWED, STOWING and UNSTOWED are states: StartStowing acts on none other, so a
@@ -191,7 +194,7 @@ void RotaryJoint::LoadState(const char* line, const char* key) {
   scan.Int(stowState_, STOWED, UNSTOWED);
   scan.Double(angle_);
   scan.Double(speed_);
-  ShowIfMoved(before);
+  return ShowIfMoved(before);
 }
 
 void RotaryJoint::SaveState(FILEHANDLE scn, const char* key) const {

@@ -4,6 +4,7 @@
 // on request, and shown through one animation whose state is angle / range.
 #pragma once
 
+#include "arm/arm_events.h"
 #include "host/host.h"
 
 class RotaryJoint {
@@ -17,14 +18,14 @@ class RotaryJoint {
   void BindAnimation(UINT animationId, int cameraGroup);
 
   // One frame; loadFactor = payload mass / maximum payload mass (0..1).
-  void Step(double dt, double loadFactor);
+  [[nodiscard]] ArmEvents Step(double dt, double loadFactor);
 
-  void SetCommand(double value);  // analog command for this frame
-  void Increase();
-  void Decrease();
+  [[nodiscard]] ArmEvents SetCommand(double value);  // analog command for this frame
+  [[nodiscard]] ArmEvents Increase();
+  [[nodiscard]] ArmEvents Decrease();
   void Stop();
   void StartStowing();
-  void SnapToStow();
+  [[nodiscard]] ArmEvents SnapToStow();
 
   bool IsStowed() const { return stowState_ == STOWED; }
   int GetStowState() const { return stowState_; }
@@ -38,9 +39,12 @@ class RotaryJoint {
   double GetAcceleration() const { return acceleration_; }
   double GetAnimationState() const { return animationState_; }
   UINT GetAnimationId() const { return animationId_; }
+  // Which of the arm's cameras ride on this joint (see the vessel's camera views).
+  int GetCameraGroup() const { return cameraGroup_; }
 
-  // Scenario line under `key`: "<stow state> <angle deg> <speed deg/s>".
-  void LoadState(const char* line, const char* key);
+  // Scenario line under `key`: "<stow state> <angle deg> <speed deg/s>". A line that
+  // moves the joint says so (moved), as a step does.
+  ArmEvents LoadState(const char* line, const char* key);
   void SaveState(FILEHANDLE scn, const char* key) const;
 
  private:
@@ -49,9 +53,9 @@ class RotaryJoint {
   void StowMotion(double dt);
   void ApplyTravelRule();
   double StowError() const;
-  void ShowIfMoved(double angleBefore);
-  void ShowAngle();
-  void GoOnline();
+  ArmEvents ShowIfMoved(double angleBefore);
+  ArmEvents ShowAngle();
+  ArmEvents GoOnline() const;
 
   int stowState_;
   int direction_;

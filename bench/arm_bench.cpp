@@ -42,12 +42,13 @@ void BM_IkStepAndJointSteps(benchmark::State& state) {
   const int outputJoint[IkController::OUT_COUNT] = {J_ROOT, J_SHOULDER, J_ELBOW, J_WRIST_V,
                                                     J_WRIST_H};
   for (auto _ : state) {
-    const double* rates = ik.Step(kDt);
+    ik.Step(kDt, arm.MakeIkView());
+    const double* rates = ik.GetOutputs();
     for (int i = 0; i < IkController::OUT_COUNT; ++i)
       arm.Joint(outputJoint[i]).SetCommand(rates[i]);
     for (int j = 0; j < J_COUNT; ++j) arm.Joint(j).Step(kDt, 0.0);
     benchmark::DoNotOptimize(rates);
-    if (ik.CheckReached()) ik.SetTarget(goal + _V(0.0, 0.0, -1.6) * (state.iterations() % 2));
+    if (ik.CheckReached(arm.EndEffector())) ik.SetTarget(goal + _V(0.0, 0.0, -1.6) * (state.iterations() % 2));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "module/exports.h"
+#include "plugin/exports.h"
 #include "sim/module_registry.h"
 #include "sim/vessel.h"
 

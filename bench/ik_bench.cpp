@@ -49,7 +49,7 @@ void BM_ReachFarTargetFromStowed(benchmark::State& state) {
     arm.Ik().SetTarget(target);
     state.ResumeTiming();
     simulated = 0.0;
-    while (!arm.Ik().CheckReached() && simulated < kGiveUp) {
+    while (!arm.Ik().CheckReached(arm.EndEffector()) && simulated < kGiveUp) {
       world->World().Step(kDt);
       simulated += kDt;
     }

@@ -8,11 +8,12 @@ enable_language(RC)
 
 set(VEXA_HOST_EXE orbiter.exe CACHE STRING "The simulator executable the module imports from")
 
-file(GLOB VEXA_MODULE_SOURCES CONFIGURE_DEPENDS
-  module/*.cpp arm/*.cpp payload/*.cpp operator/*.cpp dialogs/*.cpp)
-add_library(vexa_module_objects OBJECT ${VEXA_MODULE_SOURCES} host/sdk_entry.cpp)
-target_include_directories(vexa_module_objects PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_options(vexa_module_objects PRIVATE -Wall -Wextra -Wpedantic)
+include(${CMAKE_CURRENT_LIST_DIR}/module_layers.cmake)
+foreach(layer ${VEXA_MODULE_LAYERS})
+  target_compile_options(${layer} PRIVATE -Wall -Wextra -Wpedantic)
+endforeach()
+list(TRANSFORM VEXA_MODULE_LAYERS REPLACE "(.+)" "$<TARGET_OBJECTS:\\1>" OUTPUT_VARIABLE
+  VEXA_MODULE_OBJECTS)
 
 set(VEXA_HOST_DEF ${CMAKE_BINARY_DIR}/host_imports.def)
 set(VEXA_HOST_IMPLIB ${CMAKE_BINARY_DIR}/libhost_imports.a)
@@ -21,10 +22,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND}
     -DNM=i686-w64-mingw32-nm -DCXXFILT=i686-w64-mingw32-c++filt
     -DHOST_EXE=${VEXA_HOST_EXE} -DOUT=${VEXA_HOST_DEF}
-    "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:vexa_module_objects>,|>"
+    "-DOBJECTS=$<JOIN:${VEXA_MODULE_OBJECTS},|>"
     -P ${CMAKE_SOURCE_DIR}/cmake/host_imports.cmake
   COMMAND i686-w64-mingw32-dlltool -d ${VEXA_HOST_DEF} -l ${VEXA_HOST_IMPLIB}
-  DEPENDS vexa_module_objects $<TARGET_OBJECTS:vexa_module_objects>
+  DEPENDS ${VEXA_MODULE_LAYERS} ${VEXA_MODULE_OBJECTS}
           ${CMAKE_SOURCE_DIR}/cmake/host_imports.cmake
   COMMENT "Import library of the simulator's functions the module calls"
   VERBATIM)
@@ -32,7 +33,7 @@ add_custom_target(vexa_host_imports DEPENDS ${VEXA_HOST_IMPLIB})
 
 # The resource script names the icons relative to itself; windres needs the Windows
 # style constants, which the script leaves to the compiler's headers.
-add_library(VEXA SHARED $<TARGET_OBJECTS:vexa_module_objects> resources/windows.rc)
+add_library(VEXA SHARED ${VEXA_MODULE_OBJECTS} resources/windows.rc)
 set_target_properties(VEXA PROPERTIES PREFIX "" OUTPUT_NAME VEXA SUFFIX ".dll")
 set_source_files_properties(resources/windows.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/VEXA.rc")

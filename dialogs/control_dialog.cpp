@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "dialogs/control_dialog_parts.h"
-#include "dialogs/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "module/VEXA.h"
 #include "module/arm_registry.h"
 

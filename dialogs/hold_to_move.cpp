@@ -2,7 +2,7 @@
 // A row's first button wins when both are held; with neither held the motion is stopped,
 // so a released button stops its motion at the next tick.
 #include "dialogs/control_dialog_parts.h"
-#include "dialogs/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "module/VEXA.h"
 
 namespace control_dialog {
@@ -32,40 +32,25 @@ constexpr TargetRow kTargetRows[] = {
     {IDC_TARGET_REACH_OUT, IDC_TARGET_REACH_IN, 2},
 };
 
-void PlatformRow(HWND hDlg, LinearJoint& platform) {
-  if (!HasControl(hDlg, IDC_PARK)) return;  // the template without a rail
-  if (IsPushed(hDlg, IDC_PLATFORM_FORWARD)) {
-    platform.Forward();
-  } else if (IsPushed(hDlg, IDC_PLATFORM_BACKWARD)) {
-    platform.Backward();
-  } else {
-    platform.Stop();
-  }
+// +1 while the row's first button is held (it wins over the second), -1 for the second,
+// 0 for neither.
+int RowDirection(HWND hDlg, int first, int second) {
+  if (IsPushed(hDlg, first)) return +1;
+  return IsPushed(hDlg, second) ? -1 : 0;
 }
 
 }  // namespace
 
 void HoldToMove(HWND hDlg, VEXA& arm) {
-  PlatformRow(hDlg, arm.Platform());
-  for (const JointRow& row : kJointRows) {
-    RotaryJoint& joint = arm.Joint(row.joint);
-    if (IsPushed(hDlg, row.first)) {
-      joint.Increase();
-    } else if (IsPushed(hDlg, row.second)) {
-      joint.Decrease();
-    } else {
-      joint.Stop();
-    }
+  // The template without a rail has no platform row.
+  if (HasControl(hDlg, IDC_PARK)) {
+    arm.DrivePlatform(RowDirection(hDlg, IDC_PLATFORM_FORWARD, IDC_PLATFORM_BACKWARD));
   }
-  IkController& ik = arm.Ik();
+  for (const JointRow& row : kJointRows) {
+    arm.DriveJoint(row.joint, RowDirection(hDlg, row.first, row.second));
+  }
   for (const TargetRow& row : kTargetRows) {
-    if (IsPushed(hDlg, row.first)) {
-      ik.SetAxisButton(row.axis, +1);
-    } else if (IsPushed(hDlg, row.second)) {
-      ik.SetAxisButton(row.axis, -1);
-    } else {
-      ik.ReleaseAxisButton(row.axis);
-    }
+    arm.DriveTargetAxis(row.axis, RowDirection(hDlg, row.first, row.second));
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include "dialogs/editor_pages.h"
 #include "dialogs/page_fields.h"
-#include "dialogs/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "module/VEXA.h"
 
 using namespace page_fields;

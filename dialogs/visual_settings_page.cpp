@@ -6,10 +6,10 @@
 
 #include "dialogs/editor_pages.h"
 #include "dialogs/page_fields.h"
-#include "dialogs/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "module/VEXA.h"
-#include "module/attachment_tree.h"
-#include "module/vessel_lookup.h"
+#include "base/attachment_tree.h"
+#include "base/vessel_lookup.h"
 
 using namespace page_fields;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "module/exports.h"
+#include "plugin/exports.h"
 #include "sim/diagnostics.h"
 #include "sim/module_registry.h"
 #include "sim/msh_reader.h"

@@ -4,10 +4,13 @@
 // reaches the simulator only through the host interface.
 #pragma once
 
+#include "arm/arm_events.h"
 #include "arm/ik_controller.h"
+#include "arm/joint_index.h"
 #include "arm/linear_joint.h"
 #include "arm/rotary_joint.h"
 #include "host/host.h"
+#include "module/module_resources.h"
 #include "payload/payload_handler.h"
 
 // Manipulator status (MAIN_STATUS).
@@ -29,20 +32,6 @@ enum DialogNotification : UINT {
   MSG_MAIN_STATUS = WM_APP + 6,
   MSG_PLATFORM = WM_APP + 7,
   MSG_SUB_MODE = WM_APP + 8,
-};
-
-// Joints in the order they are stepped and saved.
-enum JointIndex { J_ROOT = 0, J_SHOULDER, J_ELBOW, J_WRIST_H, J_WRIST_V, J_WRIST_R, J_COUNT };
-
-// Joint reference points that the kinematics reads, in their order.
-enum JointReference {
-  REF_SHOULDER = 0,
-  REF_ROOT_HEADING,
-  REF_ELBOW,
-  REF_WRIST_H,
-  REF_WRIST_V,
-  REF_WRIST_V_UP,
-  REF_COUNT
 };
 
 struct PlatformEntry {
@@ -77,8 +66,7 @@ class VEXA : public VESSEL4 {
   int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
   bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override;
 
-  // ---- notifications from the members
-  void NotifyJointMoved(int cameraGroup);
+  // ---- state changes that tell the dialog
   void SetOnline();
   void SetLoadFactor(double loadFactor) { loadFactor_ = loadFactor; }
   void NotifyStatusChanged();
@@ -98,6 +86,11 @@ class VEXA : public VESSEL4 {
   void OpenControlDialog();
   void ReopenControlDialog();
   void ControlDialogClosed() { controlDialog_ = nullptr; }
+  // Hold-to-move: a joint, the platform or a target axis driven one way, the other way
+  // or stopped (direction +1, -1 or 0), until told otherwise.
+  void DriveJoint(int joint, int direction);
+  void DrivePlatform(int direction);
+  void DriveTargetAxis(int axis, int direction);
   // ---- payload commands: the handler's, followed by what they tell the dialog
   void GrappleOrRelease();
   // On: every other arm's highlighting goes off first (one arm flashes at a time).
@@ -150,6 +143,8 @@ class VEXA : public VESSEL4 {
   IkController& Ik() { return ikController_; }
   const IkController& Ik() const { return ikController_; }
   const VECTOR3& Reference(int i) const { return jointReference_[i]; }
+  // What the target-point controller reads of the arm as it is now.
+  IkView MakeIkView() const;
   // Present end-effector position: the first point of ARM_POINT, vessel frame.
   const VECTOR3& EndEffector() const { return armPoint_[0]; }
   VECTOR3* TargetPoint() { return &targetPoint_; }
@@ -204,6 +199,9 @@ class VEXA : public VESSEL4 {
   // per-frame step
   void RestoreGrapplePoint();
   void StepIk(double dt);
+  // Acts at once on what a part did; `joint` names the rotary joint that did it.
+  void Apply(const ArmEvents& events, const RotaryJoint* joint = nullptr);
+  void NotifyJointMoved(int cameraGroup);
   void StepJoints(double dt);
   void AfterJointMotion();
   void StowSequence();
@@ -291,11 +289,3 @@ class VEXA : public VESSEL4 {
   // ARM_POINT was read from the scenario; otherwise it is taken from the arm's pose.
   bool armPointLoaded_;
 };
-
-// Module-level resources shared read-only by every arm.
-struct ModuleResources {
-  HINSTANCE instance = nullptr;
-  HICON icons[11] = {};
-  HBITMAP buttonBitmap = nullptr;
-};
-const ModuleResources& GetModuleResources();

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "module/VEXA.h"
-#include "module/geometry.h"
+#include "base/geometry.h"
 
 using namespace geometry;
 
@@ -90,7 +90,7 @@ void VEXA::clbkSetClassCaps(FILEHANDLE) {
   linearJoint_.AttachVessel(self);
   for (RotaryJoint* joint : joints_) joint->AttachVessel(self);
   payloadHandler_.AttachVessel(self);
-  ikController_.AttachVessel(self);
+  ikController_.AttachVessel(self, &targetPoint_, scaleFactor_, joystickStatus_ == CTRL_TARGET);
   FinishLoad(false);
 }
 

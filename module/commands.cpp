@@ -1,8 +1,7 @@
 // The vessel's commands (from the keyboard, the control dialog and the editor) and the
 // notifications its members send back. A command the present state does not allow is
 // ignored without a word.
-#include "dialogs/control_dialog.h"
-#include "dialogs/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "module/VEXA.h"
 
 void VEXA::NotifyDialog(UINT message) {
@@ -37,13 +36,13 @@ void VEXA::StowArm() {
   wristVJoint_.StartStowing();
   wristRJoint_.StartStowing();
   mainStatus_ = MAIN_STOWING;
-  ikController_.ResetTarget();
+  ikController_.ResetTarget(EndEffector());
   NotifyDialog(MSG_MAIN_STATUS);
 }
 
 void VEXA::StowArmNow() {
   if (payloadHandler_.HasPayload()) GrappleOrRelease();
-  for (RotaryJoint* joint : joints_) joint->SnapToStow();
+  for (RotaryJoint* joint : joints_) Apply(joint->SnapToStow(), joint);
   // The joints jumped outside the frame, and the next step starts by clearing the flag
   // that says they moved: GR_PNT and ARM_POINT take the stowed pose here and now, so a
   // save that follows writes the pose that goes with MAIN_STATUS 0.
@@ -61,7 +60,7 @@ void VEXA::ParkPlatform() {
 void VEXA::ParkPlatformNow() {
   // Parking at once places the arm on the rail: on the core ship as it is now.
   RefreshCoreShip();
-  linearJoint_.ParkNow();
+  Apply(linearJoint_.ParkNow());
   NotifyDialog(MSG_PLATFORM);
 }
 
@@ -81,10 +80,10 @@ void VEXA::GrappleClosestObject() {
 // nothing.
 void VEXA::AutoGrappleStep() {
   const int before = targetSubMode_;
-  const bool tracking = ikController_.TrackClosestObject(!grappleFirstPassDone_);
+  const bool tracking = ikController_.TrackClosestObject(!grappleFirstPassDone_, MakeIkView());
   targetSubMode_ = tracking ? SUB_GRAPPLE_CLOSEST : SUB_TARGET;
   grappleFirstPassDone_ = true;
-  const bool settled = targetSubMode_ == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled();
+  const bool settled = targetSubMode_ == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled(EndEffector());
   if (settled && payloadHandler_.GrappleAllowed()) GrappleOrRelease();
   if (settled && !payloadHandler_.HasPayload()) targetSubMode_ = SUB_TARGET;
   if (targetSubMode_ != before) NotifyDialog(MSG_SUB_MODE);
@@ -94,7 +93,7 @@ void VEXA::SetControlMode(int mode) {
   joystickStatus_ = mode;
   UpdateTargetSubMode();
   NotifyDialog(MSG_CONTROL_MODE);
-  ikController_.UpdateMarkerVisibility();
+  ikController_.UpdateMarkerVisibility(joystickStatus_ == CTRL_TARGET);
   if (joystickStatus_ == CTRL_TARGET) SetTargetToEndEffector();
 }
 
@@ -110,8 +109,10 @@ void VEXA::SetCameraMode(int mode) {
 
 void VEXA::OpenControlDialog() {
   if (controlDialog_) return;
+  const ModuleResources& resources = GetModuleResources();
+  if (!resources.controlDialogProc) return;
   const int resourceId = railEnabled_ ? IDD_CONTROL_RAIL : IDD_CONTROL_NO_RAIL;
-  controlDialog_ = oapiOpenDialogEx(GetModuleResources().instance, resourceId, ControlDialogProc,
+  controlDialog_ = oapiOpenDialogEx(resources.instance, resourceId, resources.controlDialogProc,
                                     DLG_ALLOWMULTI | DLG_CAPTIONCLOSE | DLG_CAPTIONHELP, this);
 }
 
@@ -121,4 +122,34 @@ void VEXA::ReopenControlDialog() {
   SendMessage(controlDialog_, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(this));
   controlDialog_ = nullptr;
   OpenControlDialog();
+}
+
+void VEXA::DriveJoint(int joint, int direction) {
+  if (joint < 0 || joint >= J_COUNT) return;
+  RotaryJoint& driven = *joints_[joint];
+  if (direction > 0) {
+    Apply(driven.Increase(), &driven);
+  } else if (direction < 0) {
+    Apply(driven.Decrease(), &driven);
+  } else {
+    driven.Stop();
+  }
+}
+
+void VEXA::DrivePlatform(int direction) {
+  if (direction > 0) {
+    Apply(linearJoint_.Forward());
+  } else if (direction < 0) {
+    Apply(linearJoint_.Backward());
+  } else {
+    linearJoint_.Stop();
+  }
+}
+
+void VEXA::DriveTargetAxis(int axis, int direction) {
+  if (direction != 0) {
+    Apply(ikController_.SetAxisButton(axis, direction));
+  } else {
+    ikController_.ReleaseAxisButton(axis);
+  }
 }

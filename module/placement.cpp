@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "module/VEXA.h"
-#include "module/attachment_tree.h"
-#include "module/geometry.h"
+#include "base/attachment_tree.h"
+#include "base/geometry.h"
 #include "module/placement_math.h"
-#include "module/vessel_lookup.h"
+#include "base/vessel_lookup.h"
 
 using geometry::kMinRailLength;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "arm/vecmat.h"
-#include "module/geometry.h"
+#include "base/vecmat.h"
+#include "base/geometry.h"
 
 namespace placement {
 

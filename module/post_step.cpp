@@ -1,6 +1,6 @@
 // The per-frame step: every member driven in a fixed order, each phase a named call.
 #include "module/VEXA.h"
-#include "module/vessel_lookup.h"
+#include "base/vessel_lookup.h"
 
 void VEXA::clbkPostStep(double /*simt*/, double simdt, double /*mjd*/) {
   if (!TrackCoreShip()) return;
@@ -8,7 +8,7 @@ void VEXA::clbkPostStep(double /*simt*/, double simdt, double /*mjd*/) {
   RestoreGrapplePoint();
   if (mainStatus_ != MAIN_STOWING) ReadManualControls();
   StepIk(simdt);
-  linearJoint_.Step(simdt, loadFactor_);
+  Apply(linearJoint_.Step(simdt, loadFactor_));
   StepJoints(simdt);
   StepPayload(simdt);
   UpdateTargetSubMode();
@@ -39,16 +39,39 @@ void VEXA::RestoreGrapplePoint() {
 
 void VEXA::StepIk(double dt) {
   if (joystickStatus_ != CTRL_TARGET || mainStatus_ != MAIN_ONLINE) return;
-  const double* rates = ikController_.Step(dt);
-  rootJoint_.SetCommand(rates[IkController::OUT_ROOT]);
-  shoulderJoint_.SetCommand(rates[IkController::OUT_SHOULDER]);
-  elbowJoint_.SetCommand(rates[IkController::OUT_ELBOW]);
-  wristVJoint_.SetCommand(rates[IkController::OUT_WRIST_V]);
-  wristHJoint_.SetCommand(rates[IkController::OUT_WRIST_H]);
+  Apply(ikController_.Step(dt, MakeIkView()));
+  const double* rates = ikController_.GetOutputs();
+  Apply(rootJoint_.SetCommand(rates[IkController::OUT_ROOT]));
+  Apply(shoulderJoint_.SetCommand(rates[IkController::OUT_SHOULDER]));
+  Apply(elbowJoint_.SetCommand(rates[IkController::OUT_ELBOW]));
+  Apply(wristVJoint_.SetCommand(rates[IkController::OUT_WRIST_V]));
+  Apply(wristHJoint_.SetCommand(rates[IkController::OUT_WRIST_H]));
 }
 
 void VEXA::StepJoints(double dt) {
-  for (RotaryJoint* joint : joints_) joint->Step(dt, loadFactor_);
+  for (RotaryJoint* joint : joints_) Apply(joint->Step(dt, loadFactor_), joint);
+}
+
+IkView VEXA::MakeIkView() const {
+  IkView view;
+  view.reference = jointReference_;
+  view.endEffector = EndEffector();
+  view.elbowFraction = elbowJoint_.GetFraction();
+  view.payloadHeld = payloadHandler_.HasPayload();
+  view.hasClosest = payloadHandler_.GetClosestPoint(view.closestPoint);
+  return view;
+}
+
+// What a part did, acted on at once. A joint's motion moves the cameras that ride on it.
+void VEXA::Apply(const ArmEvents& events, const RotaryJoint* joint) {
+  if (events.wentOnline) SetOnline();
+  if (events.moved) NotifyJointMoved(joint ? joint->GetCameraGroup() : 0);
+  if (events.platformChanged) NotifyDialog(MSG_PLATFORM);
+  if (events.platformPlaced) PlaceOnRail(linearJoint_.GetFraction(), true);
+  if (events.stowWrist) {
+    wristHJoint_.StartStowing();
+    wristVJoint_.StartStowing();
+  }
 }
 
 // GR_PNT follows the grapple frame while the arm moves, and once more in the frame

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "module/VEXA.h"
-#include "module/geometry.h"
+#include "base/geometry.h"
 
 using geometry::kClipRadius;
 using geometry::kMaxScale;

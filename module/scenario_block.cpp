@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "module/VEXA.h"
-#include "module/geometry.h"
-#include "module/scenario_scan.h"
+#include "base/geometry.h"
+#include "base/scenario_scan.h"
 
 using geometry::kMaxScale;
 using geometry::kMinScale;
@@ -144,7 +144,7 @@ bool VEXA::LoadTopLevelKey(const char* line) {
 
 void VEXA::LoadMemberLine(char* line, void* status) {
   linearJoint_.LoadState(line);
-  for (int j = 0; j < J_COUNT; ++j) joints_[j]->LoadState(line, kJointKeys[j]);
+  for (int j = 0; j < J_COUNT; ++j) Apply(joints_[j]->LoadState(line, kJointKeys[j]), joints_[j]);
   payloadHandler_.LoadState(line);
   ikController_.LoadState(line, kIkKey);
   // The host's parser sees every such line; it ignores what is not a generic key.
@@ -156,7 +156,7 @@ void VEXA::LoadMemberLine(char* line, void* status) {
 void VEXA::FinishLoad(bool notifyDialog) {
   UpdateTargetSubMode();
   if (notifyDialog) NotifyDialog(MSG_CONTROL_MODE);
-  ikController_.UpdateMarkerVisibility();
+  ikController_.UpdateMarkerVisibility(joystickStatus_ == CTRL_TARGET);
   if (joystickStatus_ == CTRL_TARGET) SetTargetToEndEffector();
   if (notifyDialog) {
     NotifyDialog(MSG_MAIN_STATUS);

@@ -2,7 +2,7 @@
 #include "module/VEXA.h"
 
 #include "module/arm_registry.h"
-#include "module/geometry.h"
+#include "base/geometry.h"
 
 using namespace geometry;
 

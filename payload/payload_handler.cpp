@@ -1,7 +1,7 @@
 // The payload handler's bindings, limits and per-frame step, and what it reports back.
 #include "payload/payload_handler.h"
 
-#include "payload/fixed_text.h"
+#include "base/fixed_text.h"
 #include "payload/payload_events.h"
 
 namespace {

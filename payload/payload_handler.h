@@ -17,7 +17,7 @@
 #include "payload/closest_search.h"
 #include "payload/end_effector_view.h"
 #include "payload/highlighter.h"
-#include "payload/vessel_tree.h"
+#include "base/vessel_tree.h"
 
 class PayloadHandler {
  public:

@@ -6,7 +6,7 @@
 //   FLASH_OFF    1 when highlighting is switched off
 #include <cstdio>
 
-#include "module/scenario_scan.h"
+#include "base/scenario_scan.h"
 #include "payload/payload_handler.h"
 
 namespace {

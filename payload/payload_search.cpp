@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "payload/fixed_text.h"
+#include "base/fixed_text.h"
 #include "payload/payload_handler.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // grapple write. Every 2 s the dialog is asked to reread them.
 #include <cstdio>
 
-#include "payload/fixed_text.h"
+#include "base/fixed_text.h"
 #include "payload/payload_events.h"
 #include "payload/payload_handler.h"
 

@@ -5,7 +5,7 @@
 //
 // Forces on an attached vessel are not integrated, so they go to the root of the core
 // ship's attachment tree (the core ship itself when it hangs from nothing), in its frame.
-#include "arm/vecmat.h"
+#include "base/vecmat.h"
 #include "payload/payload_handler.h"
 
 void PayloadHandler::TransferThrust() {

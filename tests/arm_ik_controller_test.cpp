@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "arm/vecmat.h"
+#include "base/vecmat.h"
 #include "module/VEXA.h"
 #include "tests/support/arm_fixture.h"
 
@@ -25,6 +25,15 @@ VECTOR3 Rotate(const VECTOR3& v, const VECTOR3& a, double angle) {
 class IkControllerTest : public ArmFixture {
  protected:
   IkController& Ik() { return arm().Ik(); }
+  // One step of the controller on the arm as it is now; its outputs.
+  const double* Solve(double dt) {
+    events_ = Ik().Step(dt, arm().MakeIkView());
+    return Ik().GetOutputs();
+  }
+  bool Reached() { return Ik().CheckReached(arm().EndEffector()); }
+  bool Settled() { return Ik().IsSettled(arm().EndEffector()); }
+
+  ArmEvents events_;  // of the last Solve
 
   // Puts joints at angles (deg) at once and lets one frame bring the end effector's
   // attachment point and its recorded position up to date.
@@ -73,7 +82,7 @@ TEST_F(IkControllerTest, RootRateGrowsWithTheHeadingErrorAndSaturates) {
     SCOPED_TRACE(c.alphaDeg);
     ASSERT_TRUE(
         Ik().SetTarget(5.0 * _V(std::sin(c.alphaDeg * kDeg), 0.0, std::cos(c.alphaDeg * kDeg))));
-    const double* out = Ik().Step(0.0);
+    const double* out = Solve(0.0);
     EXPECT_NEAR(out[IkController::OUT_ROOT], c.expected, 1e-5);
   }
 }
@@ -105,7 +114,7 @@ TEST_F(IkControllerTest, BendingRatesFollowTheMissAngleFromEachPivot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TargetTurnedAbout(arm().Reference(c.reference), c.acrossPlane, c.missDeg * kDeg);
-    const double* out = Ik().Step(0.0);
+    const double* out = Solve(0.0);
     EXPECT_NEAR(std::fabs(out[c.output]), c.expected, 1e-4);
   }
 }
@@ -144,7 +153,7 @@ TEST_F(IkControllerTest, VerticalWristKeepsTheCrossProductRuleWhileItsAxisIsVert
       SCOPED_TRACE(testing::Message() << offset.x << " " << offset.y << " " << offset.z);
       const VECTOR3 effector = arm().EndEffector();
       ASSERT_TRUE(Ik().SetTarget(effector + offset));
-      const double out = Ik().Step(0.0)[IkController::OUT_WRIST_V];
+      const double out = Solve(0.0)[IkController::OUT_WRIST_V];
       const VECTOR3 c = x(unit(effector + offset - pivot), unit(effector - pivot));
       if (out == 0.0) continue;  // the target in line with the wrist's lever
       EXPECT_EQ(out > 0.0, dotp(c, axis) > 0.0);
@@ -173,7 +182,7 @@ TEST_F(IkControllerTest, VerticalWristTurnsTowardsTheTargetAboutItsTiltedAxis) {
     for (double turnDeg : {5.0, -5.0}) {
       SCOPED_TRACE(testing::Message() << p.name << ", turned " << turnDeg << " deg");
       ASSERT_TRUE(Ik().SetTarget(pivot + Rotate(lever, axis, turnDeg * kDeg) * 0.8));
-      const double out = Ik().Step(0.0)[IkController::OUT_WRIST_V];
+      const double out = Solve(0.0)[IkController::OUT_WRIST_V];
       EXPECT_NEAR(out, turnDeg > 0.0 ? 0.8 : -0.8, 1e-12);
     }
   }
@@ -184,7 +193,7 @@ TEST_F(IkControllerTest, VerticalWristTurnsTowardsTheTargetAboutItsTiltedAxis) {
 TEST_F(IkControllerTest, FoldedElbowReturnsTheWristToStraight) {
   Pose(60.0, 0.5 * 195.0, 130.0, 80.0);
   ASSERT_TRUE(Ik().SetTarget(arm().EndEffector() + _V(1.0, 1.0, 1.0)));
-  Ik().SetAxisButton(IkController::AZIMUTH, +1);
+  arm().DriveTargetAxis(IkController::AZIMUTH, +1);
   StepWorld(kDt);
   const double* out = Ik().GetOutputs();
   EXPECT_EQ(out[IkController::OUT_WRIST_H], 0.0);
@@ -312,7 +321,7 @@ TEST_F(IkControllerTest, EndEffectorOutOfReachHoldsTheArmUntilTheTargetIsMoved) 
       EXPECT_NEAR(length(unit(target) - unit(effector)), 0.0, 1e-6) << "in its direction";
       EXPECT_NEAR(length(target), 0.274 + 12.2 * p.reach, 1e-6);
 
-      const double* out = Ik().Step(kDt);
+      const double* out = Solve(kDt);
       for (int i = 0; i < IkController::OUT_COUNT; ++i) EXPECT_EQ(out[i], 0.0) << i;
       EXPECT_EQ(Ik().GetMarker().col->x, p.green ? 0.1 : 1.0) << "the marker tells the truth";
 
@@ -326,33 +335,33 @@ TEST_F(IkControllerTest, EndEffectorOutOfReachHoldsTheArmUntilTheTargetIsMoved) 
 
 // Axis motion: k, m, b per axis; azimuth and elevation wrap, reach is clamped.
 TEST_F(IkControllerTest, AxesAccelerateWrapAndClamp) {
-  Ik().SetAxisButton(IkController::AZIMUTH, +1);
-  for (int i = 0; i < 200; ++i) Ik().Step(kDt);  // 0.02 /s^2 for 3 s: at 0.06 /s
+  arm().DriveTargetAxis(IkController::AZIMUTH, +1);
+  for (int i = 0; i < 200; ++i) Solve(kDt);  // 0.02 /s^2 for 3 s: at 0.06 /s
   EXPECT_DOUBLE_EQ(Ik().GetSpeed(IkController::AZIMUTH), 0.06);
   Ik().LoadState("IK_PARAMS 1 0.99 0 0", "IK_PARAMS");
-  Ik().Step(0.5);
+  Solve(0.5);
   EXPECT_NEAR(Ik().GetState(IkController::AZIMUTH), 0.02, 1e-12);
   Ik().ReleaseAxisButton(IkController::AZIMUTH);
   int steps = 0;
   while (Ik().GetSpeed(IkController::AZIMUTH) != 0.0 && steps < 1000) {
-    Ik().Step(kDt);
+    Solve(kDt);
     ++steps;
   }
   EXPECT_NEAR(steps, 60, 1) << "0.06 /s at 0.06 /s^2 stops within 1 s";
 
   Ik().LoadState("IK_PARAMS 1 0 0 0.999", "IK_PARAMS");
   Ik().SetReachCommand(1.0);
-  for (int i = 0; i < 300; ++i) Ik().Step(kDt);
+  for (int i = 0; i < 300; ++i) Solve(kDt);
   EXPECT_EQ(Ik().GetState(IkController::REACH), 1.0);
   EXPECT_DOUBLE_EQ(Ik().GetSpeed(IkController::REACH), 0.05);
   Ik().SetReachCommand(0.0);
   while (Ik().GetSpeed(IkController::REACH) != 0.0 && steps < 2000) {
-    Ik().Step(kDt);
+    Solve(kDt);
     ++steps;
     ASSERT_EQ(Ik().GetState(IkController::REACH), 1.0) << "the stored speed decays first";
   }
   Ik().SetReachCommand(-1.0);
-  Ik().Step(kDt);
+  Solve(kDt);
   EXPECT_LT(Ik().GetState(IkController::REACH), 1.0);
 }
 
@@ -392,26 +401,30 @@ TEST_F(IkControllerTest, ReachedWithinTheToleranceAndSettledOnlyAtRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
     ASSERT_TRUE(Ik().SetTarget(arm().EndEffector() + _V(0.0, c.offset, 0.0)));
-    const double* out = Ik().Step(kDt);
-    EXPECT_EQ(Ik().CheckReached(), c.reached);
+    const double* out = Solve(kDt);
+    EXPECT_EQ(Reached(), c.reached);
     const VECTOR3 colour = *Ik().GetMarker().col;
     EXPECT_EQ(colour.x, c.reached ? 0.1 : 1.0) << "green when reached, else red";
     double sum = 0.0;
     for (int i = 0; i < IkController::OUT_COUNT; ++i) sum += std::fabs(out[i]);
     EXPECT_EQ(sum == 0.0, c.reached);
-    EXPECT_EQ(Ik().IsSettled(), c.reached);
+    EXPECT_EQ(Settled(), c.reached);
   }
   Ik().SetReachCommand(1.0);
-  Ik().Step(kDt);
-  EXPECT_FALSE(Ik().IsSettled()) << "a moving target is not settled on";
+  Solve(kDt);
+  EXPECT_FALSE(Settled()) << "a moving target is not settled on";
 }
 
 // Target commands wake a stowed arm; a zero command does not.
 TEST_F(IkControllerTest, TargetCommandsPutTheArmOnline) {
   ASSERT_EQ(arm().GetMainStatus(), MAIN_STOWED);
-  Ik().SetAzimuthCommand(0.0);
+  EXPECT_FALSE(Ik().SetAzimuthCommand(0.0).wentOnline);
+  EXPECT_TRUE(Ik().SetElevationCommand(-0.3).wentOnline);
+  EXPECT_TRUE(Ik().SetAxisButton(IkController::REACH, +1).wentOnline);
+  // Through the vessel, what the controller says takes effect.
+  arm().DriveTargetAxis(IkController::AZIMUTH, 0);
   EXPECT_EQ(arm().GetMainStatus(), MAIN_STOWED);
-  Ik().SetElevationCommand(-0.3);
+  arm().DriveTargetAxis(IkController::AZIMUTH, -1);
   EXPECT_EQ(arm().GetMainStatus(), MAIN_ONLINE);
 }
 
@@ -436,8 +449,8 @@ TEST_F(IkControllerTest, EndEffectorConvergesOnAReachableTarget) {
   const VECTOR3 goal = arm().EndEffector() + _V(1.0, -0.5, 0.8);
   ASSERT_TRUE(Ik().SetTarget(goal));
   arm().SetOnline();
-  for (int i = 0; i < 60 * 120 && !Ik().CheckReached(); ++i) StepWorld(kDt);
-  EXPECT_TRUE(Ik().CheckReached()) << "still " << length(Ik().GetOffset()) << " m off";
+  for (int i = 0; i < 60 * 120 && !Reached(); ++i) StepWorld(kDt);
+  EXPECT_TRUE(Reached()) << "still " << length(Ik().GetOffset()) << " m off";
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "sim/window_service.h"
 #include "tests/support/arm_fixture.h"
 
@@ -313,7 +313,7 @@ TEST(ControlDialog, WithoutARailTheDialogHasNoPlatformAndNeverActsOnIt) {
   ASSERT_EQ(d.W().ResourceId(d.Dlg()), IDD_CONTROL_NO_RAIL);
   EXPECT_EQ(d.C(IDC_PARK), nullptr);
   EXPECT_EQ(d.C(IDC_PLATFORM_FORWARD), nullptr);
-  d.Arm().Platform().Forward();
+  d.Arm().DrivePlatform(+1);
   d.World().Step(6);
   EXPECT_EQ(d.Arm().Platform().GetDirection(), LinearJoint::FORWARD) << "the timer leaves it alone";
   SendMessage(d.Dlg(), WM_APP + 7, 0, 0);

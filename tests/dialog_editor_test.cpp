@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "sim/window_service.h"
 #include "tests/support/arm_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "operator/hud_layout.h"
-#include "operator/hud_painter.h"
+#include "hud/hud_layout.h"
+#include "hud/hud_painter.h"
 #include "sim/hud_display_list.h"
 #include "sim/hud_sketchpad.h"
 #include "tests/support/hud_paint.h"

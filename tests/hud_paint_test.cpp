@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "operator/hud_layout.h"
+#include "hud/hud_layout.h"
 #include "tests/support/hud_paint.h"
 
 namespace {

@@ -190,7 +190,7 @@ TEST(ArmForwardKinematics, PostStepKeepsGrapplePointOnTheJointsThroughMoveAndSto
   };
 
   armtest::CloseControlDialog(arm);
-  for (int j = 0; j < 6; ++j) arm.Joint(j).Increase();
+  for (int j = 0; j < 6; ++j) arm.DriveJoint(j, +1);
   world.Step(90);
   for (int j = 0; j < 6; ++j) ASSERT_GT(arm.Joint(j).GetAngle(), kStowPose[j] + 1.0) << j;
   ExpectFrame(GrapplePoint(arm), ReferenceGrappleFrame(presentPose(), 3.0));

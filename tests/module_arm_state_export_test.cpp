@@ -9,7 +9,7 @@
 
 #include "app/world_view.h"
 #include "host/arm_record.h"
-#include "module/exports.h"
+#include "plugin/exports.h"
 #include "sim/module_registry.h"
 #include "sim/vessel.h"
 #include "tests/support/arm_fixture.h"
@@ -29,8 +29,8 @@ TEST(ArmStateExport, WritesWhatTheArmHolds) {
   ArmWorld world(ArmScenario(
       {{"Arm", "CORE_NAME Core\nJOYSTICK_STATUS 1\nCORE_PARAMS 0 1 -10 0 1 10 0.25\n"}}));
   VEXA& arm = world.Arm();
-  arm.Joint(J_SHOULDER).Increase();
-  arm.Platform().Forward();
+  arm.DriveJoint(J_SHOULDER, +1);
+  arm.DrivePlatform(+1);
   world.Step(60);
 
   const VexaArmRecord r = Read(arm);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "module/exports.h"
+#include "plugin/exports.h"
 #include "sim/module_registry.h"
 #include "sim/window_service.h"
 #include "sim/world.h"

@@ -18,7 +18,7 @@ using armtest::ArmWorld;
 TEST(ArmPostStep, DoesNothingWithoutTheCoreShipAndRunsFromTheFrameItIsCreated) {
   ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Later\nJOYSTICK_STATUS 1\n"}}, false));
   VEXA& arm = world.Arm();
-  arm.Joint(J_ROOT).Increase();
+  arm.DriveJoint(J_ROOT, +1);
   ASSERT_EQ(arm.GetMainStatus(), MAIN_ONLINE);  // commands still change the state at once
 
   world.Step(30);
@@ -33,7 +33,7 @@ TEST(ArmPostStep, DoesNothingWithoutTheCoreShipAndRunsFromTheFrameItIsCreated) {
 
 TEST(ArmPostStep, AnEmptyCoreNameNeverMovesAJoint) {
   ArmWorld world(ArmScenario({{"Arm", "JOYSTICK_STATUS 1\n"}}, true));
-  world.Arm().Joint(J_SHOULDER).Increase();
+  world.Arm().DriveJoint(J_SHOULDER, +1);
   world.Step(30);
   EXPECT_EQ(world.Arm().Joint(J_SHOULDER).GetAngle(), 14.0);
 }
@@ -78,8 +78,8 @@ TEST(ArmPostStep, StowAndParkCompleteAfterLoadingAStateOutsideTheirRange) {
                                "CORE_NAME Core\nMAIN_STATUS 2\nJOYSTICK_STATUS 1\n"
                                "ROOT_ROT 7 45 0\nLIN_PARAMS 7 3 0\n"}}));
   VEXA& arm = world.Arm();
-  arm.Joint(J_ROOT).Increase();
-  arm.Platform().Forward();
+  arm.DriveJoint(J_ROOT, +1);
+  arm.DrivePlatform(+1);
   world.Step(60);
   arm.Joint(J_ROOT).Stop();
   arm.Platform().Stop();
@@ -172,7 +172,7 @@ TEST_F(StowSequence, AMotionCommandToAJointNotStowingEndsTheSequence) {
   Arm().StowArm();
   world_.Step(2);
   StatusMessages();
-  Arm().Joint(J_ROOT).Increase();
+  Arm().DriveJoint(J_ROOT, +1);
   EXPECT_EQ(Arm().GetMainStatus(), MAIN_ONLINE);
   EXPECT_EQ(StatusMessages(), 1);
 

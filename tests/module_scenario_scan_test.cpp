@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "module/scenario_scan.h"
+#include "base/scenario_scan.h"
 
 using scenario::MatchesKey;
 using scenario::ScanDoubles;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "arm/vecmat.h"
+#include "base/vecmat.h"
 #include "module/VEXA.h"
 #include "module/placement_math.h"
 #include "sim/attachment.h"

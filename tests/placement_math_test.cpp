@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "arm/vecmat.h"
+#include "base/vecmat.h"
 
 namespace {
 

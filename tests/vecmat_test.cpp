@@ -1,5 +1,5 @@
 // The shared vector and matrix operations at their edges.
-#include "arm/vecmat.h"
+#include "base/vecmat.h"
 
 #include <gtest/gtest.h>
 #include <numbers>

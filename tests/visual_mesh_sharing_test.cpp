@@ -89,7 +89,7 @@ TEST(MeshSharing, AnArmsAnimatedMeshIsItsOwnAndMovesAlone) {
   EXPECT_FALSE(arm.Visual().Shares(0)) << "the arm's pose needs vertices of its own";
   EXPECT_TRUE(other.Visual().Shares(0));
 
-  world.Arm("Arm").Joint(J_ROOT).Increase();
+  world.Arm("Arm").DriveJoint(J_ROOT, +1);
   world.Step(60);
   const std::vector<float> turned = FirstVertexZ(arm);
   EXPECT_NE(turned, stowed) << "the root turned";

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "module/exports.h"
+#include "plugin/exports.h"
 #include "sim/module_registry.h"
 #include "sim/window_service.h"
 

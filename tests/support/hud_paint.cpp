@@ -1,7 +1,7 @@
 #include "tests/support/hud_paint.h"
 
-#include "operator/hud_layout.h"
-#include "operator/hud_painter.h"
+#include "hud/hud_layout.h"
+#include "hud/hud_painter.h"
 #include "sim/hud_display.h"
 #include "sim/hud_sketchpad.h"
 

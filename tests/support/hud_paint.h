@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "operator/hud_view.h"
+#include "hud/hud_view.h"
 #include "sim/hud_display_list.h"
 #include "sim/hud_tools.h"
 #include "tests/support/sim_fixture.h"

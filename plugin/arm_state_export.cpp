@@ -9,7 +9,7 @@
 #include "host/arm_record.h"
 #include "module/VEXA.h"
 #include "module/arm_registry.h"
-#include "module/exports.h"
+#include "plugin/exports.h"
 
 static_assert(std::is_same_v<decltype(&vexaReadArmState), VexaReadArmStateFn>);
 static_assert(J_COUNT == VEXA_ARM_JOINTS);

@@ -1,4 +1,4 @@
-#include "operator/hud_painter.h"
+#include "hud/hud_painter.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "arm/vecmat.h"
+#include "base/vecmat.h"
 
 #include <cmath>
 
-#include "module/geometry.h"
+#include "base/geometry.h"
 
 namespace vecmat {
 

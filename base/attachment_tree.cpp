@@ -1,4 +1,4 @@
-#include "module/attachment_tree.h"
+#include "base/attachment_tree.h"
 
 namespace attachment_tree {
 namespace {

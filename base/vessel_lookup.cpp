@@ -1,4 +1,4 @@
-#include "module/vessel_lookup.h"
+#include "base/vessel_lookup.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "module/scenario_scan.h"
+#include "base/scenario_scan.h"
 
 #include <cctype>
 #include <cerrno>

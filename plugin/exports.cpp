@@ -1,17 +1,15 @@
 // The module's exports: what the simulator calls to load the module, to create and
 // destroy arm vessels and to open the scenario editor's pages for one of them.
-#include "module/exports.h"
+#include "plugin/exports.h"
 
 #include <new>
 
+#include "dialogs/control_dialog.h"
 #include "dialogs/editor_pages.h"
-#include "dialogs/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "module/VEXA.h"
 
 namespace {
-
-// One copy per loaded module, read-only for the arms after InitModule.
-ModuleResources g_resources;
 
 // Icon ids in the order they are loaded and stored in ModuleResources::icons.
 constexpr int kIconIds[] = {
@@ -29,7 +27,7 @@ void AddEditorPage(HWND hEditor, const char* label, WORD resourceId, DLGPROC pag
     page.btnlabel[i] = label[i];
   }
   page.btnlabel[i] = '\0';
-  page.hDLL = g_resources.instance;
+  page.hDLL = GetModuleResources().instance;
   page.ResId = resourceId;
   page.TabProc = pageProc;
   SendMessage(hEditor, WM_USER, ED_ADDPAGEBUTTON, reinterpret_cast<LPARAM>(&page));
@@ -37,22 +35,23 @@ void AddEditorPage(HWND hEditor, const char* label, WORD resourceId, DLGPROC pag
 
 }  // namespace
 
-const ModuleResources& GetModuleResources() { return g_resources; }
-
 DLLCLBK void InitModule(HINSTANCE hModule) {
-  g_resources.instance = hModule;
+  ModuleResources& resources = EditModuleResources();
+  resources.instance = hModule;
+  resources.controlDialogProc = ControlDialogProc;
   int slot = 0;
-  for (int id : kIconIds) g_resources.icons[slot++] = LoadIcon(hModule, MAKEINTRESOURCE(id));
-  g_resources.buttonBitmap = LoadBitmap(hModule, MAKEINTRESOURCE(IDB_PARKING));
+  for (int id : kIconIds) resources.icons[slot++] = LoadIcon(hModule, MAKEINTRESOURCE(id));
+  resources.buttonBitmap = LoadBitmap(hModule, MAKEINTRESOURCE(IDB_PARKING));
 }
 
 DLLCLBK void ExitModule(HINSTANCE) {
-  for (HICON& icon : g_resources.icons) {
+  ModuleResources& resources = EditModuleResources();
+  for (HICON& icon : resources.icons) {
     if (icon) DestroyIcon(icon);
     icon = nullptr;
   }
-  if (g_resources.buttonBitmap) DeleteObject(g_resources.buttonBitmap);
-  g_resources.buttonBitmap = nullptr;
+  if (resources.buttonBitmap) DeleteObject(resources.buttonBitmap);
+  resources.buttonBitmap = nullptr;
 }
 
 DLLCLBK VESSEL* ovcInit(OBJHANDLE hVessel, int flightmodel) {

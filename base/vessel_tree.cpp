@@ -1,4 +1,4 @@
-#include "payload/vessel_tree.h"
+#include "base/vessel_tree.h"
 
 #include <algorithm>
 

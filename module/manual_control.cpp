@@ -73,22 +73,22 @@ void VEXA::ReadManualControls() {
 
   switch (joystickStatus_) {
     case CTRL_TARGET:
-      give([&](double v) { ikController_.SetElevationCommand(v); },
-           [&](const Pair& p) { ikController_.SetAzimuthCommand(RightPositive(p.left, p.right)); },
-           [&](const Pair& p) { wristRJoint_.SetCommand(FirstPositive(p.left, p.right)); });
+      give([&](double v) { Apply(ikController_.SetElevationCommand(v)); },
+           [&](const Pair& p) { Apply(ikController_.SetAzimuthCommand(RightPositive(p.left, p.right))); },
+           [&](const Pair& p) { Apply(wristRJoint_.SetCommand(FirstPositive(p.left, p.right))); });
       break;
     case CTRL_SHOULDER:
-      give([&](double v) { shoulderJoint_.SetCommand(v); },
-           [&](const Pair& p) { rootJoint_.SetCommand(RightPositive(p.left, p.right)); }, none);
+      give([&](double v) { Apply(shoulderJoint_.SetCommand(v)); },
+           [&](const Pair& p) { Apply(rootJoint_.SetCommand(RightPositive(p.left, p.right))); }, none);
       break;
     case CTRL_ELBOW:
-      give([&](double v) { elbowJoint_.SetCommand(v); },
-           [&](const Pair& p) { rootJoint_.SetCommand(RightPositive(p.left, p.right)); }, none);
+      give([&](double v) { Apply(elbowJoint_.SetCommand(v)); },
+           [&](const Pair& p) { Apply(rootJoint_.SetCommand(RightPositive(p.left, p.right))); }, none);
       break;
     case CTRL_WRIST:
-      give([&](double v) { wristHJoint_.SetCommand(v); },
-           [&](const Pair& p) { wristVJoint_.SetCommand(FirstPositive(p.left, p.right)); },
-           [&](const Pair& p) { wristRJoint_.SetCommand(FirstPositive(p.left, p.right)); });
+      give([&](double v) { Apply(wristHJoint_.SetCommand(v)); },
+           [&](const Pair& p) { Apply(wristVJoint_.SetCommand(FirstPositive(p.left, p.right))); },
+           [&](const Pair& p) { Apply(wristRJoint_.SetCommand(FirstPositive(p.left, p.right))); });
       break;
     default:
       break;  // an unknown mode drives nothing

@@ -68,14 +68,14 @@ int VEXA::clbkConsumeDirectKey(char* kstate) {
     command = -1.0;
     RESETKEY(kstate, OAPI_KEY_SUBTRACT);
   } else {
-    ikController_.SetReachCommand(0.0);
-    linearJoint_.SetCommand(0.0);
+    Apply(ikController_.SetReachCommand(0.0));
+    Apply(linearJoint_.SetCommand(0.0));
     return 0;
   }
   if (joystickStatus_ == CTRL_TARGET) {
-    ikController_.SetReachCommand(command);
+    Apply(ikController_.SetReachCommand(command));
   } else {
-    linearJoint_.SetCommand(command);
+    Apply(linearJoint_.SetCommand(command));
   }
   return 0;
 }

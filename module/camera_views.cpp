@@ -2,7 +2,7 @@
 // and from the wrist (both ride on the arm as tracked points, so the camera is placed
 // again whenever a joint that carries it moves).
 #include "module/VEXA.h"
-#include "module/geometry.h"
+#include "base/geometry.h"
 
 namespace {
 

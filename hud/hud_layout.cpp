@@ -1,4 +1,4 @@
-#include "operator/hud_layout.h"
+#include "hud/hud_layout.h"
 
 #include <cmath>
 #include <numbers>

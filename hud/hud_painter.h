@@ -6,8 +6,8 @@
 #pragma once
 
 #include "host/host.h"
-#include "operator/hud_layout.h"
-#include "operator/hud_view.h"
+#include "hud/hud_layout.h"
+#include "hud/hud_view.h"
 
 // Draws the display for one frame. The surface's text colour on entry is the HUD colour,
 // and its text alignment is left and top. Fonts, pens and brushes are created and released
