@@ -10,17 +10,14 @@
 #include "arm/linear_joint.h"
 #include "arm/rotary_joint.h"
 #include "host/host.h"
+#include "module/arm_modes.h"
+#include "module/core_link.h"
 #include "module/module_resources.h"
+#include "module/placement.h"
+#include "module/platform_meshes.h"
+#include "module/rail_settings.h"
+#include "module/tracked_points.h"
 #include "payload/payload_handler.h"
-
-// Manipulator status (MAIN_STATUS).
-enum MainStatus { MAIN_STOWED = 0, MAIN_STOWING = 1, MAIN_ONLINE = 2 };
-// Control mode (JOYSTICK_STATUS).
-enum ControlMode { CTRL_TARGET = 0, CTRL_SHOULDER = 1, CTRL_ELBOW = 2, CTRL_WRIST = 3 };
-// Camera mode (CAMERA_STATUS).
-enum CameraMode { CAM_ROOT = 0, CAM_ELBOW = 1, CAM_WRIST = 2 };
-// Target sub-mode.
-enum TargetSubMode { SUB_TARGET = 0, SUB_UNAVAILABLE = 1, SUB_GRAPPLE_CLOSEST = 2 };
 
 // Private messages to the open control dialog (wParam 0, lParam the VEXA object).
 enum DialogNotification : UINT {
@@ -34,17 +31,7 @@ enum DialogNotification : UINT {
   MSG_SUB_MODE = WM_APP + 8,
 };
 
-struct PlatformEntry {
-  UINT meshIndex = 0;
-  MESHHANDLE mesh = nullptr;  // null when the mesh file could not be loaded
-  UINT groups[500] = {};
-  char meshFile[256] = {};
-  char label[256] = {};
-};
-
 constexpr int kAnimationComponentCount = 28;
-constexpr int kPlatformCount = 5;
-constexpr int kNameSize = 256;
 // Saved MFD mode meaning that nothing is saved.
 constexpr int kMfdNotSaved = -100;
 
@@ -68,11 +55,7 @@ class VEXA : public VESSEL4 {
 
   // ---- state changes that tell the dialog
   void SetOnline();
-  void SetLoadFactor(double loadFactor) { loadFactor_ = loadFactor; }
-  void NotifyStatusChanged();
   void UpdateTargetSubMode();
-  // Sends a private message to the control dialog, if it is open.
-  void NotifyDialog(UINT message);
 
   // ---- commands
   void StowArm();
@@ -82,7 +65,7 @@ class VEXA : public VESSEL4 {
   void GrappleClosestObject();
   void SetControlMode(int mode);
   void SetCameraMode(int mode);
-  void SetJoystickConfig(int cfg) { joystickCfg_ = cfg; }
+  void SetJoystickConfig(int cfg) { modes_.joystickConfig = cfg; }
   void OpenControlDialog();
   void ReopenControlDialog();
   void ControlDialogClosed() { controlDialog_ = nullptr; }
@@ -95,36 +78,24 @@ class VEXA : public VESSEL4 {
   void GrappleOrRelease();
   // On: every other arm's highlighting goes off first (one arm flashes at a time).
   void SetHighlight(bool on, bool checkTarget = false);
-  void SwitchOffOtherArms();
   // Whether this arm flashes its closest object; an arm that finds another arm flashing
   // switches its own highlighting off.
   bool IsHighlightOwner();
-  void RequestControlDialog() { dialogOpenRequest_ = true; }
   // GR_PNT from the grapple frame points (the arm's present pose).
   void UpdateGrapplePoint();
-  void UpdateCameraView();
-  // The root camera's position, vessel frame, m: fixed in the vessel frame at any pose.
-  VECTOR3 RootCameraPosition() const;
   void ReadManualControls();
 
   // ---- core ship, rail and placement
-  bool AttachToCore();
-  void FindCoreAttachment();
-  void PlaceOnRail(double fraction, bool reconcile);
   VECTOR3 RailPoint(double fraction) const;
-  void ApplyRailSettings(bool reset);
   bool SetRail(VECTOR3& begin, VECTOR3& end, double parkingFraction, bool hasEnd);
-  void GetRail(VECTOR3& begin, VECTOR3& end) const { begin = railBegin_; end = railEnd_; }
-  double GetParkingFraction() const { return parkingFraction_; }
-  bool IsRailEnabled() const { return railEnabled_; }
+  void GetRail(VECTOR3& begin, VECTOR3& end) const { begin = rail_.begin; end = rail_.end; }
+  double GetParkingFraction() const { return rail_.parkingFraction; }
+  bool IsRailEnabled() const { return rail_.enabled; }
   // Attaches the arm to the named vessel (which need not exist yet); a vessel at or below
   // the arm in the attachment tree is refused and nothing changes.
   void SetCore(const char* name);
   // Detaches the arm from its core ship and forgets it (CORE_NAME empty).
   void LeaveCore();
-  // False for a vessel that hangs below the arm (or is the arm): it cannot be its core ship.
-  bool CanCarryArm(const char* name) const;
-  void ResetOrientation();
   void GetPlacementAngles(VECTOR3& angles);
   bool SetPlacementAngles(const VECTOR3& angles);
 
@@ -142,38 +113,55 @@ class VEXA : public VESSEL4 {
   const PayloadHandler& Payload() const { return payloadHandler_; }
   IkController& Ik() { return ikController_; }
   const IkController& Ik() const { return ikController_; }
-  const VECTOR3& Reference(int i) const { return jointReference_[i]; }
+  const VECTOR3& Reference(int i) const { return points_.reference[i]; }
   // What the target-point controller reads of the arm as it is now.
   IkView MakeIkView() const;
   // Present end-effector position: the first point of ARM_POINT, vessel frame.
-  const VECTOR3& EndEffector() const { return armPoint_[0]; }
-  VECTOR3* TargetPoint() { return &targetPoint_; }
-  const VECTOR3& GetTargetPoint() const { return targetPoint_; }
+  const VECTOR3& EndEffector() const { return points_.armPoint[0]; }
+  VECTOR3* TargetPoint() { return &points_.target; }
+  const VECTOR3& GetTargetPoint() const { return points_.target; }
   // ARM_POINT: GR_PNT position, position + direction, position + rotation (vessel frame).
-  const VECTOR3* GetArmPoint() const { return armPoint_; }
-  const VECTOR3* GrappleFramePoints() const { return grappleFrame_; }
+  const VECTOR3* GetArmPoint() const { return points_.armPoint; }
+  const VECTOR3* GrappleFramePoints() const { return points_.grappleFrame; }
   ATTACHMENTHANDLE GrapplePoint() const { return grapplePoint_; }
-  ATTACHMENTHANDLE MainPoint() const { return mainPoint_; }
-  ATTACHMENTHANDLE CoreAttachment() const { return coreAttachment_; }
-  OBJHANDLE CoreShip() const { return coreShip_; }
+  ATTACHMENTHANDLE CoreAttachment() const { return core_.attachment; }
+  OBJHANDLE CoreShip() const { return core_.ship; }
   // The core ship the last look-up found still exists.
   bool CoreShipPresent() const;
   // ... and the arm hangs on it.
   bool AttachedToCore() const;
-  const char* CoreName() const { return coreName_; }
+  const char* CoreName() const { return core_.name; }
   HWND ControlDialog() const { return controlDialog_; }
-  int GetMainStatus() const { return mainStatus_; }
-  int GetCameraMode() const { return cameraStatus_; }
-  int GetControlMode() const { return joystickStatus_; }
-  int GetJoystickConfig() const { return joystickCfg_; }
-  int GetTargetSubMode() const { return targetSubMode_; }
-  int GetPlatformMesh() const { return platformMesh_; }
-  const PlatformEntry& GetPlatformEntry(int i) const { return platforms_[i]; }
+  MainStatus GetMainStatus() const { return modes_.main; }
+  CameraMode GetCameraMode() const { return modes_.camera; }
+  ControlMode GetControlMode() const { return modes_.control; }
+  int GetJoystickConfig() const { return modes_.joystickConfig; }
+  TargetSubMode GetTargetSubMode() const { return modes_.targetSub; }
+  int GetPlatformMesh() const { return platform_.selected; }
+  const PlatformEntry& GetPlatformEntry(int i) const { return platform_.entries[i]; }
   double GetLoadFactor() const { return loadFactor_; }
   bool HasFocus() const { return hasFocus_; }
   bool ControlDialogRequested() const { return dialogOpenRequest_; }
 
  private:
+  // ---- used by the vessel's own files only
+  void SetLoadFactor(double loadFactor) { loadFactor_ = loadFactor; }
+  void NotifyStatusChanged();
+  // Sends a private message to the control dialog, if it is open.
+  void NotifyDialog(UINT message);
+  void SwitchOffOtherArms();
+  void RequestControlDialog() { dialogOpenRequest_ = true; }
+  void UpdateCameraView();
+  // The root camera's position, vessel frame, m: fixed in the vessel frame at any pose.
+  VECTOR3 RootCameraPosition() const;
+  bool AttachToCore();
+  void FindCoreAttachment();
+  void PlaceOnRail(double fraction, bool reconcile);
+  void ApplyRailSettings(bool reset);
+  // False for a vessel that hangs below the arm (or is the arm): it cannot be its core ship.
+  bool CanCarryArm(const char* name) const;
+  void ResetOrientation();
+  ATTACHMENTHANDLE MainPoint() const { return placement_.mainPoint; }
   // class capabilities
   void DefineTrackedPoints();
   void DefineAnimations();
@@ -236,38 +224,16 @@ class VEXA : public VESSEL4 {
   RotaryJoint wristRJoint_;
   PayloadHandler payloadHandler_;
   IkController ikController_;
-  VECTOR3 jointReference_[REF_COUNT];  // vessel frame, carried by the animations
+  ArmModes modes_;
+  TrackedPoints points_;
+  CoreLink core_;
+  RailSettings rail_;
+  Placement placement_;
+  PlatformMeshes platform_;
   ATTACHMENTHANDLE grapplePoint_;      // GR_PNT
-  VECTOR3 grappleFrame_[3];            // vessel frame: point, point + dir, point + rot
-  VECTOR3 armPoint_[3];                // ARM_POINT: last GR_PNT pos, pos + dir, pos + rot
   double scaleFactor_;
   HWND controlDialog_;
   MGROUP_TRANSFORM* components_[kAnimationComponentCount];
-  UINT scaleAnimation_;
-  UINT platformPrescaleAnimation_;
-  int mainStatus_;
-  int cameraStatus_;
-  int joystickStatus_;
-  int joystickCfg_;
-  int targetSubMode_;
-  int platformMesh_;
-  PlatformEntry platforms_[kPlatformCount];
-  char coreName_[kNameSize];
-  VECTOR3 orientation_[2];  // MAINPNT direction and rotation, arm frame
-  VECTOR3 placementAngles_;  // rad about x, y, z; outside +-pi means unset
-  ATTACHMENTHANDLE mainPoint_;  // MAINPNT
-  OBJHANDLE coreShip_;
-  VESSEL* coreInterface_;
-  ATTACHMENTHANDLE coreAttachment_;
-  VECTOR3 coreAttachmentPos_;  // core ship frame
-  VECTOR3 railBegin_;          // core ship frame
-  VECTOR3 railEnd_;            // core ship frame
-  double parkingFraction_;
-  double lastRailFraction_;  // -1: never placed
-  // The core attachment that lastRailFraction_ was applied to; null until the first one.
-  ATTACHMENTHANDLE lastCoreAttachment_;
-  // The core ship the arm was last bound to (attached, members told); null while none.
-  OBJHANDLE boundCore_;
   int savedMfdMode_[2];
   int lastCameraGroup_;
   double manualLevel_[6];  // pitch up, pitch down, yaw left, yaw right, bank left, bank right
@@ -276,12 +242,7 @@ class VEXA : public VESSEL4 {
   bool restoreGrapplePoint_;
   bool armMoved_;
   bool armMovedLastStep_;
-  bool railEnabled_;
   double loadFactor_;
-  VECTOR3 elbowCamera_[2];  // position, direction point; carried by the animations
-  VECTOR3 wristCamera_[2];  // position, direction point; carried by the animations
-  VECTOR3 baseCamera_[2];   // position, direction point; fixed, mesh units
-  VECTOR3 targetPoint_;     // vessel frame, carried by the target animations
   bool grappleFirstPassDone_;
 
   // Joints in their stepping order (root, shoulder, elbow, wrist H, wrist V, wrist R).

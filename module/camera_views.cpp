@@ -14,23 +14,23 @@ constexpr int kWristCameraGroup = 2;
 
 // The root camera points are stored in mesh units like the tracked points, but no
 // animation scales them: vessel frame = stored / kMeshUnit * SCALE_FACTOR.
-VECTOR3 VEXA::RootCameraPosition() const { return baseCamera_[0] * (scaleFactor_ / kMeshUnit); }
+VECTOR3 VEXA::RootCameraPosition() const { return points_.baseCamera[0] * (scaleFactor_ / kMeshUnit); }
 
 void VEXA::UpdateCameraView() {
   // Directions are unit vectors, so the scale factor drops out of them.
-  switch (cameraStatus_) {
+  switch (modes_.camera) {
     case CAM_ROOT:
       SetCameraOffset(RootCameraPosition());
-      SetCameraDefaultDirection(unit(baseCamera_[1] - baseCamera_[0]));
+      SetCameraDefaultDirection(unit(points_.baseCamera[1] - points_.baseCamera[0]));
       break;
     case CAM_ELBOW:
-      SetCameraOffset(elbowCamera_[0]);
-      SetCameraDefaultDirection(unit(elbowCamera_[1] - elbowCamera_[0]));
+      SetCameraOffset(points_.elbowCamera[0]);
+      SetCameraDefaultDirection(unit(points_.elbowCamera[1] - points_.elbowCamera[0]));
       break;
     case CAM_WRIST: {
       const double tilt = geometry::Radians(wristRJoint_.GetAngle());
-      SetCameraOffset(wristCamera_[0]);
-      SetCameraDefaultDirection(unit(wristCamera_[1] - wristCamera_[0]), tilt);
+      SetCameraOffset(points_.wristCamera[0]);
+      SetCameraDefaultDirection(unit(points_.wristCamera[1] - points_.wristCamera[0]), tilt);
       break;
     }
     default:
@@ -41,7 +41,7 @@ void VEXA::UpdateCameraView() {
 void VEXA::NotifyJointMoved(int cameraGroup) {
   armMoved_ = true;
   lastCameraGroup_ = cameraGroup;
-  if (cameraStatus_ == CAM_ROOT) return;
-  if (cameraStatus_ == CAM_ELBOW && cameraGroup == kWristCameraGroup) return;
+  if (modes_.camera == CAM_ROOT) return;
+  if (modes_.camera == CAM_ELBOW && cameraGroup == kWristCameraGroup) return;
   UpdateCameraView();
 }

@@ -66,11 +66,11 @@ void VEXA::clbkSetClassCaps(FILEHANDLE) {
   SetCrossSections(kCrossSections);
   SetPMI(kPrincipalMoments);
 
-  mainPoint_ = CreateAttachment(true, kZero, orientation_[0], orientation_[1], "MAINPNT");
+  placement_.mainPoint = CreateAttachment(true, kZero, placement_.orientation[0], placement_.orientation[1], "MAINPNT");
   DefineTrackedPoints();
   grapplePoint_ =
-      CreateAttachment(false, grappleFrame_[0], unit(grappleFrame_[1] - grappleFrame_[0]),
-                       unit(grappleFrame_[2] - grappleFrame_[0]), "GR_PNT");
+      CreateAttachment(false, points_.grappleFrame[0], unit(points_.grappleFrame[1] - points_.grappleFrame[0]),
+                       unit(points_.grappleFrame[2] - points_.grappleFrame[0]), "GR_PNT");
   payloadHandler_.SetGrapplePoint(grapplePoint_);
 
   // The arm must be mesh 0 whether or not its file loads: the animations address it so.
@@ -83,42 +83,42 @@ void VEXA::clbkSetClassCaps(FILEHANDLE) {
   // The grapple frame is in the vessel frame only once the scale applies: ARM_POINT taken
   // before it would put GR_PNT at a tenth of the end effector's distance.
   ArmPointFromGrappleFrame();
-  SelectPlatformMesh(platformMesh_);
+  SelectPlatformMesh(platform_.selected);
   ApplyRailSettings(true);
 
   const OBJHANDLE self = GetHandle();
   linearJoint_.AttachVessel(self);
   for (RotaryJoint* joint : joints_) joint->AttachVessel(self);
   payloadHandler_.AttachVessel(self);
-  ikController_.AttachVessel(self, &targetPoint_, scaleFactor_, joystickStatus_ == CTRL_TARGET);
+  ikController_.AttachVessel(self, &points_.target, scaleFactor_, modes_.control == CTRL_TARGET);
   FinishLoad(false);
 }
 
 void VEXA::ArmPointFromGrappleFrame() {
-  for (int i = 0; i < 3; ++i) armPoint_[i] = grappleFrame_[i];
+  for (int i = 0; i < 3; ++i) points_.armPoint[i] = points_.grappleFrame[i];
 }
 
 void VEXA::DefineTrackedPoints() {
-  jointReference_[REF_SHOULDER] = Mesh(kShoulderPivot);
-  jointReference_[REF_ROOT_HEADING] = Mesh(kShoulderPivot + kUnitZ);
-  jointReference_[REF_ELBOW] = Mesh(kElbowPivot);
-  jointReference_[REF_WRIST_H] = Mesh(kWristHPivot);
-  jointReference_[REF_WRIST_V] = Mesh(kWristVPivot);
-  jointReference_[REF_WRIST_V_UP] = Mesh(kWristVPivot + kUnitY);
+  points_.reference[REF_SHOULDER] = Mesh(kShoulderPivot);
+  points_.reference[REF_ROOT_HEADING] = Mesh(kShoulderPivot + kUnitZ);
+  points_.reference[REF_ELBOW] = Mesh(kElbowPivot);
+  points_.reference[REF_WRIST_H] = Mesh(kWristHPivot);
+  points_.reference[REF_WRIST_V] = Mesh(kWristVPivot);
+  points_.reference[REF_WRIST_V_UP] = Mesh(kWristVPivot + kUnitY);
 
-  grappleFrame_[0] = Mesh(kEndEffectorPoint);
-  grappleFrame_[1] = Mesh(kEndEffectorPoint - kUnitZ);
-  grappleFrame_[2] = Mesh(kEndEffectorPoint - kUnitY);
+  points_.grappleFrame[0] = Mesh(kEndEffectorPoint);
+  points_.grappleFrame[1] = Mesh(kEndEffectorPoint - kUnitZ);
+  points_.grappleFrame[2] = Mesh(kEndEffectorPoint - kUnitY);
 
-  elbowCamera_[0] = Mesh(kElbowCameraPoint);
-  elbowCamera_[1] = Mesh(kElbowCameraPoint - kUnitZ);
-  wristCamera_[0] = Mesh(kWristCameraPoint);
-  wristCamera_[1] = Mesh(kWristCameraPoint - kUnitZ);
-  baseCamera_[0] = Mesh(kBaseCameraPoint);
-  baseCamera_[1] = Mesh(kBaseCameraPoint + kUnitZ);
-  targetPoint_ = Mesh(kEndEffectorPoint);
+  points_.elbowCamera[0] = Mesh(kElbowCameraPoint);
+  points_.elbowCamera[1] = Mesh(kElbowCameraPoint - kUnitZ);
+  points_.wristCamera[0] = Mesh(kWristCameraPoint);
+  points_.wristCamera[1] = Mesh(kWristCameraPoint - kUnitZ);
+  points_.baseCamera[0] = Mesh(kBaseCameraPoint);
+  points_.baseCamera[1] = Mesh(kBaseCameraPoint + kUnitZ);
+  points_.target = Mesh(kEndEffectorPoint);
 
-  for (int i = 0; i < 3; ++i) armPoint_[i] = grappleFrame_[i];
+  for (int i = 0; i < 3; ++i) points_.armPoint[i] = points_.grappleFrame[i];
 }
 
 ANIMATIONCOMPONENT_HANDLE VEXA::Own(UINT anim, MGROUP_TRANSFORM* transform,
@@ -160,9 +160,9 @@ void VEXA::DefineAnimations() {
   };
 
   // 1: scale, the root of the hierarchy (driven by the scale factor).
-  scaleAnimation_ = CreateAnimation(0.0);
+  platform_.scaleAnimation = CreateAnimation(0.0);
   ANIMATIONCOMPONENT_HANDLE scale =
-      Own(scaleAnimation_,
+      Own(platform_.scaleAnimation,
           new MGROUP_SCALE(kArmMesh, kScaleGroups, Count(kScaleGroups), kOrigin,
                            _V(10000.0, 10000.0, 10000.0)),
           nullptr);
@@ -177,34 +177,34 @@ void VEXA::DefineAnimations() {
       Own(elevationAnim,
           new MGROUP_ROTATE(LOCALVERTEXLIST, nullptr, 0, kOrigin, kAxisX, Angle(-360.0)), azimuth);
   const UINT reachAnim = CreateAnimation(0.0);
-  Own(reachAnim, new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&targetPoint_), 1, kReachShift),
+  Own(reachAnim, new MGROUP_TRANSLATE(LOCALVERTEXLIST, points(&points_.target), 1, kReachShift),
       elevation);
-  carried(reachAnim, &jointReference_[REF_SHOULDER], 1, scale);
+  carried(reachAnim, &points_.reference[REF_SHOULDER], 1, scale);
 
   // 5: root.
   const UINT rootAnim = CreateAnimation(StowState(kRootLimits));
   ANIMATIONCOMPONENT_HANDLE root =
       jointRotation(rootAnim, kRootGroups, kOrigin, kAxisMinusY, kRootLimits, scale);
-  carried(rootAnim, &jointReference_[REF_ROOT_HEADING], 1, root);
+  carried(rootAnim, &points_.reference[REF_ROOT_HEADING], 1, root);
 
   // 6: shoulder.
   const UINT shoulderAnim = CreateAnimation(StowState(kShoulderLimits));
   ANIMATIONCOMPONENT_HANDLE shoulder =
       jointRotation(shoulderAnim, kShoulderGroups, kShoulderPivot, kAxisX, kShoulderLimits, root);
-  carried(shoulderAnim, &jointReference_[REF_ELBOW], 1, shoulder);
+  carried(shoulderAnim, &points_.reference[REF_ELBOW], 1, shoulder);
 
   // 7: elbow; its camera turns with the elbow angle but hangs from the shoulder.
   const UINT elbowAnim = CreateAnimation(StowState(kElbowLimits));
   ANIMATIONCOMPONENT_HANDLE elbow =
       jointRotation(elbowAnim, kElbowGroups, kElbowPivot, kAxisX, kElbowLimits, shoulder);
-  carried(elbowAnim, &jointReference_[REF_WRIST_H], 1, elbow);
-  cameraRotation(elbowAnim, elbowCamera_, kElbowPivot, kAxisX, kElbowLimits, shoulder);
+  carried(elbowAnim, &points_.reference[REF_WRIST_H], 1, elbow);
+  cameraRotation(elbowAnim, points_.elbowCamera, kElbowPivot, kAxisX, kElbowLimits, shoulder);
 
   // 8: horizontal wrist.
   const UINT wristHAnim = CreateAnimation(StowState(kWristHLimits));
   ANIMATIONCOMPONENT_HANDLE wristH =
       jointRotation(wristHAnim, kWristHGroups, kWristHPivot, kAxisX, kWristHLimits, elbow);
-  carried(wristHAnim, &jointReference_[REF_WRIST_V], 2, wristH);
+  carried(wristHAnim, &points_.reference[REF_WRIST_V], 2, wristH);
 
   // 9: vertical wrist.
   const UINT wristVAnim = CreateAnimation(StowState(kWristVLimits));
@@ -215,12 +215,12 @@ void VEXA::DefineAnimations() {
   const UINT wristRAnim = CreateAnimation(StowState(kWristRLimits));
   ANIMATIONCOMPONENT_HANDLE wristR =
       jointRotation(wristRAnim, kWristRGroups, kOrigin, kUnitZ, kWristRLimits, wristV);
-  cameraRotation(wristRAnim, wristCamera_, kOrigin, kUnitZ, kWristRLimits, wristV);
+  cameraRotation(wristRAnim, points_.wristCamera, kOrigin, kUnitZ, kWristRLimits, wristV);
 
   // 11: the grapple frame rides on the wrist roll; its own state stays 0.
   const UINT grappleAnim = CreateAnimation(0.0);
   Own(grappleAnim,
-      new MGROUP_ROTATE(LOCALVERTEXLIST, points(grappleFrame_), 3, Mesh(kEndEffectorPoint), kUnitZ,
+      new MGROUP_ROTATE(LOCALVERTEXLIST, points(points_.grappleFrame), 3, Mesh(kEndEffectorPoint), kUnitZ,
                         static_cast<float>(kGrappleFrameAngle)),
       wristR);
 
@@ -235,12 +235,12 @@ void VEXA::DefineAnimations() {
   DefinePlatformAnimations();
 }
 
-void VEXA::UpdateGrapplePoint() { SetGrapplePointFrom(grappleFrame_); }
+void VEXA::UpdateGrapplePoint() { SetGrapplePointFrom(points_.grappleFrame); }
 
 // A degenerate frame (points on top of each other, as a hand-edited ARM_POINT may give)
 // keeps the arm's own axes from the grapple frame.
 void VEXA::SetGrapplePointFrom(const VECTOR3 (&frame)[3]) {
-  const VECTOR3 dir = DirectionOr(frame[1] - frame[0], unit(grappleFrame_[1] - grappleFrame_[0]));
-  const VECTOR3 rot = DirectionOr(frame[2] - frame[0], unit(grappleFrame_[2] - grappleFrame_[0]));
+  const VECTOR3 dir = DirectionOr(frame[1] - frame[0], unit(points_.grappleFrame[1] - points_.grappleFrame[0]));
+  const VECTOR3 rot = DirectionOr(frame[2] - frame[0], unit(points_.grappleFrame[2] - points_.grappleFrame[0]));
   SetAttachmentParams(grapplePoint_, frame[0], dir, rot);
 }

@@ -9,25 +9,25 @@ void VEXA::NotifyDialog(UINT message) {
 }
 
 void VEXA::SetOnline() {
-  const bool changed = mainStatus_ != MAIN_ONLINE;
-  mainStatus_ = MAIN_ONLINE;
+  const bool changed = modes_.main != MAIN_ONLINE;
+  modes_.main = MAIN_ONLINE;
   if (changed) NotifyDialog(MSG_MAIN_STATUS);
 }
 
 void VEXA::NotifyStatusChanged() { NotifyDialog(MSG_MAIN_STATUS); }
 
 void VEXA::UpdateTargetSubMode() {
-  const int before = targetSubMode_;
-  if (mainStatus_ == MAIN_STOWING) {
-    targetSubMode_ = SUB_UNAVAILABLE;
-  } else if (mainStatus_ == MAIN_STOWED) {
-    targetSubMode_ = SUB_TARGET;
+  const int before = modes_.targetSub;
+  if (modes_.main == MAIN_STOWING) {
+    modes_.targetSub = SUB_UNAVAILABLE;
+  } else if (modes_.main == MAIN_STOWED) {
+    modes_.targetSub = SUB_TARGET;
   } else if (payloadHandler_.HasPayload()) {
-    targetSubMode_ = SUB_UNAVAILABLE;
-  } else if (!(targetSubMode_ == SUB_GRAPPLE_CLOSEST && joystickStatus_ == CTRL_TARGET)) {
-    targetSubMode_ = SUB_TARGET;
+    modes_.targetSub = SUB_UNAVAILABLE;
+  } else if (!(modes_.targetSub == SUB_GRAPPLE_CLOSEST && modes_.control == CTRL_TARGET)) {
+    modes_.targetSub = SUB_TARGET;
   }
-  if (targetSubMode_ != before) NotifyDialog(MSG_SUB_MODE);
+  if (modes_.targetSub != before) NotifyDialog(MSG_SUB_MODE);
 }
 
 void VEXA::StowArm() {
@@ -35,7 +35,7 @@ void VEXA::StowArm() {
   wristHJoint_.StartStowing();
   wristVJoint_.StartStowing();
   wristRJoint_.StartStowing();
-  mainStatus_ = MAIN_STOWING;
+  modes_.main = MAIN_STOWING;
   ikController_.ResetTarget(EndEffector());
   NotifyDialog(MSG_MAIN_STATUS);
 }
@@ -48,7 +48,7 @@ void VEXA::StowArmNow() {
   // save that follows writes the pose that goes with MAIN_STATUS 0.
   UpdateGrapplePoint();
   RefreshArmPoint();
-  mainStatus_ = MAIN_STOWED;
+  modes_.main = MAIN_STOWED;
   NotifyDialog(MSG_MAIN_STATUS);
 }
 
@@ -65,10 +65,10 @@ void VEXA::ParkPlatformNow() {
 }
 
 void VEXA::GrappleClosestObject() {
-  if (targetSubMode_ == SUB_UNAVAILABLE) return;
+  if (modes_.targetSub == SUB_UNAVAILABLE) return;
   SetControlMode(CTRL_TARGET);
   SetOnline();
-  targetSubMode_ = SUB_GRAPPLE_CLOSEST;
+  modes_.targetSub = SUB_GRAPPLE_CLOSEST;
   grappleFirstPassDone_ = false;
   NotifyDialog(MSG_SUB_MODE);
 }
@@ -79,30 +79,30 @@ void VEXA::GrappleClosestObject() {
 // refused, the approach ends: the check message says why, and pressing on would change
 // nothing.
 void VEXA::AutoGrappleStep() {
-  const int before = targetSubMode_;
+  const int before = modes_.targetSub;
   const bool tracking = ikController_.TrackClosestObject(!grappleFirstPassDone_, MakeIkView());
-  targetSubMode_ = tracking ? SUB_GRAPPLE_CLOSEST : SUB_TARGET;
+  modes_.targetSub = tracking ? SUB_GRAPPLE_CLOSEST : SUB_TARGET;
   grappleFirstPassDone_ = true;
-  const bool settled = targetSubMode_ == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled(EndEffector());
+  const bool settled = modes_.targetSub == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled(EndEffector());
   if (settled && payloadHandler_.GrappleAllowed()) GrappleOrRelease();
-  if (settled && !payloadHandler_.HasPayload()) targetSubMode_ = SUB_TARGET;
-  if (targetSubMode_ != before) NotifyDialog(MSG_SUB_MODE);
+  if (settled && !payloadHandler_.HasPayload()) modes_.targetSub = SUB_TARGET;
+  if (modes_.targetSub != before) NotifyDialog(MSG_SUB_MODE);
 }
 
 void VEXA::SetControlMode(int mode) {
-  joystickStatus_ = mode;
+  modes_.control = static_cast<ControlMode>(mode);
   UpdateTargetSubMode();
   NotifyDialog(MSG_CONTROL_MODE);
-  ikController_.UpdateMarkerVisibility(joystickStatus_ == CTRL_TARGET);
-  if (joystickStatus_ == CTRL_TARGET) SetTargetToEndEffector();
+  ikController_.UpdateMarkerVisibility(modes_.control == CTRL_TARGET);
+  if (modes_.control == CTRL_TARGET) SetTargetToEndEffector();
 }
 
 // The target starts on the end effector, so that switching to target-point control does
 // not move the arm.
-void VEXA::SetTargetToEndEffector() { ikController_.StartOnEndEffector(grappleFrame_[0]); }
+void VEXA::SetTargetToEndEffector() { ikController_.StartOnEndEffector(points_.grappleFrame[0]); }
 
 void VEXA::SetCameraMode(int mode) {
-  cameraStatus_ = mode;
+  modes_.camera = static_cast<CameraMode>(mode);
   NotifyDialog(MSG_CAMERA_MODE);
   UpdateCameraView();
 }
@@ -111,7 +111,7 @@ void VEXA::OpenControlDialog() {
   if (controlDialog_) return;
   const ModuleResources& resources = GetModuleResources();
   if (!resources.controlDialogProc) return;
-  const int resourceId = railEnabled_ ? IDD_CONTROL_RAIL : IDD_CONTROL_NO_RAIL;
+  const int resourceId = rail_.enabled ? IDD_CONTROL_RAIL : IDD_CONTROL_NO_RAIL;
   controlDialog_ = oapiOpenDialogEx(resources.instance, resourceId, resources.controlDialogProc,
                                     DLG_ALLOWMULTI | DLG_CAPTIONCLOSE | DLG_CAPTIONHELP, this);
 }

@@ -6,43 +6,43 @@
 // what post-creation gives one found at load.
 #include "module/VEXA.h"
 
-bool VEXA::CoreShipPresent() const { return coreShip_ && oapiIsVessel(coreShip_); }
+bool VEXA::CoreShipPresent() const { return core_.ship && oapiIsVessel(core_.ship); }
 
 bool VEXA::AttachedToCore() const {
-  return CoreShipPresent() && GetAttachmentStatus(mainPoint_) == coreShip_;
+  return CoreShipPresent() && GetAttachmentStatus(placement_.mainPoint) == core_.ship;
 }
 
 bool VEXA::RefreshCoreShip() {
   const bool found = FindCoreShip();
-  if (boundCore_ && !(found && BoundToFoundCore())) ForgetCoreShip();
+  if (core_.bound && !(found && BoundToFoundCore())) ForgetCoreShip();
   return found;
 }
 
 bool VEXA::TrackCoreShip() {
   if (!RefreshCoreShip()) return false;
-  if (!boundCore_) BindToCore();
+  if (!core_.bound) BindToCore();
   return true;
 }
 
 // The same handle may still be a new ship (a simulator may give a new vessel the address of
 // a deleted one); the core attachment, if the arm has one, must still be among its points.
 bool VEXA::BoundToFoundCore() const {
-  if (!boundCore_ || boundCore_ != coreShip_) return false;
-  return !coreAttachment_ || CoreHasPoint(coreAttachment_);
+  if (!core_.bound || core_.bound != core_.ship) return false;
+  return !core_.attachment || CoreHasPoint(core_.attachment);
 }
 
 bool VEXA::CoreHasPoint(ATTACHMENTHANDLE point) const {
-  const DWORD count = coreInterface_->AttachmentCount(false);
+  const DWORD count = core_.vessel->AttachmentCount(false);
   for (DWORD i = 0; i < count; ++i) {
-    if (coreInterface_->GetAttachmentHandle(false, i) == point) return true;
+    if (core_.vessel->GetAttachmentHandle(false, i) == point) return true;
   }
   return false;
 }
 
 void VEXA::ForgetCoreShip() {
-  boundCore_ = nullptr;
-  coreAttachment_ = nullptr;
-  lastCoreAttachment_ = nullptr;  // the next point is placed on the rail, not reconciled
+  core_.bound = nullptr;
+  core_.attachment = nullptr;
+  core_.lastAttachment = nullptr;  // the next point is placed on the rail, not reconciled
   payloadHandler_.BindCoreShip(nullptr);
 }
 
@@ -51,13 +51,13 @@ void VEXA::ForgetCoreShip() {
 // the ship.
 void VEXA::BindToCore() {
   if (!BoundToFoundCore()) {
-    coreAttachment_ = nullptr;
-    lastCoreAttachment_ = nullptr;
+    core_.attachment = nullptr;
+    core_.lastAttachment = nullptr;
   }
-  boundCore_ = coreShip_;
+  core_.bound = core_.ship;
   AttachToCore();
   ApplyMainPointParams();
-  payloadHandler_.BindCoreShip(coreShip_);
+  payloadHandler_.BindCoreShip(core_.ship);
   payloadHandler_.RestorePayload();
   PlaceOnRail(linearJoint_.GetFraction(), true);
 }

@@ -44,22 +44,22 @@ double VEXA::ViewAngleFromAheadDeg() const {
 
 HudView VEXA::MakeHudView() const {
   HudView v;
-  v.mainStatus = mainStatus_;
-  v.cameraMode = cameraStatus_;
-  v.controlMode = joystickStatus_;
-  v.targetSubMode = targetSubMode_;
+  v.mainStatus = modes_.main;
+  v.cameraMode = modes_.camera;
+  v.controlMode = modes_.control;
+  v.targetSubMode = modes_.targetSub;
   v.dialogOpen = controlDialog_ != nullptr;
-  v.railEnabled = railEnabled_;
+  v.railEnabled = rail_.enabled;
   v.parkState = linearJoint_.GetParkState();
   v.platformFraction = linearJoint_.GetFraction();
-  v.parkingFraction = parkingFraction_;
+  v.parkingFraction = rail_.parkingFraction;
   v.joints = {rootJoint_.GetAngle(),   shoulderJoint_.GetAngle(), elbowJoint_.GetAngle(),
               wristVJoint_.GetAngle(), wristHJoint_.GetAngle(),   wristRJoint_.GetAngle()};
-  v.targetPoint = targetPoint_;
+  v.targetPoint = points_.target;
   v.endEffector = EndEffector();
   v.rootCamera = RootCameraPosition();
   // The view is asked for only where the markers could be shown.
-  if (joystickStatus_ == CTRL_TARGET && cameraStatus_ == CAM_ROOT) {
+  if (modes_.control == CTRL_TARGET && modes_.camera == CAM_ROOT) {
     v.viewAngleDeg = ViewAngleFromAheadDeg();
   }
   v.hasPayload = payloadHandler_.HasPayload();

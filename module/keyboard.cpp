@@ -31,7 +31,7 @@ int VEXA::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
   }
   switch (key) {
     case OAPI_KEY_P:
-      if (!railEnabled_) return 0;
+      if (!rail_.enabled) return 0;
       ParkPlatform();
       return 1;
     case OAPI_KEY_S:
@@ -44,10 +44,10 @@ int VEXA::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
       GrappleClosestObject();
       return 1;
     case OAPI_KEY_J:
-      SetControlMode(NextControlMode(joystickStatus_));
+      SetControlMode(NextControlMode(modes_.control));
       return 1;
     case OAPI_KEY_C:
-      SetCameraMode(NextCameraMode(cameraStatus_));
+      SetCameraMode(NextCameraMode(modes_.camera));
       return 1;
     case OAPI_KEY_SPACE:
       GrappleOrRelease();
@@ -72,7 +72,7 @@ int VEXA::clbkConsumeDirectKey(char* kstate) {
     Apply(linearJoint_.SetCommand(0.0));
     return 0;
   }
-  if (joystickStatus_ == CTRL_TARGET) {
+  if (modes_.control == CTRL_TARGET) {
     Apply(ikController_.SetReachCommand(command));
   } else {
     Apply(linearJoint_.SetCommand(command));

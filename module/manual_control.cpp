@@ -53,7 +53,7 @@ void VEXA::ReadManualControls() {
   const double pitch = FirstPositive(manualLevel_[PITCH_UP], manualLevel_[PITCH_DOWN]);
   const Pair yaw{manualLevel_[YAW_LEFT], manualLevel_[YAW_RIGHT]};
   const Pair bank{manualLevel_[BANK_LEFT], manualLevel_[BANK_RIGHT]};
-  const bool bankingStyle = joystickCfg_ == 0;
+  const bool bankingStyle = modes_.joystickConfig == 0;
   const Pair leftRight = bankingStyle ? bank : yaw;
   const Pair other = bankingStyle ? yaw : bank;
 
@@ -71,7 +71,7 @@ void VEXA::ReadManualControls() {
   };
   auto none = [](const Pair&) {};
 
-  switch (joystickStatus_) {
+  switch (modes_.control) {
     case CTRL_TARGET:
       give([&](double v) { Apply(ikController_.SetElevationCommand(v)); },
            [&](const Pair& p) { Apply(ikController_.SetAzimuthCommand(RightPositive(p.left, p.right))); },

@@ -6,7 +6,7 @@
 #include "payload/payload_events.h"
 
 void VEXA::StepPayload(double dt) {
-  payloadHandler_.Step(dt, mainStatus_ == MAIN_ONLINE);
+  payloadHandler_.Step(dt, modes_.main == MAIN_ONLINE);
   SetLoadFactor(payloadHandler_.LoadFactor());
   ActOnPayloadEvents();
 }

@@ -79,23 +79,23 @@ bool Finite(const VECTOR3& v) {
 // ---- attachment to the core ship
 
 bool VEXA::AttachToCore() {
-  if (!coreShip_ || !coreInterface_) return false;
-  if (!coreAttachment_) FindCoreAttachment();
-  if (!coreAttachment_) {
-    coreAttachment_ = coreInterface_->CreateAttachment(
-        false, coreAttachmentPos_, kCoreDir, kCoreRot, IdentifierOf(GetName()).text, false);
+  if (!core_.ship || !core_.vessel) return false;
+  if (!core_.attachment) FindCoreAttachment();
+  if (!core_.attachment) {
+    core_.attachment = core_.vessel->CreateAttachment(
+        false, core_.attachmentPos, kCoreDir, kCoreRot, IdentifierOf(GetName()).text, false);
   }
-  if (!coreAttachment_) return false;
+  if (!core_.attachment) return false;
   // A point other than the one this arm was last placed on (say another arm's, left free
   // where that arm stood) says nothing about this arm's rail: the next placement puts it
   // on the rail instead of taking the distance for a shift of the rail from outside.
-  if (coreAttachment_ != lastCoreAttachment_) {
-    lastCoreAttachment_ = coreAttachment_;
-    lastRailFraction_ = -1.0;
+  if (core_.attachment != core_.lastAttachment) {
+    core_.lastAttachment = core_.attachment;
+    rail_.lastFraction = -1.0;
   }
   // Already held there (for instance a second post-creation): nothing to redo.
-  if (coreInterface_->GetAttachmentStatus(coreAttachment_) == GetHandle()) return true;
-  return coreInterface_->AttachChild(GetHandle(), coreAttachment_, mainPoint_);
+  if (core_.vessel->GetAttachmentStatus(core_.attachment) == GetHandle()) return true;
+  return core_.vessel->AttachChild(GetHandle(), core_.attachment, placement_.mainPoint);
 }
 
 // The first child point on the core ship that carries this arm's identifier and is
@@ -103,17 +103,17 @@ bool VEXA::AttachToCore() {
 // with the same eight characters is passed over, so that arm keeps its place and this
 // one gets a point of its own.
 void VEXA::FindCoreAttachment() {
-  coreAttachment_ = nullptr;
-  if (!coreInterface_) return;
+  core_.attachment = nullptr;
+  if (!core_.vessel) return;
   const Identifier id = IdentifierOf(GetName());
   const OBJHANDLE self = GetHandle();
-  const DWORD count = coreInterface_->AttachmentCount(false);
+  const DWORD count = core_.vessel->AttachmentCount(false);
   for (DWORD i = 0; i < count; ++i) {
-    ATTACHMENTHANDLE point = coreInterface_->GetAttachmentHandle(false, i);
-    if (!point || !SameIdentifier(coreInterface_->GetAttachmentId(point), id)) continue;
-    const OBJHANDLE holder = coreInterface_->GetAttachmentStatus(point);
+    ATTACHMENTHANDLE point = core_.vessel->GetAttachmentHandle(false, i);
+    if (!point || !SameIdentifier(core_.vessel->GetAttachmentId(point), id)) continue;
+    const OBJHANDLE holder = core_.vessel->GetAttachmentStatus(point);
     if (holder == nullptr || holder == self) {
-      coreAttachment_ = point;
+      core_.attachment = point;
       return;
     }
   }
@@ -122,34 +122,34 @@ void VEXA::FindCoreAttachment() {
 // ---- rail path
 
 VECTOR3 VEXA::RailPoint(double fraction) const {
-  return railBegin_ + (railEnd_ - railBegin_) * fraction;
+  return rail_.begin + (rail_.end - rail_.begin) * fraction;
 }
 
 void VEXA::PlaceOnRail(double fraction, bool reconcile) {
-  if (!coreShip_ || !coreInterface_ || !coreAttachment_) return;
+  if (!core_.ship || !core_.vessel || !core_.attachment) return;
   bool moved = true;
-  if (reconcile && lastRailFraction_ != -1.0) {
+  if (reconcile && rail_.lastFraction != -1.0) {
     VECTOR3 present, dir, rot;
-    coreInterface_->GetAttachmentParams(coreAttachment_, present, dir, rot);
+    core_.vessel->GetAttachmentParams(core_.attachment, present, dir, rot);
     // Someone else moved the core attachment: the rail path follows it.
-    const VECTOR3 shift = RailPoint(lastRailFraction_) - present;
+    const VECTOR3 shift = RailPoint(rail_.lastFraction) - present;
     if (length(shift) > kMovedTolerance) {
-      railBegin_ -= shift;
-      railEnd_ -= shift;
+      rail_.begin -= shift;
+      rail_.end -= shift;
     } else {
       moved = false;
     }
   }
-  lastRailFraction_ = fraction;
-  if (!railEnabled_ && !moved) return;
-  coreAttachmentPos_ = RailPoint(fraction);
-  coreInterface_->SetAttachmentParams(coreAttachment_, coreAttachmentPos_, kCoreDir, kCoreRot);
+  rail_.lastFraction = fraction;
+  if (!rail_.enabled && !moved) return;
+  core_.attachmentPos = RailPoint(fraction);
+  core_.vessel->SetAttachmentParams(core_.attachment, core_.attachmentPos, kCoreDir, kCoreRot);
 }
 
 void VEXA::ApplyRailSettings(bool reset) {
-  const double railLength = length(railEnd_ - railBegin_);
-  linearJoint_.SetPath(parkingFraction_, railLength, reset);
-  railEnabled_ = railLength > kMinRailLength;
+  const double railLength = length(rail_.end - rail_.begin);
+  linearJoint_.SetPath(rail_.parkingFraction, railLength, reset);
+  rail_.enabled = railLength > kMinRailLength;
   ReopenControlDialog();
 }
 
@@ -157,9 +157,9 @@ bool VEXA::SetRail(VECTOR3& begin, VECTOR3& end, double parkingFraction, bool ha
   bool ok = LimitFraction(parkingFraction);
   ok = LimitRailPoint(begin) && ok;
   if (hasEnd) ok = LimitRailPoint(end) && ok;
-  railBegin_ = begin;
-  railEnd_ = hasEnd ? end : begin;
-  parkingFraction_ = parkingFraction;
+  rail_.begin = begin;
+  rail_.end = hasEnd ? end : begin;
+  rail_.parkingFraction = parkingFraction;
   ApplyRailSettings(false);
   RefreshCoreShip();
   PlaceOnRail(linearJoint_.GetFraction(), false);
@@ -176,11 +176,11 @@ bool VEXA::CanCarryArm(const char* name) const {
 void VEXA::LeaveCore() {
   // What was kept from the last step may belong to a ship deleted since.
   if (RefreshCoreShip()) {
-    if (coreAttachment_) coreInterface_->DetachChild(coreAttachment_, 0.0);
-    coreAttachment_ = nullptr;
+    if (core_.attachment) core_.vessel->DetachChild(core_.attachment, 0.0);
+    core_.attachment = nullptr;
     payloadHandler_.RemovePayloadMass();
   }
-  coreName_[0] = '\0';
+  core_.name[0] = '\0';
   PostCreationSequence();  // forgets the old core ship
 }
 
@@ -190,8 +190,8 @@ void VEXA::SetCore(const char* name) {
   if (name && !CanCarryArm(name)) return;
   LeaveCore();
   if (name) {
-    std::strncpy(coreName_, name, kNameSize - 1);
-    coreName_[kNameSize - 1] = '\0';
+    std::strncpy(core_.name, name, kNameSize - 1);
+    core_.name[kNameSize - 1] = '\0';
   }
   PostCreationSequence();
   ResetOrientation();
@@ -200,46 +200,46 @@ void VEXA::SetCore(const char* name) {
 // ---- placement angles and MAINPNT
 
 void VEXA::ApplyMainPointParams() {
-  SetAttachmentParams(mainPoint_, kMainPointPos, orientation_[0], orientation_[1]);
+  SetAttachmentParams(placement_.mainPoint, kMainPointPos, placement_.orientation[0], placement_.orientation[1]);
 }
 
 void VEXA::ResetOrientation() {
-  placementAngles_ = _V(0.0, 0.0, 0.0);
-  orientation_[0] = kDefaultMainDir;
-  orientation_[1] = kDefaultMainRot;
+  placement_.angles = _V(0.0, 0.0, 0.0);
+  placement_.orientation[0] = kDefaultMainDir;
+  placement_.orientation[1] = kDefaultMainRot;
   ApplyMainPointParams();
 }
 
 void VEXA::OrientationFromAngles() {
   // Angles that are not numbers would give MAINPNT no direction: keep the present one.
-  if (!Finite(placementAngles_)) return;
-  const placement::MainPointAxes axes = placement::AxesFromAngles(placementAngles_);
-  orientation_[0] = axes.dir;
-  orientation_[1] = axes.rot;
+  if (!Finite(placement_.angles)) return;
+  const placement::MainPointAxes axes = placement::AxesFromAngles(placement_.angles);
+  placement_.orientation[0] = axes.dir;
+  placement_.orientation[1] = axes.rot;
 }
 
 void VEXA::AnglesFromAttitudes() {
-  if (!coreInterface_) return;
+  if (!core_.vessel) return;
   MATRIX3 armToGlobal, coreToGlobal;
   GetRotationMatrix(armToGlobal);
-  coreInterface_->GetRotationMatrix(coreToGlobal);
-  placementAngles_ = placement::AnglesFromRotations(armToGlobal, coreToGlobal);
+  core_.vessel->GetRotationMatrix(coreToGlobal);
+  placement_.angles = placement::AnglesFromRotations(armToGlobal, coreToGlobal);
 }
 
 void VEXA::GetPlacementAngles(VECTOR3& angles) {
   angles = _V(0.0, 0.0, 0.0);
   if (!RefreshCoreShip()) return;
   // Unset (500 after construction) or out of range: read them off the attitudes.
-  if (!placement::AnglesInRange(placementAngles_)) {
+  if (!placement::AnglesInRange(placement_.angles)) {
     AnglesFromAttitudes();
     OrientationFromAngles();
     ApplyMainPointParams();
   }
-  angles = placementAngles_;
+  angles = placement_.angles;
 }
 
 bool VEXA::SetPlacementAngles(const VECTOR3& angles) {
-  placementAngles_ = angles;  // kept as given; out of range marks them unset
+  placement_.angles = angles;  // kept as given; out of range marks them unset
   OrientationFromAngles();
   ApplyMainPointParams();
   return placement::AnglesInRange(angles);

@@ -6,13 +6,13 @@ void VEXA::clbkPostStep(double /*simt*/, double simdt, double /*mjd*/) {
   if (!TrackCoreShip()) return;
   armMoved_ = false;
   RestoreGrapplePoint();
-  if (mainStatus_ != MAIN_STOWING) ReadManualControls();
+  if (modes_.main != MAIN_STOWING) ReadManualControls();
   StepIk(simdt);
   Apply(linearJoint_.Step(simdt, loadFactor_));
   StepJoints(simdt);
   StepPayload(simdt);
   UpdateTargetSubMode();
-  if (joystickStatus_ == CTRL_TARGET && targetSubMode_ == SUB_GRAPPLE_CLOSEST) AutoGrappleStep();
+  if (modes_.control == CTRL_TARGET && modes_.targetSub == SUB_GRAPPLE_CLOSEST) AutoGrappleStep();
   AfterJointMotion();
   StowSequence();
   ServeDialogRequest();
@@ -20,13 +20,13 @@ void VEXA::clbkPostStep(double /*simt*/, double simdt, double /*mjd*/) {
 }
 
 bool VEXA::FindCoreShip() {
-  coreShip_ = nullptr;
-  coreInterface_ = nullptr;
-  if (coreName_[0] != '\0') {
-    coreShip_ = scenario::FindNamedVessel(coreName_);
-    if (coreShip_) coreInterface_ = oapiGetVesselInterface(coreShip_);
+  core_.ship = nullptr;
+  core_.vessel = nullptr;
+  if (core_.name[0] != '\0') {
+    core_.ship = scenario::FindNamedVessel(core_.name);
+    if (core_.ship) core_.vessel = oapiGetVesselInterface(core_.ship);
   }
-  return coreShip_ != nullptr;
+  return core_.ship != nullptr;
 }
 
 // After a load GR_PNT takes the pose the scenario recorded, before any joint moves.
@@ -34,11 +34,11 @@ void VEXA::RestoreGrapplePoint() {
   if (!restoreGrapplePoint_) return;
   UpdateCameraView();
   restoreGrapplePoint_ = false;
-  SetGrapplePointFrom(armPoint_);
+  SetGrapplePointFrom(points_.armPoint);
 }
 
 void VEXA::StepIk(double dt) {
-  if (joystickStatus_ != CTRL_TARGET || mainStatus_ != MAIN_ONLINE) return;
+  if (modes_.control != CTRL_TARGET || modes_.main != MAIN_ONLINE) return;
   Apply(ikController_.Step(dt, MakeIkView()));
   const double* rates = ikController_.GetOutputs();
   Apply(rootJoint_.SetCommand(rates[IkController::OUT_ROOT]));
@@ -54,7 +54,7 @@ void VEXA::StepJoints(double dt) {
 
 IkView VEXA::MakeIkView() const {
   IkView view;
-  view.reference = jointReference_;
+  view.reference = points_.reference;
   view.endEffector = EndEffector();
   view.elbowFraction = elbowJoint_.GetFraction();
   view.payloadHeld = payloadHandler_.HasPayload();
@@ -82,8 +82,8 @@ void VEXA::AfterJointMotion() {
     armMovedLastStep_ = true;
   } else if (armMovedLastStep_) {
     UpdateGrapplePoint();
-    const bool wristMovedUnderElbowCamera = lastCameraGroup_ == 2 && cameraStatus_ == CAM_ELBOW;
-    if (cameraStatus_ != CAM_ROOT && !wristMovedUnderElbowCamera) UpdateCameraView();
+    const bool wristMovedUnderElbowCamera = lastCameraGroup_ == 2 && modes_.camera == CAM_ELBOW;
+    if (modes_.camera != CAM_ROOT && !wristMovedUnderElbowCamera) UpdateCameraView();
     armMovedLastStep_ = false;
   }
 }
@@ -92,7 +92,7 @@ void VEXA::AfterJointMotion() {
 // then the shoulder. StartStowing acts on an unstowed joint only, so one already on its
 // way home goes on as it is.
 void VEXA::StowSequence() {
-  if (mainStatus_ != MAIN_STOWING) return;
+  if (modes_.main != MAIN_STOWING) return;
   const bool wristStowed =
       wristHJoint_.IsStowed() && wristVJoint_.IsStowed() && wristRJoint_.IsStowed();
   if (wristStowed) {
@@ -103,7 +103,7 @@ void VEXA::StowSequence() {
     shoulderJoint_.StartStowing();
   }
   if (wristStowed && rootJoint_.IsStowed() && elbowJoint_.IsStowed() && shoulderJoint_.IsStowed()) {
-    mainStatus_ = MAIN_STOWED;
+    modes_.main = MAIN_STOWED;
     NotifyStatusChanged();
   }
 }
@@ -117,7 +117,7 @@ void VEXA::ServeDialogRequest() {
 void VEXA::RefreshArmPoint() {
   VECTOR3 pos, dir, rot;
   GetAttachmentParams(grapplePoint_, pos, dir, rot);
-  armPoint_[0] = pos;
-  armPoint_[1] = pos + dir;
-  armPoint_[2] = pos + rot;
+  points_.armPoint[0] = pos;
+  points_.armPoint[1] = pos + dir;
+  points_.armPoint[2] = pos + rot;
 }

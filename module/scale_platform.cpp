@@ -49,7 +49,7 @@ void CopyText(char (&dst)[N], const char* src) {
 
 void VEXA::LoadPlatformMeshes() {
   for (int i = 0; i < kPlatformCount; ++i) {
-    PlatformEntry& entry = platforms_[i];
+    PlatformEntry& entry = platform_.entries[i];
     CopyText(entry.meshFile, kPlatforms[i].meshFile);
     CopyText(entry.label, kPlatforms[i].label);
     entry.mesh = oapiLoadMeshGlobal(entry.meshFile);
@@ -58,36 +58,36 @@ void VEXA::LoadPlatformMeshes() {
 }
 
 void VEXA::DefinePlatformAnimations() {
-  platformPrescaleAnimation_ = CreateAnimation(0.0);
+  platform_.prescaleAnimation = CreateAnimation(0.0);
   const VECTOR3 centre = _V(0.0, 0.0, 0.0);
-  for (PlatformEntry& entry : platforms_) {
+  for (PlatformEntry& entry : platform_.entries) {
     if (!entry.mesh) continue;
     const DWORD meshGroups = oapiMeshGroupCount(entry.mesh);
     if (meshGroups == 0) continue;
     for (UINT g = 0; g < kGroupListSize; ++g) entry.groups[g] = g;
     // The list holds 500 groups; groups of a larger mesh past that stay unscaled.
     const UINT count = std::min<UINT>(meshGroups, kGroupListSize);
-    Own(platformPrescaleAnimation_,
+    Own(platform_.prescaleAnimation,
         new MGROUP_SCALE(entry.meshIndex, entry.groups, count, centre,
                          _V(kPlatformPrescale, kPlatformPrescale, kPlatformPrescale)),
         nullptr);
-    Own(scaleAnimation_,
+    Own(platform_.scaleAnimation,
         new MGROUP_SCALE(entry.meshIndex, entry.groups, count, centre,
                          _V(kScaleAtFullState, kScaleAtFullState, kScaleAtFullState)),
         nullptr);
   }
-  SetAnimation(platformPrescaleAnimation_, 1.0);
+  SetAnimation(platform_.prescaleAnimation, 1.0);
 }
 
 // PLATFORM_MESH 1 to 5 shows that entry; any other value shows none and is kept as 0,
 // so that nobody indexes the entries with it later.
 void VEXA::SelectPlatformMesh(int n) {
-  for (const PlatformEntry& entry : platforms_) {
+  for (const PlatformEntry& entry : platform_.entries) {
     if (entry.mesh) SetMeshVisibilityMode(entry.meshIndex, MESHVIS_VC);
   }
-  platformMesh_ = (n >= 1 && n <= kPlatformCount) ? n : 0;
-  if (platformMesh_ == 0) return;
-  const PlatformEntry& shown = platforms_[platformMesh_ - 1];
+  platform_.selected = (n >= 1 && n <= kPlatformCount) ? n : 0;
+  if (platform_.selected == 0) return;
+  const PlatformEntry& shown = platform_.entries[platform_.selected - 1];
   if (shown.mesh) SetMeshVisibilityMode(shown.meshIndex, MESHVIS_ALWAYS);
 }
 
@@ -105,7 +105,7 @@ bool VEXA::SetScaleFactor(double s) {
   linearJoint_.SetScale(s);
   SetSize(kSizePerScale * s);
   SetClipRadius(kClipRadius);
-  SetAnimation(scaleAnimation_, (s / kMinScale - 1.0) / (kScaleAtFullState - 1.0));
+  SetAnimation(platform_.scaleAnimation, (s / kMinScale - 1.0) / (kScaleAtFullState - 1.0));
   UpdateCameraView();
   ikController_.SetScale(s);
   return ok;

@@ -31,31 +31,31 @@ void VEXA::clbkSaveState(FILEHANDLE scn) {
   // The host writes the arm's generic lines while it is free of the core ship. That ship
   // may have gone or come since the last frame: it is looked up again, not taken on trust.
   if (TrackCoreShip()) {
-    if (coreAttachment_) coreInterface_->DetachChild(coreAttachment_, 0.0);
-    coreAttachment_ = nullptr;
+    if (core_.attachment) core_.vessel->DetachChild(core_.attachment, 0.0);
+    core_.attachment = nullptr;
     payloadHandler_.RemovePayloadMass();
   }
   VESSEL4::clbkSaveState(scn);
 
   char line[kLineSize];
-  oapiWriteScenario_int(scn, "MAIN_STATUS", mainStatus_);
-  oapiWriteScenario_int(scn, "JOYSTICK_STATUS", joystickStatus_);
-  oapiWriteScenario_int(scn, "JOYSTICK_CFG", joystickCfg_);
-  oapiWriteScenario_int(scn, "PLATFORM_MESH", platformMesh_);
-  if (coreName_[0] != '\0') oapiWriteScenario_string(scn, "CORE_NAME", coreName_);
-  std::snprintf(line, sizeof line, "%3.4f %3.4f %3.4f %3.4f %3.4f %3.4f %0.5f", railBegin_.x,
-                railBegin_.y, railBegin_.z, railEnd_.x, railEnd_.y, railEnd_.z, parkingFraction_);
+  oapiWriteScenario_int(scn, "MAIN_STATUS", modes_.main);
+  oapiWriteScenario_int(scn, "JOYSTICK_STATUS", modes_.control);
+  oapiWriteScenario_int(scn, "JOYSTICK_CFG", modes_.joystickConfig);
+  oapiWriteScenario_int(scn, "PLATFORM_MESH", platform_.selected);
+  if (core_.name[0] != '\0') oapiWriteScenario_string(scn, "CORE_NAME", core_.name);
+  std::snprintf(line, sizeof line, "%3.4f %3.4f %3.4f %3.4f %3.4f %3.4f %0.5f", rail_.begin.x,
+                rail_.begin.y, rail_.begin.z, rail_.end.x, rail_.end.y, rail_.end.z, rail_.parkingFraction);
   oapiWriteScenario_string(scn, "CORE_PARAMS", line);
-  std::snprintf(line, sizeof line, "%0.5f %0.5f %0.5f %0.5f %0.5f %0.5f", orientation_[0].x,
-                orientation_[0].y, orientation_[0].z, orientation_[1].x, orientation_[1].y,
-                orientation_[1].z);
+  std::snprintf(line, sizeof line, "%0.5f %0.5f %0.5f %0.5f %0.5f %0.5f", placement_.orientation[0].x,
+                placement_.orientation[0].y, placement_.orientation[0].z, placement_.orientation[1].x, placement_.orientation[1].y,
+                placement_.orientation[1].z);
   oapiWriteScenario_string(scn, "ORIENTATION", line);
-  oapiWriteScenario_int(scn, "CAMERA_STATUS", cameraStatus_);
+  oapiWriteScenario_int(scn, "CAMERA_STATUS", modes_.camera);
   std::snprintf(line, sizeof line, "%2.4f", scaleFactor_);
   oapiWriteScenario_string(scn, "SCALE_FACTOR", line);
   std::snprintf(line, sizeof line, "%6.5f %6.5f %6.5f %6.5f %6.5f %6.5f %6.5f %6.5f %6.5f",
-                armPoint_[0].x, armPoint_[0].y, armPoint_[0].z, armPoint_[1].x, armPoint_[1].y,
-                armPoint_[1].z, armPoint_[2].x, armPoint_[2].y, armPoint_[2].z);
+                points_.armPoint[0].x, points_.armPoint[0].y, points_.armPoint[0].z, points_.armPoint[1].x, points_.armPoint[1].y,
+                points_.armPoint[1].z, points_.armPoint[2].x, points_.armPoint[2].y, points_.armPoint[2].z);
   oapiWriteScenario_string(scn, "ARM_POINT", line);
 
   linearJoint_.SaveState(scn);
@@ -73,7 +73,7 @@ void VEXA::clbkLoadStateEx(FILEHANDLE scn, void* status) {
     if (!LoadTopLevelKey(line)) LoadMemberLine(line, status);
   }
   SetScaleFactor(scaleFactor_);
-  SelectPlatformMesh(platformMesh_);
+  SelectPlatformMesh(platform_.selected);
   // Without a recorded ARM_POINT the grapple point starts where the loaded pose puts it.
   if (!armPointLoaded_) ArmPointFromGrappleFrame();
   restoreGrapplePoint_ = true;
@@ -81,42 +81,50 @@ void VEXA::clbkLoadStateEx(FILEHANDLE scn, void* status) {
 }
 
 bool VEXA::LoadTopLevelKey(const char* line) {
+  // A mode's number is kept as read, known or not (see arm_modes.h); a missing number
+  // leaves the field as it was.
+  int mainStatus = modes_.main;
+  int controlMode = modes_.control;
   struct IntKey {
     const char* key;
     int* field;
   };
-  const IntKey intKeys[] = {{"MAIN_STATUS", &mainStatus_},
-                            {"JOYSTICK_STATUS", &joystickStatus_},
-                            {"JOYSTICK_CFG", &joystickCfg_},
-                            {"PLATFORM_MESH", &platformMesh_}};
+  const IntKey intKeys[] = {{"MAIN_STATUS", &mainStatus},
+                            {"JOYSTICK_STATUS", &controlMode},
+                            {"JOYSTICK_CFG", &modes_.joystickConfig},
+                            {"PLATFORM_MESH", &platform_.selected}};
   for (const IntKey& k : intKeys) {
     if (MatchesKey(line, k.key)) {
       ScanInt(line + std::strlen(k.key), *k.field);
+      modes_.main = static_cast<MainStatus>(mainStatus);
+      modes_.control = static_cast<ControlMode>(controlMode);
       return true;
     }
   }
   if (MatchesKey(line, "CORE_NAME")) {
     // The whole name (it may hold blanks), kept as written so a save gives it back.
-    ScanText(line + sizeof("CORE_NAME") - 1, coreName_, sizeof coreName_);
+    ScanText(line + sizeof("CORE_NAME") - 1, core_.name, sizeof core_.name);
     return true;
   }
   if (MatchesKey(line, "CORE_PARAMS")) {
-    double* const fields[] = {&railBegin_.x, &railBegin_.y, &railBegin_.z,    &railEnd_.x,
-                              &railEnd_.y,   &railEnd_.z,   &parkingFraction_};
+    double* const fields[] = {&rail_.begin.x, &rail_.begin.y, &rail_.begin.z,    &rail_.end.x,
+                              &rail_.end.y,   &rail_.end.z,   &rail_.parkingFraction};
     ScanDoubles(line + sizeof("CORE_PARAMS") - 1, fields, 7);
     // Beyond the rail's ends the platform could never arrive and would stay parking.
-    parkingFraction_ = std::clamp(parkingFraction_, 0.0, 1.0);
+    rail_.parkingFraction = std::clamp(rail_.parkingFraction, 0.0, 1.0);
     ApplyRailSettings(true);
     return true;
   }
   if (MatchesKey(line, "ORIENTATION")) {
-    double* const fields[] = {&orientation_[0].x, &orientation_[0].y, &orientation_[0].z,
-                              &orientation_[1].x, &orientation_[1].y, &orientation_[1].z};
+    double* const fields[] = {&placement_.orientation[0].x, &placement_.orientation[0].y, &placement_.orientation[0].z,
+                              &placement_.orientation[1].x, &placement_.orientation[1].y, &placement_.orientation[1].z};
     ScanDoubles(line + sizeof("ORIENTATION") - 1, fields, 6);
     return true;
   }
   if (MatchesKey(line, "CAMERA_STATUS")) {
-    ScanInt(line + sizeof("CAMERA_STATUS") - 1, cameraStatus_);
+    int cameraMode = modes_.camera;
+    ScanInt(line + sizeof("CAMERA_STATUS") - 1, cameraMode);
+    modes_.camera = static_cast<CameraMode>(cameraMode);
     return true;
   }
   if (MatchesKey(line, "SCALE_FACTOR")) {
@@ -134,7 +142,7 @@ bool VEXA::LoadTopLevelKey(const char* line) {
                               &points[1].x, &points[1].y, &points[1].z,
                               &points[2].x, &points[2].y, &points[2].z};
     if (ScanDoubles(line + sizeof("ARM_POINT") - 1, fields, 9) == 9) {
-      for (int i = 0; i < 3; ++i) armPoint_[i] = points[i];
+      for (int i = 0; i < 3; ++i) points_.armPoint[i] = points[i];
       armPointLoaded_ = true;
     }
     return true;
@@ -156,8 +164,8 @@ void VEXA::LoadMemberLine(char* line, void* status) {
 void VEXA::FinishLoad(bool notifyDialog) {
   UpdateTargetSubMode();
   if (notifyDialog) NotifyDialog(MSG_CONTROL_MODE);
-  ikController_.UpdateMarkerVisibility(joystickStatus_ == CTRL_TARGET);
-  if (joystickStatus_ == CTRL_TARGET) SetTargetToEndEffector();
+  ikController_.UpdateMarkerVisibility(modes_.control == CTRL_TARGET);
+  if (modes_.control == CTRL_TARGET) SetTargetToEndEffector();
   if (notifyDialog) {
     NotifyDialog(MSG_MAIN_STATUS);
     NotifyDialog(MSG_PLATFORM);
