@@ -106,8 +106,8 @@ std::string BlankComments(std::string_view text, bool blankStrings) {
       blank(i, end);
       i = end;
     } else if (c == 'R' && i + 1 < n && out[i + 1] == '"' &&
-               (i == 0 || !(std::isalnum(static_cast<unsigned char>(out[i - 1])) ||
-                            out[i - 1] == '_'))) {
+               (i == 0 ||
+                !(std::isalnum(static_cast<unsigned char>(out[i - 1])) || out[i - 1] == '_'))) {
       // Raw string: R"delim( ... )delim"
       const size_t open = out.find('(', i + 2);
       if (open == std::string::npos) break;
@@ -116,8 +116,8 @@ std::string BlankComments(std::string_view text, bool blankStrings) {
       const size_t end = close == std::string::npos ? n : close + closing.size();
       if (blankStrings) blank(i + 2, end - 1);
       i = end;
-    } else if (c == '"' || (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(
-                                                         out[i - 1]))))) {
+    } else if (c == '"' ||
+               (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(out[i - 1]))))) {
       // A quote after a digit is a digit separator (1'000), not a character literal.
       size_t end = i + 1;
       while (end < n && out[end] != c && out[end] != '\n') end += out[end] == '\\' ? 2 : 1;

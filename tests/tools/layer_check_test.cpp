@@ -37,7 +37,8 @@ TEST(LayerCheck, ACycleIsFoundAndNamedWithOneIncludePerEdge) {
   TempDir dir;
   WriteTree(dir, {{"sim/world/world.h", "#pragma once\n\n#include \"sim/drawing/hud.h\"\n"},
                   {"sim/drawing/hud.h", "#pragma once\n"},
-                  {"sim/drawing/hud.cpp", "#include \"sim/drawing/hud.h\"\n#include \"sim/world/world.h\"\n"},
+                  {"sim/drawing/hud.cpp",
+                   "#include \"sim/drawing/hud.h\"\n#include \"sim/world/world.h\"\n"},
                   {"host/oapi.h", "#pragma once\n"},
                   {"sim/world/world.cpp", "#include \"host/oapi.h\"\n"}});
   const treecheck::LayerGraph graph = treecheck::ReadLayerGraph(dir.Path());
@@ -89,7 +90,8 @@ TEST(LayerCheck, AnIncludeOfAParentFolderIsAnEdgeToIt) {
   TempDir dir;
   WriteTree(dir, {{"sim/text_util.h", "#include \"sim/world/vessel.h\"\n"},
                   {"sim/world/vessel.h", "#pragma once\n"},
-                  {"sim/world/vessel.cpp", "#include \"sim/world/vessel.h\"\n#include \"sim/text_util.h\"\n"}});
+                  {"sim/world/vessel.cpp",
+                   "#include \"sim/world/vessel.h\"\n#include \"sim/text_util.h\"\n"}});
   const treecheck::LayerGraph graph = treecheck::ReadLayerGraph(dir.Path());
   EXPECT_EQ(Edges(graph), "sim -> sim/world 1\nsim/world -> sim 1\n");
   EXPECT_EQ(treecheck::FindCycles(graph),
@@ -141,11 +143,12 @@ TEST(HostUsage, NamesEachDeclarationTheModuleNeverUses) {
              {"tests/arm_test.cpp", "void T() { Pixel(1, 2); }\n"}});
   std::ostringstream out;
   EXPECT_EQ(treecheck::ReportUnusedHostDeclarations(dir.Path(), out), 4);
-  EXPECT_EQ(out.str(),
-            "host/oapi.h:7: oapiUnused is declared but the module never calls it\n"
-            "host/vessel.h:7: Pad::Pixel is declared but the module never calls it\n"
-            "host/vessel.h:15: VESSEL::GetSize is declared but the module never calls it\n"
-            "host/vessel.h:18: VESSEL::clbkPreStep is declared but the module never overrides it\n");
+  EXPECT_EQ(
+      out.str(),
+      "host/oapi.h:7: oapiUnused is declared but the module never calls it\n"
+      "host/vessel.h:7: Pad::Pixel is declared but the module never calls it\n"
+      "host/vessel.h:15: VESSEL::GetSize is declared but the module never calls it\n"
+      "host/vessel.h:18: VESSEL::clbkPreStep is declared but the module never overrides it\n");
 }
 
 }  // namespace
