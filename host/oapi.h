@@ -15,17 +15,11 @@ VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel);
 bool oapiIsVessel(OBJHANDLE hVessel);
 double oapiGetMass(OBJHANDLE hObj);
 void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos);
-void oapiGetGlobalVel(OBJHANDLE hObj, VECTOR3* vel);
-OBJHANDLE oapiGetFocusObject();
-VESSEL* oapiGetFocusInterface();
-double oapiGetSimTime();
-double oapiGetSimStep();
 
 // ---- meshes
 MESHHANDLE oapiLoadMeshGlobal(const char* fname);
 DWORD oapiMeshGroupCount(MESHHANDLE hMesh);
 MESHGROUP* oapiMeshGroup(MESHHANDLE hMesh, DWORD idx);
-DWORD oapiMeshMaterialCount(MESHHANDLE hMesh);
 MATERIAL* oapiMeshMaterial(MESHHANDLE hMesh, DWORD idx);
 // The visual of an object, or null while it has none.
 VISHANDLE* oapiObjectVisualPtr(OBJHANDLE hObject);
@@ -35,14 +29,10 @@ VISHANDLE* oapiObjectVisualPtr(OBJHANDLE hObject);
 bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line);
 void oapiWriteScenario_string(FILEHANDLE scn, const char* item, const char* string);
 void oapiWriteScenario_int(FILEHANDLE scn, const char* item, int i);
-void oapiWriteScenario_float(FILEHANDLE scn, const char* item, double d);
 void oapiWriteScenario_vec(FILEHANDLE scn, const char* item, const VECTOR3& vec);
-void oapiWriteLine(FILEHANDLE scn, const char* line);
 
 // ---- camera
-void oapiCameraGlobalPos(VECTOR3* gpos);
 void oapiCameraGlobalDir(VECTOR3* gdir);
-bool oapiCameraInternal();
 
 // ---- head-up display tools and MFDs
 oapi::Font* oapiCreateFont(int height, bool prop, const char* face, FontStyle style = FONT_NORMAL,

@@ -35,18 +35,12 @@ class Sketchpad {
   virtual Brush* SetBrush(Brush* brush) = 0;
   virtual void SetTextAlign(TAlign_horizontal tah = LEFT, TAlign_vertical tav = TOP) = 0;
   virtual DWORD SetTextColor(DWORD col) = 0;
-  virtual DWORD SetBackgroundColor(DWORD col) = 0;
-  // Height of a character cell in the low word, mean width in the high word.
-  virtual DWORD GetCharSize() = 0;
-  virtual DWORD GetTextWidth(const char* str, int len = 0) = 0;
 
   virtual bool Text(int x, int y, const char* str, int len) = 0;
   virtual void MoveTo(int x, int y) = 0;
   virtual void LineTo(int x, int y) = 0;
   virtual void Line(int x0, int y0, int x1, int y1) = 0;
-  virtual void Rectangle(int x0, int y0, int x1, int y1) = 0;
   virtual void Ellipse(int x0, int y0, int x1, int y1) = 0;
-  virtual void Pixel(int x, int y, DWORD col) = 0;
 };
 
 }  // namespace oapi

@@ -20,7 +20,6 @@ class VESSEL {
 #ifndef GetClassName  // Windows names it as a macro for GetClassNameA
   const char* GetClassName() const { return GetClassNameA(); }
 #endif
-  int GetFlightModel() const;
 
   // ---- definition
   void SetEmptyMass(double mass) const;
@@ -30,7 +29,6 @@ class VESSEL {
   double GetSize() const;
   void SetClipRadius(double rad) const;
   void SetPMI(const VECTOR3& pmi) const;
-  void GetPMI(VECTOR3& pmi) const;
   void SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const;
   void SetCrossSections(const VECTOR3& cs) const;
   void SetRotDrag(const VECTOR3& rd) const;
@@ -71,13 +69,9 @@ class VESSEL {
 
   // ---- state in space
   void GetGlobalPos(VECTOR3& pos) const;
-  void GetGlobalVel(VECTOR3& vel) const;
-  void GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const;
   void GetRelativeVel(OBJHANDLE hRef, VECTOR3& vel) const;
   void GetAngularVel(VECTOR3& avel) const;  // rad/s, vessel frame
-  void SetAngularVel(const VECTOR3& avel) const;
   void GetRotationMatrix(MATRIX3& R) const;  // vessel frame -> global frame
-  void SetRotationMatrix(const MATRIX3& R) const;
   void Global2Local(const VECTOR3& glob, VECTOR3& loc) const;
   void Local2Global(const VECTOR3& loc, VECTOR3& glob) const;
   void GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const;
@@ -99,7 +93,6 @@ class VESSEL {
 
   // ---- beacons: the caller keeps the BEACONLIGHTSPEC; it is read every frame
   void AddBeacon(BEACONLIGHTSPEC* bs) const;
-  bool DelBeacon(BEACONLIGHTSPEC* bs) const;
 
   // ---- input
   double GetManualControlLevel(THGROUP_TYPE thgt, DWORD mode = MANCTRL_ATTMODE,
@@ -134,8 +127,6 @@ class VESSEL2 : public VESSEL {
   // kstate: 256 bytes, a key is held when bit 0x80 of its byte is set.
   virtual int clbkConsumeDirectKey(char* kstate);
   virtual int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate);
-  virtual void clbkVisualCreated(VISHANDLE vis, int refcount);
-  virtual void clbkVisualDestroyed(VISHANDLE vis, int refcount);
 };
 
 class VESSEL3 : public VESSEL2 {

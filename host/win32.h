@@ -132,13 +132,11 @@ struct NMUPDOWN {
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendDlgItemMessage(HWND hDlg, int item, UINT msg, WPARAM wParam, LPARAM lParam);
 HWND GetDlgItem(HWND hDlg, int item);
-int GetDlgCtrlID(HWND hWnd);
 BOOL SetDlgItemText(HWND hDlg, int item, LPCSTR text);
 UINT GetDlgItemText(HWND hDlg, int item, char* text, int maxCount);
 BOOL SetWindowText(HWND hWnd, LPCSTR text);
 BOOL EnableWindow(HWND hWnd, BOOL enable);
 BOOL ShowWindow(HWND hWnd, int cmd);
-BOOL IsWindow(HWND hWnd);
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hWnd, UINT_PTR id);
 BOOL MessageBeep(UINT type);

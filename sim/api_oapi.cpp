@@ -6,6 +6,7 @@
 
 #include "host/oapi.h"
 #include "host/vessel.h"
+#include "sim/host_extras.h"
 #include "sim/scenario_stream.h"
 #include "sim/vessel.h"
 #include "sim/world.h"
@@ -90,32 +91,9 @@ void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos) {
   *pos = v ? v->GlobalPos() : VECTOR3{0, 0, 0};
 }
 
-void oapiGetGlobalVel(OBJHANDLE hObj, VECTOR3* vel) {
-  if (vel == nullptr) return;
-  sim::Vessel* v = Resolve(hObj);
-  *vel = v ? v->GlobalVel() : VECTOR3{0, 0, 0};
-}
-
-OBJHANDLE oapiGetFocusObject() {
-  sim::World* w = CurrentWorld();
-  sim::Vessel* f = w ? w->Focus() : nullptr;
-  return f ? f->Handle() : nullptr;
-}
-
-VESSEL* oapiGetFocusInterface() {
-  sim::World* w = CurrentWorld();
-  sim::Vessel* f = w ? w->Focus() : nullptr;
-  return f ? f->Interface() : nullptr;
-}
-
 double oapiGetSimTime() {
   sim::World* w = CurrentWorld();
   return w ? w->SimTime() : 0.0;
-}
-
-double oapiGetSimStep() {
-  sim::World* w = CurrentWorld();
-  return w ? w->SimStep() : 0.0;
 }
 
 // ---- scenario files
@@ -134,26 +112,11 @@ void oapiWriteScenario_int(FILEHANDLE scn, const char* item, int i) {
   WriteItem(scn, item, std::to_string(i));
 }
 
-void oapiWriteScenario_float(FILEHANDLE scn, const char* item, double d) {
-  WriteItem(scn, item, Number(d));
-}
-
 void oapiWriteScenario_vec(FILEHANDLE scn, const char* item, const VECTOR3& vec) {
   WriteItem(scn, item, Number(vec.x) + " " + Number(vec.y) + " " + Number(vec.z));
 }
 
-void oapiWriteLine(FILEHANDLE scn, const char* line) {
-  if (sim::ScenarioStream* s = Writer(scn)) s->WriteRaw(line ? line : "");
-}
-
 // ---- camera: the focus vessel's cockpit camera
-
-void oapiCameraGlobalPos(VECTOR3* gpos) {
-  if (gpos == nullptr) return;
-  sim::World* w = CurrentWorld();
-  sim::Vessel* f = w ? w->Focus() : nullptr;
-  *gpos = f ? f->GlobalPos() + mul(f->Rotation(), f->Camera().offset) : VECTOR3{0, 0, 0};
-}
 
 void oapiCameraGlobalDir(VECTOR3* gdir) {
   if (gdir == nullptr) return;
@@ -161,9 +124,4 @@ void oapiCameraGlobalDir(VECTOR3* gdir) {
   sim::Vessel* f = w ? w->Focus() : nullptr;
   *gdir = f ? mul(f->Rotation(), TurnedView(f->Camera().direction, w->GetViewTurn()))
              : VECTOR3{0, 0, 1};
-}
-
-bool oapiCameraInternal() {
-  sim::World* w = CurrentWorld();
-  return w != nullptr && w->Focus() != nullptr && w->CameraInternal();
 }

@@ -45,8 +45,6 @@ const char* VESSEL::GetClassNameA() const {
   return v ? v->ClassName().c_str() : "";
 }
 
-int VESSEL::GetFlightModel() const { return flightmodel_; }
-
 // ---- definition
 
 void VESSEL::SetEmptyMass(double mass) const {
@@ -78,11 +76,6 @@ void VESSEL::SetClipRadius(double rad) const {
 
 void VESSEL::SetPMI(const VECTOR3& pmi) const {
   if (sim::Vessel* v = Resolve(hVessel_); v && Finite(pmi)) v->Shape().pmi = pmi;
-}
-
-void VESSEL::GetPMI(VECTOR3& pmi) const {
-  sim::Vessel* v = Resolve(hVessel_);
-  pmi = v ? v->Shape().pmi : VECTOR3{0, 0, 0};
 }
 
 void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const {
@@ -195,17 +188,6 @@ void VESSEL::GetGlobalPos(VECTOR3& pos) const {
   pos = v ? v->GlobalPos() : VECTOR3{0, 0, 0};
 }
 
-void VESSEL::GetGlobalVel(VECTOR3& vel) const {
-  sim::Vessel* v = Resolve(hVessel_);
-  vel = v ? v->GlobalVel() : VECTOR3{0, 0, 0};
-}
-
-void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const {
-  sim::Vessel* v = Resolve(hVessel_);
-  sim::Vessel* ref = Resolve(hRef);
-  pos = (v && ref) ? v->GlobalPos() - ref->GlobalPos() : VECTOR3{0, 0, 0};
-}
-
 void VESSEL::GetRelativeVel(OBJHANDLE hRef, VECTOR3& vel) const {
   sim::Vessel* v = Resolve(hVessel_);
   sim::Vessel* ref = Resolve(hRef);
@@ -217,22 +199,9 @@ void VESSEL::GetAngularVel(VECTOR3& avel) const {
   avel = v ? v->AngularVel() : VECTOR3{0, 0, 0};
 }
 
-void VESSEL::SetAngularVel(const VECTOR3& avel) const {
-  if (sim::Vessel* v = Resolve(hVessel_); v && Finite(avel)) v->SetAngularVel(avel);
-}
-
 void VESSEL::GetRotationMatrix(MATRIX3& R) const {
   sim::Vessel* v = Resolve(hVessel_);
   R = v ? v->Rotation() : sim::Identity();
-}
-
-void VESSEL::SetRotationMatrix(const MATRIX3& R) const {
-  sim::Vessel* v = Resolve(hVessel_);
-  if (v == nullptr) return;
-  const double* m = &R.m11;
-  if (!std::all_of(m, m + 9, [](double x) { return std::isfinite(x); })) return;
-  v->SetRotation(sim::Orthonormalised(R));
-  CurrentWorld()->Attachments().PlaceChildren(*v);
 }
 
 void VESSEL::Global2Local(const VECTOR3& glob, VECTOR3& loc) const {
@@ -321,12 +290,6 @@ void VESSEL::AddBeacon(BEACONLIGHTSPEC* bs) const {
   if (std::find(beacons.begin(), beacons.end(), bs) == beacons.end()) beacons.push_back(bs);
 }
 
-bool VESSEL::DelBeacon(BEACONLIGHTSPEC* bs) const {
-  sim::Vessel* v = Resolve(hVessel_);
-  if (v == nullptr) return false;
-  return std::erase(v->Beacons(), bs) > 0;
-}
-
 // ---- cockpit camera
 
 void VESSEL::SetCameraOffset(const VECTOR3& co) const {
@@ -381,7 +344,5 @@ void VESSEL2::clbkPreStep(double, double, double) {}
 void VESSEL2::clbkPostStep(double, double, double) {}
 int VESSEL2::clbkConsumeDirectKey(char*) { return 0; }
 int VESSEL2::clbkConsumeBufferedKey(DWORD, bool, char*) { return 0; }
-void VESSEL2::clbkVisualCreated(VISHANDLE, int) {}
-void VESSEL2::clbkVisualDestroyed(VISHANDLE, int) {}
 
 bool VESSEL3::clbkDrawHUD(int, const HUDPAINTSPEC*, oapi::Sketchpad*) { return true; }

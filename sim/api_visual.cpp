@@ -6,6 +6,7 @@
 
 #include "host/oapi.h"
 #include "host/vessel.h"
+#include "sim/host_extras.h"
 #include "sim/mesh_cache.h"
 #include "sim/vessel.h"
 #include "sim/vessel_visual.h"

@@ -4,6 +4,7 @@
 
 #include "host/oapi.h"
 #include "host/win32.h"
+#include "sim/host_extras.h"
 #include "sim/window_service.h"
 #include "sim/world.h"
 
@@ -37,11 +38,6 @@ LRESULT SendDlgItemMessage(HWND hDlg, int item, UINT msg, WPARAM wParam, LPARAM 
 HWND GetDlgItem(HWND hDlg, int item) {
   sim::WindowService* w = Windows();
   return w ? w->Control(hDlg, item) : nullptr;
-}
-
-int GetDlgCtrlID(HWND hWnd) {
-  sim::WindowService* w = Windows();
-  return w ? w->ControlId(hWnd) : 0;
 }
 
 BOOL SetDlgItemText(HWND hDlg, int item, LPCSTR text) {

@@ -74,7 +74,6 @@ void HudSketchpad::SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) {
 }
 
 DWORD HudSketchpad::SetTextColor(DWORD col) { return std::exchange(textColour_, col); }
-DWORD HudSketchpad::SetBackgroundColor(DWORD col) { return std::exchange(background_, col); }
 
 HudFontSpec HudSketchpad::FontSpec() const {
   HudFontSpec spec;
@@ -156,21 +155,9 @@ void HudSketchpad::Line(int x0, int y0, int x1, int y1) {
   penY_ = y1;
 }
 
-void HudSketchpad::Rectangle(int x0, int y0, int x1, int y1) {
-  DrawCommand c = WithTools(DrawCommand::RECTANGLE);
-  c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
-  Emit(std::move(c));
-}
-
 void HudSketchpad::Ellipse(int x0, int y0, int x1, int y1) {
   DrawCommand c = WithTools(DrawCommand::ELLIPSE);
   c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
-  Emit(std::move(c));
-}
-
-void HudSketchpad::Pixel(int x, int y, DWORD col) {
-  DrawCommand c = WithTools(DrawCommand::PIXEL);
-  c.x0 = x, c.y0 = y, c.colour = col;
   Emit(std::move(c));
 }
 

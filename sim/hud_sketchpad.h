@@ -26,16 +26,15 @@ class HudSketchpad : public oapi::Sketchpad, public ToolUser {
   oapi::Brush* SetBrush(oapi::Brush* brush) override;
   void SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) override;
   DWORD SetTextColor(DWORD col) override;
-  DWORD SetBackgroundColor(DWORD col) override;
-  DWORD GetCharSize() override;
-  DWORD GetTextWidth(const char* str, int len) override;
   bool Text(int x, int y, const char* str, int len) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void Line(int x0, int y0, int x1, int y1) override;
-  void Rectangle(int x0, int y0, int x1, int y1) override;
   void Ellipse(int x0, int y0, int x1, int y1) override;
-  void Pixel(int x, int y, DWORD col) override;
+  // The stand-in's own measures, for tests: the height of a character cell in the low word,
+  // the mean width in the high word; the width of a text in pixels.
+  DWORD GetCharSize();
+  DWORD GetTextWidth(const char* str, int len);
 
   bool Selects(const void* tool) const override;
 
@@ -62,7 +61,6 @@ class HudSketchpad : public oapi::Sketchpad, public ToolUser {
   TAlign_horizontal alignH_ = LEFT;
   TAlign_vertical alignV_ = TOP;
   DWORD textColour_;
-  DWORD background_ = 0;
   int penX_ = 0, penY_ = 0;
   DisplayList commands_;
 };

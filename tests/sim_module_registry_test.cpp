@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "sim/host_extras.h"
 #include "sim/input.h"
 #include "sim/module_registry.h"
 #include "sim/script.h"

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "host/host.h"
+#include "sim/host_extras.h"
 #include "sim/vessel_visual.h"
 #include "tests/support/sim_fixture.h"
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
+#include "sim/host_extras.h"
 #include "sim/resource_script.h"
 #include "sim/window_service.h"
 #include "support/sim_fixture.h"

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
+#include "sim/host_extras.h"
+#include "sim/vessel.h"
 #include "sim/window_service.h"
 #include "tests/support/arm_fixture.h"
 
@@ -276,11 +278,6 @@ TEST(ControlDialog, EachNotificationRefreshesWhatItNames) {
   SendMessage(dlg, WM_APP + 6, 0, self);
   EXPECT_EQ(d.Text(IDC_STOW), "Stow");
 
-  SendMessage(dlg, WM_APP + 2, 0, self);
-  std::string lines = d.Arm().Payload().StatusLine(0);
-  for (int i = 1; i < 5; ++i) lines += std::string("\r\n") + d.Arm().Payload().StatusLine(i);
-  EXPECT_EQ(d.Text(IDC_STATUS_TEXT), lines) << "five lines joined by CR LF";
-
   for (bool on : {true, false}) {
     d.Arm().Payload().SetHighlight(on);  // as another arm would switch it off
     SendDlgItemMessage(dlg, IDC_HIGHLIGHT, BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
@@ -306,6 +303,53 @@ TEST(ControlDialog, EachNotificationRefreshesWhatItNames) {
     EXPECT_EQ(d.Ticked(IDC_CAMERA_ROOT), msg == WM_APP + 5) << msg;
     EXPECT_EQ(d.On(IDC_GRAPPLE_CLOSEST), msg != WM_APP + 5) << msg;
   }
+}
+
+// A cargo created `gap` metres below the end effector's lower face (the cargo's band reaches
+// 1.01 m below its centre), at rest and in the global axes.
+void PlaceCargoAtEndEffector(DialogWorld& d, double gap) {
+  VECTOR3 ee;
+  d.Arm().Local2Global(d.Arm().EndEffector(), ee);
+  d.World().CreateVessel("CARGO1", "Cargo");
+  sim::Vessel& cargo = *d.World().World().FindByName("CARGO1");
+  cargo.SetGlobalPos(ee + VECTOR3{0, 1.01 + gap, 0});
+  cargo.SetGlobalVel({0, 0, 0});
+  d.World().Step(1);
+}
+
+TEST(ControlDialog, StowIsDisabledWhileAPayloadIsHeld) {
+  DialogWorld d("MAIN_STATUS 2\n");
+  d.World().Step(1);  // ARM_POINT is the arm's pose
+  PlaceCargoAtEndEffector(d, 0.2);
+  ASSERT_TRUE(d.Arm().Payload().GrappleAllowed()) << d.Arm().Payload().StatusLine(4);
+  EXPECT_TRUE(d.On(IDC_STOW));
+
+  d.Click(IDC_GRAPPLE);
+  ASSERT_TRUE(d.Arm().Payload().HasPayload());
+  EXPECT_EQ(d.Text(IDC_GRAPPLE), "Purge");
+  EXPECT_FALSE(d.On(IDC_STOW));
+  // Each refresh that touches the button keeps it off: the grapple's and the status's.
+  const auto self = reinterpret_cast<LPARAM>(&d.Arm());
+  for (UINT msg : {WM_APP + 1, WM_APP + 6}) {
+    EnableWindow(d.C(IDC_STOW), TRUE);
+    SendMessage(d.Dlg(), msg, 0, self);
+    EXPECT_FALSE(d.On(IDC_STOW)) << msg;
+  }
+
+  d.Click(IDC_GRAPPLE);
+  ASSERT_FALSE(d.Arm().Payload().HasPayload());
+  EXPECT_TRUE(d.On(IDC_STOW));
+}
+
+TEST(ControlDialog, TheStatusTextShowsTheFiveLinesInOrder) {
+  DialogWorld d("MAIN_STATUS 2\n");
+  d.World().Step(1);
+  // Beyond grappling distance: the closest object, its mass and distance, and both
+  // refusals, five different lines.
+  PlaceCargoAtEndEffector(d, 3.0);
+  SendMessage(d.Dlg(), WM_APP + 2, 0, reinterpret_cast<LPARAM>(&d.Arm()));
+  EXPECT_EQ(d.Text(IDC_STATUS_TEXT),
+            "CARGO1\r\nmass   850 kg\r\ndistance 3.00 m\r\ncan't grapple\r\ntoo far");
 }
 
 TEST(ControlDialog, WithoutARailTheDialogHasNoPlatformAndNeverActsOnIt) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "sim/host_extras.h"
 #include "sim/window_service.h"
 #include "tests/support/arm_fixture.h"
 
