@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/arm_observer.h"
-#include "app/arm_state.h"
+#include "app/run/arm_observer.h"
+#include "app/trace/arm_state.h"
 
 namespace {
 

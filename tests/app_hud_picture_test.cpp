@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sim/png_image.h"
+#include "sim/draw/png_image.h"
 #include "tests/support/cli_test.h"
 
 namespace {

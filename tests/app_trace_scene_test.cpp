@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/trace_scene.h"
+#include "app/trace/trace_scene.h"
 #include "tests/support/cli_test.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "app/relative_pose.h"
-#include "app/trace_reader.h"
-#include "app/view_data.h"
-#include "app/view_page.h"
-#include "sim/diagnostics.h"
+#include "app/view/relative_pose.h"
+#include "app/trace/trace_reader.h"
+#include "app/view/view_data.h"
+#include "app/view/view_page.h"
+#include "sim/base/diagnostics.h"
 #include "tests/support/cli_test.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogs/resource_ids.h"
-#include "sim/window_service.h"
+#include "sim/windows/window_service.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

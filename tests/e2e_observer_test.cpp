@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "sim/script.h"
-#include "sim/script_player.h"
-#include "sim/vessel.h"
-#include "sim/world.h"
+#include "sim/input/script.h"
+#include "sim/play/script_player.h"
+#include "sim/world/vessel.h"
+#include "sim/engine/world.h"
 #include "tests/support/cli_test.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "sim/dynamics_math.h"
-#include "sim/input.h"
-#include "sim/script.h"
-#include "sim/script_player.h"
-#include "sim/vessel.h"
-#include "sim/world.h"
+#include "sim/world/dynamics_math.h"
+#include "sim/input/input.h"
+#include "sim/input/script.h"
+#include "sim/play/script_player.h"
+#include "sim/world/vessel.h"
+#include "sim/engine/world.h"
 #include "tests/support/cli_test.h"
 #include "tests/support/scenario_text.h"
 #include "tests/support/sim_fixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_inputs.h"
-#include "sim/file_io.h"
+#include "sim/base/file_io.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/input.h"
-#include "sim/script.h"
+#include "sim/input/input.h"
+#include "sim/input/script.h"
 
 namespace {
 

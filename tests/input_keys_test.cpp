@@ -1,4 +1,4 @@
-#include "sim/input_keys.h"
+#include "sim/input/input_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
-#include "sim/input.h"
+#include "sim/input/input.h"
 #include "support/sim_fixture.h"
 
 namespace {

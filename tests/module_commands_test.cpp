@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "sim/window_service.h"
+#include "sim/windows/window_service.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <variant>
 
-#include "sim/diagnostics.h"
-#include "sim/script.h"
+#include "sim/base/diagnostics.h"
+#include "sim/input/script.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "sim/diagnostics.h"
-#include "sim/input.h"
-#include "sim/script.h"
+#include "sim/base/diagnostics.h"
+#include "sim/input/input.h"
+#include "sim/input/script.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "host/host.h"
-#include "sim/attachment_graph.h"
-#include "sim/dynamics_math.h"
+#include "sim/world/attachment_graph.h"
+#include "sim/world/dynamics_math.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "host/host.h"
-#include "sim/dynamics_math.h"
-#include "sim/scenario_io.h"
+#include "sim/world/dynamics_math.h"
+#include "sim/engine/scenario_io.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

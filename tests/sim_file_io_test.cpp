@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "sim/diagnostics.h"
-#include "sim/file_io.h"
+#include "sim/base/diagnostics.h"
+#include "sim/base/file_io.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

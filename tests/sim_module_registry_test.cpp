@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "host/host.h"
-#include "sim/input.h"
-#include "sim/module_registry.h"
-#include "sim/script.h"
-#include "sim/script_player.h"
+#include "sim/input/input.h"
+#include "sim/engine/module_registry.h"
+#include "sim/input/script.h"
+#include "sim/play/script_player.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

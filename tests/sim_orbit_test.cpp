@@ -14,8 +14,8 @@
 #include <string>
 
 #include "host/host.h"
-#include "sim/body_table.h"
-#include "sim/dynamics.h"
+#include "sim/world/body_table.h"
+#include "sim/world/dynamics.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The resource-script reader: the project's own VEXA.rc, and broken scripts.
-#include "sim/resource_script.h"
+#include "sim/files/resource_script.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "sim/diagnostics.h"
+#include "sim/base/diagnostics.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

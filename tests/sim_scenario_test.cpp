@@ -5,8 +5,8 @@
 #include <sys/resource.h>
 
 #include "host/host.h"
-#include "sim/diagnostics.h"
-#include "sim/scenario_document.h"
+#include "sim/base/diagnostics.h"
+#include "sim/files/scenario_document.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

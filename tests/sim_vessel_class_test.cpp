@@ -2,10 +2,10 @@
 // and file names found without regard to case.
 #include <gtest/gtest.h>
 
-#include "sim/diagnostics.h"
-#include "sim/text_util.h"
-#include "sim/vessel_class.h"
-#include "sim/vessel_class_registry.h"
+#include "sim/base/diagnostics.h"
+#include "sim/base/text_util.h"
+#include "sim/files/vessel_class.h"
+#include "sim/files/vessel_class_registry.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

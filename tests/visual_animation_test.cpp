@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "sim/animation.h"
-#include "sim/vessel_visual.h"
+#include "sim/visual/animation.h"
+#include "sim/visual/vessel_visual.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "host/host.h"
-#include "sim/vessel_visual.h"
+#include "sim/visual/vessel_visual.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "host/host.h"
 #include "module/VEXA.h"
-#include "sim/vessel_visual.h"
+#include "sim/visual/vessel_visual.h"
 #include "tests/support/arm_fixture.h"
 #include "tests/support/sim_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/msh_reader.h"
+#include "sim/visual/msh_reader.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "sim/mesh_cache.h"
-#include "sim/msh_reader.h"
-#include "sim/msh_writer.h"
+#include "sim/visual/mesh_cache.h"
+#include "sim/visual/msh_reader.h"
+#include "sim/visual/msh_writer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
-#include "sim/resource_script.h"
-#include "sim/window_service.h"
+#include "sim/files/resource_script.h"
+#include "sim/windows/window_service.h"
 #include "support/sim_fixture.h"
 
 namespace {

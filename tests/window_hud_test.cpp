@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "host/orbiter_types.h"
-#include "sim/diagnostics.h"
-#include "sim/hud_canvas.h"
-#include "sim/hud_display.h"
-#include "sim/hud_sketchpad.h"
-#include "sim/hud_tools.h"
-#include "sim/png_image.h"
+#include "sim/base/diagnostics.h"
+#include "sim/draw/hud_canvas.h"
+#include "sim/hud/hud_display.h"
+#include "sim/draw/hud_sketchpad.h"
+#include "sim/draw/hud_tools.h"
+#include "sim/draw/png_image.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

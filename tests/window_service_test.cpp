@@ -1,10 +1,10 @@
-#include "sim/window_service.h"
+#include "sim/windows/window_service.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "sim/resource_script.h"
+#include "sim/files/resource_script.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
