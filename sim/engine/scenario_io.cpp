@@ -242,8 +242,6 @@ bool IsVesselKey(std::string_view key) {
                      [key](const char* k) { return EqualsNoCase(key, k); });
 }
 
-int ScenarioParseContext::Line() const { return stream ? stream->CurrentLine() : 0; }
-
 void ParseGenericLine(World& world, Vessel& v, std::string_view line, ScenarioParseContext* ctx) {
   LineReader(world, v, ctx).Read(line);
 }

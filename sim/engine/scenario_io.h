@@ -9,24 +9,13 @@
 #include <vector>
 
 #include "sim/base/diagnostics.h"
-#include "sim/engine/pending_link.h"
+#include "sim/engine/scenario_parse_context.h"
 
 namespace sim {
 
 class Vessel;
 class ScenarioStream;
 class World;
-
-// The status pointer handed to clbkLoadStateEx: one per vessel block being read.
-struct ScenarioParseContext {
-  std::string file;
-  Vessel* vessel = nullptr;
-  const ScenarioStream* stream = nullptr;  // for the line number of the present line
-  std::optional<Diagnostic> error;         // the first bad generic line; thrown afterwards
-  std::vector<PendingLink> attached, docked;
-  int statusLine = 0, positionLine = 0;  // of the STATUS and RPOS lines, if read
-  int Line() const;
-};
 
 // A key of a vessel's block that the stand-in reads (STATUS ... DOCKINFO) or keeps without
 // acting on it (the simulator's IDS, NAVFREQ, XPDR, FLIGHTDATA, BASE, POS, HEADING, ALT,

@@ -19,7 +19,7 @@
 #include "sim/visual/mesh_cache.h"
 #include "sim/engine/module_registry.h"
 #include "sim/files/scenario_document.h"
-#include "sim/engine/scenario_io.h"
+#include "sim/engine/scenario_parse_context.h"
 #include "sim/files/scenario_stream.h"
 #include "sim/base/text_util.h"
 #include "sim/world/vessel.h"

@@ -15,7 +15,7 @@
 #include "host/orbiter_types.h"
 #include "sim/base/diagnostics.h"
 #include "sim/world/rigid_body.h"
-#include "sim/engine/pending_link.h"
+#include "sim/engine/scenario_parse_context.h"
 #include "sim/base/text_util.h"
 
 namespace sim {
@@ -32,7 +32,6 @@ class VisualMeshHandles;
 class BodyTable;
 class HudDisplay;
 class ScenarioStream;
-struct ScenarioParseContext;
 struct VesselClassDef;
 struct ShipEntry;
 struct BodyDef;
