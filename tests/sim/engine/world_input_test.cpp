@@ -3,7 +3,7 @@
 
 #include "host/host.h"
 #include "sim/input/input.h"
-#include "support/sim_fixture.h"
+#include "tests/support/sim_fixture.h"
 
 namespace {
 

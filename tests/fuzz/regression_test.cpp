@@ -1,5 +1,5 @@
 // The fuzz targets' bodies on the repository's own files and on every input that fuzzing
-// once found to break a reader (tests/fuzz_cases/TARGET/): each must be read or refused
+// once found to break a reader (tests/fuzz/cases/TARGET/): each must be read or refused
 // cleanly, never crash, never break an invariant.
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(FuzzRegression, EveryReaderTakesTheRepositoryFilesAndWhatFuzzingFound) {
   };
   size_t seeds = 0;
   for (const Target& t : targets) {
-    std::vector<fs::path> files = FilesIn(root / "tests" / "fuzz_cases" / t.name, "");
+    std::vector<fs::path> files = FilesIn(root / "tests" / "fuzz" / "cases" / t.name, "");
     for (const std::string& folder : t.seeds) {
       for (const fs::path& f : FilesIn(root / folder, t.extension)) {
         files.push_back(f);

@@ -4,7 +4,7 @@
 #include "host/host.h"
 #include "sim/files/resource_script.h"
 #include "sim/windows/window_service.h"
-#include "support/sim_fixture.h"
+#include "tests/support/sim_fixture.h"
 
 namespace {
 
