@@ -9,17 +9,13 @@
 #include "sim/play/dialog_actions.h"
 #include "sim/world/vessel.h"
 #include "sim/engine/world.h"
+#include "sim/base/text_util.h"
 
 namespace app {
 namespace {
 
 using sim::ControlKind;
 using sim::ControlView;
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A caption up to its first comma, for a label ("Parking position, % of path").
 std::string Short(const std::string& caption) { return caption.substr(0, caption.find(',')); }
@@ -93,7 +89,7 @@ std::string EditLabel(const std::vector<ControlView>& all, const ControlView& ed
   if (left) label = Short(left->text);
   if (above) label += (label.empty() ? "" : " ") + Short(above->text);
   if (label.empty() && group) label = Short(group->text);
-  return label.empty() ? std::to_string(edit.form->id) : Lower(label);
+  return label.empty() ? std::to_string(edit.form->id) : sim::ToLower(label);
 }
 
 sim::Vessel* OwnerOf(sim::World& world, HWND dialog) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/base/file_io.h"
+#include "sim/base/text_util.h"
 
 namespace app {
 namespace {
@@ -31,12 +32,7 @@ std::string ReadPart(const std::filesystem::path& file) {
 }
 
 bool ContainsNoCase(const std::string& text, const std::string& what) {
-  const auto it =
-      std::search(text.begin(), text.end(), what.begin(), what.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-      });
-  return it != text.end();
+  return sim::ToLower(text).find(sim::ToLower(what)) != std::string::npos;
 }
 
 struct Slot {

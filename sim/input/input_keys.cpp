@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/orbiter_types.h"
+#include "sim/base/text_util.h"
 
 namespace sim {
 namespace {
@@ -87,20 +88,6 @@ constexpr std::array kKeys{
     NamedKey{"RALT", OAPI_KEY_RALT},
 };
 
-bool SameName(std::string_view a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
-  }
-  return i == a.size() && b[i] == '\0';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 // "0x4E": a scan code without a name, as KeyNameFromCode writes it.
 std::optional<DWORD> HexCode(std::string_view s) {
   if (s.size() < 3 || s.size() > 4 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) {
@@ -123,7 +110,7 @@ std::optional<DWORD> HexCode(std::string_view s) {
 std::optional<DWORD> KeyCodeFromName(std::string_view name) {
   name = Trim(name);
   for (const NamedKey& k : kKeys) {
-    if (SameName(name, k.name)) return k.code;
+    if (EqualsNoCase(name, k.name)) return k.code;
   }
   return HexCode(name);
 }

@@ -10,18 +10,13 @@
 
 #include "sim/base/diagnostics.h"
 #include "sim/base/file_io.h"
+#include "sim/base/text_util.h"
 
 namespace sim {
 namespace {
 
 constexpr size_t kMaxLineLength = 4096;
 constexpr int kMaxMfdMode = 1000;
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 // Splits off the first blank-separated word of s.
 std::string_view NextWord(std::string_view& s) {
@@ -31,12 +26,6 @@ std::string_view NextWord(std::string_view& s) {
   std::string_view word = s.substr(0, end);
   s = Trim(s.substr(end));
   return word;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // Text shown back in a message: cut, and without control characters.
@@ -111,7 +100,7 @@ class LineParser {
     e.vessel = Name(rest, "name of the new vessel");
     e.className = std::string(NextWord(rest));
     if (e.className.empty()) Fail("missing vessel class");
-    if (Lower(NextWord(rest)) != "near") {
+    if (ToLower(NextWord(rest)) != "near") {
       Fail("expected 'near' after the class (create NAME CLASS near OTHER X Y Z)");
     }
     e.near = Name(rest, "vessel to create it near");
@@ -128,7 +117,7 @@ class LineParser {
   ManualEvent Manual(std::string_view& rest) const {
     const std::string_view groupWord = NextWord(rest);
     if (groupWord.empty()) Fail("missing manual control group");
-    const std::string group = Lower(groupWord);
+    const std::string group = ToLower(groupWord);
     ManualEvent e;
     e.level = Number(NextWord(rest), "level");
     e.seconds = Duration(NextWord(rest));
@@ -166,7 +155,7 @@ class LineParser {
   }
 
   ScriptAction Action(std::string_view verbWord, std::string_view rest) const {
-    const std::string verb = Lower(verbWord);
+    const std::string verb = ToLower(verbWord);
     if (verb == "key") {
       KeyPressEvent e{Chord(NextWord(rest))};
       NoMore(rest);
@@ -218,7 +207,7 @@ class LineParser {
 
   // "hud on", "hud off", "hud png FILE".
   ScriptAction Hud(std::string_view rest) const {
-    const std::string what = Lower(NextWord(rest));
+    const std::string what = ToLower(NextWord(rest));
     if (what == "on" || what == "off") {
       NoMore(rest);
       return HudEvent{what == "on"};
@@ -233,7 +222,7 @@ class LineParser {
 
   // "mfd left 3", "mfd right 0".
   ScriptAction Mfd(std::string_view rest) const {
-    const std::string side = Lower(NextWord(rest));
+    const std::string side = ToLower(NextWord(rest));
     MfdEvent e;
     if (side == "left") {
       e.mfd = MFD_LEFT;
@@ -282,7 +271,7 @@ class LineParser {
       e.page = std::string(NextWord(rest));
       if (e.page.empty()) Fail("missing the editor page (its name's first word or its number)");
     }
-    const std::string action = Lower(NextWord(rest));
+    const std::string action = ToLower(NextWord(rest));
     struct Verb {
       const char* name;
       DialogVerb verb;
@@ -323,7 +312,7 @@ class LineParser {
         e.text = std::string(rest);
         break;
       case DialogVerb::Spin:
-        e.text = Lower(NextWord(rest));
+        e.text = ToLower(NextWord(rest));
         if (e.text != "up" && e.text != "down") Fail("a spin goes 'up' or 'down'");
         NoMore(rest);
         break;
@@ -375,12 +364,12 @@ std::string_view WithoutTrailingComment(std::string_view s) {
 
 // Print text, and the item or text of a dialog's select and type, keep '#' and ';'.
 bool TakesFreeText(std::string_view verb, std::string_view rest) {
-  const std::string v = Lower(verb);
+  const std::string v = ToLower(verb);
   if (v == "print") return true;
   if (v != "dialog" && v != "editor") return false;
   NextWord(rest);                       // vessel
   if (v == "editor") NextWord(rest);    // page
-  const std::string action = Lower(NextWord(rest));
+  const std::string action = ToLower(NextWord(rest));
   return action == "select" || action == "type";
 }
 
@@ -480,7 +469,7 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
     const std::string_view verb = NextWord(line);
     if (verb.empty()) parse.Fail("missing verb after the time");
     if (!TakesFreeText(verb, line)) line = WithoutTrailingComment(line);
-    if (const std::string name = Lower(verb); name == "duration" || name == "dt") {
+    if (const std::string name = ToLower(verb); name == "duration" || name == "dt") {
       ReadSetting(parse, name, line, event.time, lineNumber, script);
       continue;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <numbers>
 
 #include "sim/draw/font_caches.h"
 #include "sim/base/diagnostics.h"
@@ -375,17 +376,17 @@ class DialogPicture {
       const double cx = box.x + 6.5, cy = box.y + 6.5;
       cairo_set_line_width(cr, 1);
       SetColour(cr, inside);
-      cairo_arc(cr, cx, cy, 5.5, 0, 2 * M_PI);
+      cairo_arc(cr, cx, cy, 5.5, 0, 2 * std::numbers::pi);
       cairo_fill(cr);
       SetColour(cr, kShadow);
-      cairo_arc(cr, cx, cy, 5.5, 0.75 * M_PI, 1.75 * M_PI);
+      cairo_arc(cr, cx, cy, 5.5, 0.75 * std::numbers::pi, 1.75 * std::numbers::pi);
       cairo_stroke(cr);
       SetColour(cr, kHighlight);
-      cairo_arc(cr, cx, cy, 5.5, -0.25 * M_PI, 0.75 * M_PI);
+      cairo_arc(cr, cx, cy, 5.5, -0.25 * std::numbers::pi, 0.75 * std::numbers::pi);
       cairo_stroke(cr);
       if (on) {
         SetColour(cr, c.enabled ? kText : kShadow);
-        cairo_arc(cr, cx, cy, 2, 0, 2 * M_PI);
+        cairo_arc(cr, cx, cy, 2, 0, 2 * std::numbers::pi);
         cairo_fill(cr);
       }
     } else {

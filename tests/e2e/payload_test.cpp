@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <numbers>
 
 #include "sim/world/dynamics_math.h"
 #include "sim/input/input.h"
@@ -34,7 +35,7 @@ using scenariotext::PointOf;
 using scenariotext::TraceFrames;
 using scenariotext::VesselIn;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr double kStationMass = 250000.0;
 constexpr double kCargoMass = 850.0;  // 800 kg empty, 50 kg of propellant
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <numbers>
 
 #include "app/view/relative_pose.h"
 #include "app/trace/trace_reader.h"
@@ -60,7 +61,7 @@ TEST(RelativePose, KeepsMillimetresAtAnOrbitsRadius) {
 // The quaternion gives back the matrix it came from, for turns about every axis and at
 // half a turn, where the simple formula divides by nothing.
 TEST(RelativePose, QuaternionRoundTrips) {
-  const double pi = std::acos(-1.0);
+  const double pi = std::numbers::pi;
   for (const double angle : {0.1, 1.0, 2.5, pi}) {
     for (int axis = 0; axis < 3; ++axis) {
       const double c = std::cos(angle), s = std::sin(angle);

@@ -1,4 +1,5 @@
 // Scenario files: a load and a save give back the user's text; broken files are refused
+#include <numbers>
 // with their file and line; a failed save leaves the old file whole.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -106,7 +107,7 @@ TEST(SimScenario, LoadSetsStateLinksAndFocus) {
   EXPECT_DOUBLE_EQ(h.Vessel("Tug1").ThrusterAt(3)->level, -0.5);
   VECTOR3 pos = h.Vessel("ISS").GlobalPos();
   EXPECT_DOUBLE_EQ(pos.z, 3000.25);
-  EXPECT_NEAR(h.Vessel("ISS").AngularVel().y, 0.5 * M_PI / 180, 1e-12);
+  EXPECT_NEAR(h.Vessel("ISS").AngularVel().y, 0.5 * std::numbers::pi / 180, 1e-12);
   EXPECT_TRUE(w.CameraInternal());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "host/host.h"
 #include "sim/world/dynamics_math.h"
@@ -14,7 +15,7 @@ namespace {
 TEST(SimDynamics, ConstantForceInTheVesselFrameMovesAlongItsGlobalDirection) {
   simtest::SimHarness h(simtest::FreeSpaceWorldDef());
   sim::Vessel& v = h.World().CreateVessel("Box", "Cargo");  // 800 kg + 50 kg propellant
-  v.SetRotation(sim::EulerToMatrix({0, M_PI / 2, 0}));      // vessel +z points along global -x
+  v.SetRotation(sim::EulerToMatrix({0, std::numbers::pi / 2, 0}));      // vessel +z points along global -x
   const double dt = 0.01, force = 850;
   const int n = 200;
   for (int i = 0; i < n; ++i) {
