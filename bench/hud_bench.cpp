@@ -5,8 +5,8 @@
 
 #include "bench/bench_world.h"
 #include "sim/draw/hud_canvas.h"
-#include "sim/hud/hud_display.h"
 #include "sim/draw/hud_sketchpad.h"
+#include "sim/hud/hud_display.h"
 
 namespace {
 

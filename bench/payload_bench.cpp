@@ -20,8 +20,8 @@
 #include "payload/closest_search.h"
 #include "payload/payload_handler.h"
 #include "sim/visual/mesh_model.h"
-#include "sim/world/vessel.h"
 #include "sim/visual/vessel_visual.h"
+#include "sim/world/vessel.h"
 
 namespace {
 

@@ -31,9 +31,9 @@
 #include "app/run/runner.h"
 #include "bench/allocation_count.h"
 #include "bench/bench_world.h"
+#include "sim/engine/world.h"
 #include "sim/world/body_table.h"
 #include "sim/world/vessel.h"
-#include "sim/engine/world.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_world.h"
-#include "sim/world/vessel.h"
 #include "sim/visual/vessel_visual.h"
+#include "sim/world/vessel.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "module/exports.h"
 #include "sim/engine/module_registry.h"
-#include "sim/windows/window_service.h"
 #include "sim/engine/world.h"
+#include "sim/windows/window_service.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "module/VEXA.h"
 #include "sim/visual/mesh_model.h"
-#include "sim/world/vessel.h"
 #include "sim/visual/vessel_visual.h"
+#include "sim/world/vessel.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "app/trace/arm_state.h"
-#include "sim/engine/scenario_io.h"
 #include "sim/base/text_util.h"
+#include "sim/engine/scenario_io.h"
 
 namespace app {
 namespace {

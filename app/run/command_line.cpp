@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "app/common/data_paths.h"
-#include "app/run/run_options.h"
 #include "app/common/version.h"
+#include "app/run/run_options.h"
 #include "sim/base/text_util.h"
 
 namespace app {

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "app/trace/world_view.h"
+#include "sim/base/text_util.h"
+#include "sim/engine/world.h"
 #include "sim/play/dialog_actions.h"
 #include "sim/world/vessel.h"
-#include "sim/engine/world.h"
-#include "sim/base/text_util.h"
 
 namespace app {
 namespace {

@@ -9,9 +9,9 @@
 #include "app/trace/timeline.h"
 #include "sim/base/diagnostics.h"
 #include "sim/draw/hud_canvas.h"
-#include "sim/hud/hud_display.h"
 #include "sim/draw/png_image.h"
 #include "sim/engine/world.h"
+#include "sim/hud/hud_display.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 // vexa-sim: runs the VEXA arm module in the headless stand-in simulator.
 #include <iostream>
 
-#include "app/run/command_line.h"
 #include "app/common/data_paths.h"
+#include "app/run/command_line.h"
 #include "app/run/runner.h"
 #include "app/view/view_command.h"
 

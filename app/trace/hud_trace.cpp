@@ -1,7 +1,7 @@
 #include "app/trace/hud_trace.h"
 
-#include "sim/hud/hud_display.h"
 #include "sim/engine/world.h"
+#include "sim/hud/hud_display.h"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 #include "host/vessel.h"
 #include "sim/visual/animation.h"
 #include "sim/visual/mesh_model.h"
-#include "sim/world/vessel.h"
 #include "sim/visual/vessel_visual.h"
+#include "sim/world/vessel.h"
 
 namespace app {
 namespace {

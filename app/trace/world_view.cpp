@@ -4,11 +4,11 @@
 
 #include "host/arm_record.h"
 #include "host/vessel.h"
-#include "sim/world/attachment.h"
 #include "sim/engine/module_registry.h"
-#include "sim/world/vessel.h"
-#include "sim/visual/vessel_visual.h"
 #include "sim/engine/world.h"
+#include "sim/visual/vessel_visual.h"
+#include "sim/world/attachment.h"
+#include "sim/world/vessel.h"
 
 namespace app {
 namespace {

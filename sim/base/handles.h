@@ -7,10 +7,11 @@
 // bits 24-47 generation, bits 48-63 world tag.
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "sim/base/assert.h"
 
 namespace sim {
 
@@ -27,7 +28,7 @@ constexpr uint32_t kHandleGenerationMask = (1u << 24) - 1;
 
 // Inline: every host call unpacks a handle or two.
 inline std::uintptr_t PackHandle(const HandleId& id) {
-  assert(id.index < kHandleIndexLimit);
+  VEXA_ASSERT(id.index < kHandleIndexLimit, "the slot index fits the handle's 24 bits");
   return static_cast<std::uintptr_t>(id.index + 1) |
          (static_cast<std::uintptr_t>(id.generation & kHandleGenerationMask) << 24) |
          (static_cast<std::uintptr_t>(id.worldTag) << 48);
@@ -65,6 +66,7 @@ class HandlePool {
     if (!free_.empty()) {
       index = free_.back();
       free_.pop_back();
+      VEXA_ASSERT(slots_[index].object == nullptr, "a free slot holds no object");
     } else {
       index = static_cast<uint32_t>(slots_.size());
       slots_.push_back({});
@@ -78,6 +80,7 @@ class HandlePool {
     Slot& slot = slots_[id.index];
     slot.object = nullptr;
     slot.generation = (slot.generation + 1) & kHandleGenerationMask;
+    VEXA_ASSERT(slot.generation != id.generation, "a freed slot's old handles go stale");
     free_.push_back(id.index);
   }
 

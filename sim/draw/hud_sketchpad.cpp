@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "sim/base/assert.h"
 #include "sim/draw/hud_canvas.h"
 
 namespace sim {
@@ -126,6 +127,8 @@ DrawCommand HudSketchpad::WithTools(DrawCommand::Kind kind) const {
 }
 
 void HudSketchpad::Emit(DrawCommand c) {
+  VEXA_ASSERT(c.kind >= DrawCommand::TEXT && c.kind <= DrawCommand::PIXEL, "a known command");
+  VEXA_ASSERT(c.kind == DrawCommand::TEXT || c.text.empty(), "only a text command holds text");
   if (canvas_) canvas_->Draw(c);
   commands_.push_back(std::move(c));
 }

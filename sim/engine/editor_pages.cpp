@@ -1,9 +1,9 @@
 #include "sim/engine/editor_pages.h"
 
 #include "sim/engine/module_registry.h"
-#include "sim/world/vessel.h"
-#include "sim/windows/window_service.h"
 #include "sim/engine/world.h"
+#include "sim/windows/window_service.h"
+#include "sim/world/vessel.h"
 
 namespace sim {
 

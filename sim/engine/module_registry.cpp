@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "host/oapi.h"
-#include "sim/files/resource_script.h"
 #include "sim/base/text_util.h"
+#include "sim/files/resource_script.h"
 
 namespace sim {
 

@@ -7,12 +7,12 @@
 #include <iterator>
 #include <numbers>
 
+#include "sim/base/text_util.h"
+#include "sim/engine/world.h"
+#include "sim/files/scenario_stream.h"
 #include "sim/world/body_table.h"
 #include "sim/world/dynamics_math.h"
-#include "sim/files/scenario_stream.h"
-#include "sim/base/text_util.h"
 #include "sim/world/vessel.h"
-#include "sim/engine/world.h"
 
 namespace sim {
 

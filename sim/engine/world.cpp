@@ -2,31 +2,31 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
 
 #include "host/vessel.h"
-#include "sim/world/attachment_graph.h"
-#include "sim/world/body_table.h"
-#include "sim/world/dynamics.h"
+#include "sim/base/assert.h"
 #include "sim/base/file_io.h"
 #include "sim/base/handles.h"
+#include "sim/base/text_util.h"
+#include "sim/engine/module_registry.h"
+#include "sim/engine/scenario_parse_context.h"
+#include "sim/files/scenario_document.h"
+#include "sim/files/scenario_stream.h"
+#include "sim/files/vessel_class_registry.h"
 #include "sim/hud/hud_display.h"
 #include "sim/input/input.h"
 #include "sim/visual/mesh_cache.h"
-#include "sim/engine/module_registry.h"
-#include "sim/files/scenario_document.h"
-#include "sim/engine/scenario_parse_context.h"
-#include "sim/files/scenario_stream.h"
-#include "sim/base/text_util.h"
-#include "sim/world/vessel.h"
-#include "sim/files/vessel_class_registry.h"
 #include "sim/visual/vessel_visual.h"
 #include "sim/visual/visual_mesh_handles.h"
 #include "sim/windows/window_service.h"
+#include "sim/world/attachment_graph.h"
+#include "sim/world/body_table.h"
+#include "sim/world/dynamics.h"
+#include "sim/world/vessel.h"
 
 namespace sim {
 
@@ -150,6 +150,7 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();
     freeSlots_.pop_back();
+    VEXA_ASSERT(!slots_[index].vessel, "a free slot holds no vessel");
   } else {
     if (slots_.size() >= kHandleIndexLimit) return fail("too many vessels");
     index = static_cast<uint32_t>(slots_.size());
@@ -161,6 +162,7 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
   v.SetStatus(std::move(status));
   ordered_.push_back(&v);
   byName_.emplace(v.Name(), &v);
+  CheckVesselTables();
 
   try {
     if (module != nullptr) {
@@ -245,8 +247,11 @@ void World::DestroyVessel(Vessel& v) {
   if (VESSEL* moduleObject = v.ReleaseInterface()) v.Module()->exports.ovcExit(moduleObject);
 
   auto id = FromHandle(h);
-  assert(id && id->index < slots_.size() && slots_[id->index].vessel.get() == &v);
-  ordered_.erase(std::find(ordered_.begin(), ordered_.end(), &v));
+  VEXA_ASSERT(id && id->index < slots_.size() && slots_[id->index].vessel.get() == &v,
+              "a live vessel's handle leads to its own slot");
+  const auto inOrder = std::find(ordered_.begin(), ordered_.end(), &v);
+  VEXA_ASSERT(inOrder != ordered_.end(), "a live vessel has its place in index order");
+  ordered_.erase(inOrder);
   std::erase(moduleVessels_, &v);
   if (auto named = byName_.find(v.Name()); named != byName_.end() && named->second == &v)
     byName_.erase(named);
@@ -254,6 +259,23 @@ void World::DestroyVessel(Vessel& v) {
   slot.generation = (slot.generation + 1) & kHandleGenerationMask;
   std::unique_ptr<Vessel> gone = std::move(slot.vessel);
   freeSlots_.push_back(id->index);
+  CheckVesselTables();
+}
+
+void World::CheckVesselTables() const {
+#ifndef NDEBUG
+  // Every slot is either live, with its vessel once in index order, or free.
+  VEXA_ASSERT(ordered_.size() + freeSlots_.size() == slots_.size(),
+              "each slot is live in index order or free");
+  VEXA_ASSERT(byName_.size() <= ordered_.size(), "every name belongs to a live vessel");
+  // The module vessels keep the index order: a subsequence of it.
+  auto next = ordered_.begin();
+  for (const Vessel* m : moduleVessels_) {
+    next = std::find(next, ordered_.end(), m);
+    VEXA_ASSERT(next != ordered_.end(), "module vessels are live and in index order");
+    ++next;
+  }
+#endif
 }
 
 bool World::DeleteVessel(OBJHANDLE h) {

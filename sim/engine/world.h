@@ -14,9 +14,9 @@
 
 #include "host/orbiter_types.h"
 #include "sim/base/diagnostics.h"
-#include "sim/world/rigid_body.h"
-#include "sim/engine/scenario_parse_context.h"
 #include "sim/base/text_util.h"
+#include "sim/engine/scenario_parse_context.h"
+#include "sim/world/rigid_body.h"
 
 namespace sim {
 
@@ -193,6 +193,8 @@ class World {
 
   void ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesystem::path& cfg);
   void DestroyVessel(Vessel& v);
+  // Debug builds: slots, index order, names and module vessels agree.
+  void CheckVesselTables() const;
   void Undock(Vessel& v);
   void LoadVesselState(Vessel& v, const ShipEntry& ship, const std::string& file,
                        ScenarioParseContext& ctx);

@@ -1,7 +1,7 @@
 // Head-up display tools and MFD modes of the plug-in interface, on the current world.
 #include "host/oapi.h"
-#include "sim/hud/hud_display.h"
 #include "sim/engine/world.h"
+#include "sim/hud/hud_display.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "host/oapi.h"
 #include "host/vessel.h"
+#include "sim/engine/world.h"
 #include "sim/files/scenario_stream.h"
 #include "sim/world/vessel.h"
-#include "sim/engine/world.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "host/oapi.h"
 #include "host/vessel.h"
+#include "sim/engine/scenario_io.h"
+#include "sim/engine/world.h"
+#include "sim/files/scenario_stream.h"
 #include "sim/world/attachment_graph.h"
 #include "sim/world/dynamics_math.h"
-#include "sim/engine/scenario_io.h"
-#include "sim/files/scenario_stream.h"
 #include "sim/world/vessel.h"
-#include "sim/engine/world.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "host/oapi.h"
 #include "host/vessel.h"
+#include "sim/engine/world.h"
 #include "sim/visual/mesh_cache.h"
-#include "sim/world/vessel.h"
 #include "sim/visual/vessel_visual.h"
 #include "sim/visual/visual_mesh_handles.h"
-#include "sim/engine/world.h"
+#include "sim/world/vessel.h"
 
 namespace {
 

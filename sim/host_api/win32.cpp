@@ -4,8 +4,8 @@
 
 #include "host/oapi.h"
 #include "host/win32.h"
-#include "sim/windows/window_service.h"
 #include "sim/engine/world.h"
+#include "sim/windows/window_service.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <optional>
 
 #include "host/vessel.h"
-#include "sim/windows/dialog_picture.h"
 #include "sim/base/diagnostics.h"
-#include "sim/input/input.h"
 #include "sim/base/text_util.h"
-#include "sim/world/vessel.h"
-#include "sim/windows/window_service.h"
 #include "sim/engine/editor_pages.h"
 #include "sim/engine/world.h"
+#include "sim/input/input.h"
+#include "sim/windows/dialog_picture.h"
+#include "sim/windows/window_service.h"
+#include "sim/world/vessel.h"
 
 namespace sim {
 namespace {

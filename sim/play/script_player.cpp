@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "sim/base/diagnostics.h"
-#include "sim/play/dialog_actions.h"
+#include "sim/base/text_util.h"
+#include "sim/engine/world.h"
+#include "sim/files/vessel_class_registry.h"
 #include "sim/hud/hud_display.h"
 #include "sim/input/input.h"
-#include "sim/base/text_util.h"
+#include "sim/play/dialog_actions.h"
 #include "sim/world/vessel.h"
-#include "sim/files/vessel_class_registry.h"
-#include "sim/engine/world.h"
 
 namespace sim {
 namespace {

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <numbers>
 
-#include "sim/draw/font_caches.h"
 #include "sim/base/diagnostics.h"
 #include "sim/base/file_io.h"
+#include "sim/draw/font_caches.h"
 #include "sim/draw/image_files.h"
 #include "sim/windows/window_service.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/win32.h"
 #include "host/orbiter_types.h"
+#include "host/win32.h"
 #include "sim/files/dialog_template.h"
 
 namespace sim {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "sim/base/assert.h"
 #include "sim/windows/window_record.h"
 
 namespace sim {
@@ -62,6 +63,8 @@ HWND WindowService::Create(std::unique_ptr<WindowRecord> window) {
   size_t index = 0;
   while (index < slots_.size() && slots_[index].window) ++index;
   if (index == slots_.size()) slots_.emplace_back();
+  VEXA_ASSERT(window->kind != WindowRecord::Kind::Control || Get(window->parent) != nullptr,
+              "a control belongs to an open dialog");
   slots_[index].window = std::move(window);
   return HandleOf(index);
 }
@@ -71,6 +74,12 @@ void WindowService::Destroy(HWND w) {
   if (!window) return;
   std::vector<HWND> gone{w};
   gone.insert(gone.end(), window->controls.begin(), window->controls.end());
+#ifndef NDEBUG
+  for (HWND c : window->controls) {
+    VEXA_ASSERT(Get(c) != nullptr && Get(c)->parent == w,
+                "a dialog's controls are open and name it");
+  }
+#endif
   std::erase_if(timers_, [&](const Timer& t) {
     return std::find(gone.begin(), gone.end(), t.window) != gone.end();
   });

@@ -1,8 +1,8 @@
 #include "sim/world/attachment_graph.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "sim/base/assert.h"
 #include "sim/world/dynamics_math.h"
 #include "sim/world/vessel.h"
 
@@ -88,7 +88,8 @@ bool AttachmentGraph::Attach(Vessel& parent, Vessel& child, ATTACHMENTHANDLE par
 }
 
 void AttachmentGraph::DetachPoint(Attachment& parentPoint, double vel) {
-  assert(!parentPoint.toParent && parentPoint.peer != nullptr);
+  VEXA_ASSERT(!parentPoint.toParent && parentPoint.peer != nullptr,
+              "a detach starts from a linked to-child point");
   Vessel& parent = *parentPoint.owner;
   Vessel& child = *parentPoint.peer->owner;
   Unlink(parentPoint);
@@ -100,6 +101,10 @@ void AttachmentGraph::DetachPoint(Attachment& parentPoint, double vel) {
 void AttachmentGraph::Link(Attachment& parentPoint, Attachment& childPoint) {
   Vessel& parent = *parentPoint.owner;
   Vessel& child = *childPoint.owner;
+  VEXA_ASSERT(!parentPoint.toParent && childPoint.toParent,
+              "links join a to-child point to a to-parent point");
+  VEXA_ASSERT(!parentPoint.peer && !childPoint.peer && !child.parentLink_,
+              "both points are free and the child has no parent");
   parentPoint.peer = &childPoint;
   childPoint.peer = &parentPoint;
   child.parentLink_ = &childPoint;
@@ -112,6 +117,9 @@ void AttachmentGraph::Link(Attachment& parentPoint, Attachment& childPoint) {
 void AttachmentGraph::Unlink(Attachment& parentPoint) {
   Vessel& parent = *parentPoint.owner;
   Vessel& child = *parentPoint.peer->owner;
+  VEXA_ASSERT(parentPoint.peer->peer == &parentPoint && child.parentLink_ == parentPoint.peer,
+              "a link is known to both points and to the child");
+  VEXA_ASSERT(parent.attachedChildren_ > 0 && links_ > 0, "an unlink undoes a counted link");
   parentPoint.peer->peer = nullptr;
   parentPoint.peer = nullptr;
   child.parentLink_ = nullptr;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "host/orbiter_types.h"
-#include "sim/world/attachment.h"
 #include "sim/base/handles.h"
+#include "sim/world/attachment.h"
 
 namespace sim {
 

@@ -1,10 +1,10 @@
 #include "sim/world/vessel.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 
 #include "host/vessel.h"
+#include "sim/base/assert.h"
 #include "sim/visual/vessel_visual.h"
 
 namespace sim {
@@ -62,7 +62,7 @@ double Vessel::Mass() const {
 }
 
 void Vessel::DefineThrusters(const std::vector<ThrusterDef>& defs) {
-  assert(thrusters_.empty() && "thruster handles are addresses into the list");
+  VEXA_ASSERT(thrusters_.empty(), "thruster handles are addresses into the list");
   thrusters_.reserve(defs.size());
   for (const ThrusterDef& d : defs) thrusters_.push_back(Thruster{d, 0.0});
   activeThrusters_ = 0;

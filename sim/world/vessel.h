@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "host/orbiter_types.h"
+#include "sim/files/vessel_class.h"
 #include "sim/world/attachment.h"
 #include "sim/world/rigid_body.h"
 #include "sim/world/thruster.h"
-#include "sim/files/vessel_class.h"
 
 class VESSEL;
 class VESSEL2;

@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "sim/engine/world.h"
 #include "sim/input/script.h"
 #include "sim/play/script_player.h"
 #include "sim/world/vessel.h"
-#include "sim/engine/world.h"
 #include "tests/support/cli_test.h"
 
 namespace {

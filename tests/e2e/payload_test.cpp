@@ -14,12 +14,12 @@
 #include <vector>
 #include <numbers>
 
-#include "sim/world/dynamics_math.h"
+#include "sim/engine/world.h"
 #include "sim/input/input.h"
 #include "sim/input/script.h"
 #include "sim/play/script_player.h"
+#include "sim/world/dynamics_math.h"
 #include "sim/world/vessel.h"
-#include "sim/engine/world.h"
 #include "tests/support/cli_test.h"
 #include "tests/support/scenario_text.h"
 #include "tests/support/sim_fixture.h"

@@ -2,8 +2,8 @@
 
 #include "operator/hud_layout.h"
 #include "operator/hud_painter.h"
-#include "sim/hud/hud_display.h"
 #include "sim/draw/hud_sketchpad.h"
+#include "sim/hud/hud_display.h"
 
 namespace hudtest {
 

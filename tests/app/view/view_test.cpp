@@ -10,8 +10,8 @@
 #include <string>
 #include <numbers>
 
-#include "app/view/relative_pose.h"
 #include "app/trace/trace_reader.h"
+#include "app/view/relative_pose.h"
 #include "app/view/view_data.h"
 #include "app/view/view_page.h"
 #include "sim/base/diagnostics.h"

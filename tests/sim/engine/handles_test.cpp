@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
-#include "sim/world/attachment_graph.h"
 #include "sim/base/diagnostics.h"
+#include "sim/world/attachment_graph.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/host.h"
-#include "sim/input/input.h"
 #include "sim/engine/module_registry.h"
+#include "sim/input/input.h"
 #include "sim/input/script.h"
 #include "sim/play/script_player.h"
 #include "tests/support/sim_fixture.h"

@@ -8,10 +8,10 @@
 #include "host/orbiter_types.h"
 #include "sim/base/diagnostics.h"
 #include "sim/draw/hud_canvas.h"
-#include "sim/hud/hud_display.h"
 #include "sim/draw/hud_sketchpad.h"
 #include "sim/draw/hud_tools.h"
 #include "sim/draw/png_image.h"
+#include "sim/hud/hud_display.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

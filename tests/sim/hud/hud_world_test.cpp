@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "sim/hud/hud_display.h"
 #include "sim/draw/hud_sketchpad.h"
+#include "sim/engine/world.h"
+#include "sim/hud/hud_display.h"
 #include "sim/input/input.h"
 #include "sim/input/input_keys.h"
-#include "sim/engine/world.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "sim/world/body_table.h"
 #include "sim/base/diagnostics.h"
+#include "sim/world/body_table.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "host/host.h"
-#include "sim/world/dynamics_math.h"
 #include "sim/engine/scenario_io.h"
+#include "sim/world/dynamics_math.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
