@@ -178,7 +178,7 @@ RecordedVessel ReadVessel(const json& j) {
     if (!beacons->is_array()) Fail(what + " beacons is not a list");
     for (const json& b : *beacons) {
       if (!b.is_object()) Fail(what + ": a beacon is not an object");
-      RecordedBeacon r;
+      TraceBeacon r;
       r.pos = Numbers<3>(Member(b, "pos", what + ": a beacon"), what + ": a beacon's pos");
       r.col = Numbers<3>(Member(b, "col", what + ": a beacon"), what + ": a beacon's col");
       const json& active = Member(b, "active", what + ": a beacon");

@@ -15,21 +15,16 @@
 #include <vector>
 
 #include "app/trace/timeline.h"
+#include "app/trace/trace_beacon.h"
 
 namespace app {
-
-struct RecordedBeacon {
-  std::array<double, 3> pos{};  // vessel frame, m
-  std::array<double, 3> col{};  // r, g, b in 0..1
-  bool active = false;
-};
 
 struct RecordedVessel {
   std::string name, className;
   std::array<double, 3> pos{};  // global frame, m
   std::array<double, 9> rot{};  // vessel -> global, rows
   std::vector<double> animations;
-  std::vector<RecordedBeacon> beacons;
+  std::vector<TraceBeacon> beacons;
   // The arm's end effector (its GR_PNT): position, direction, rotation, vessel frame.
   std::optional<std::array<double, 9>> grapple;
   std::string held;  // the vessel attached at GR_PNT; empty: none

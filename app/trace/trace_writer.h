@@ -13,17 +13,12 @@
 #include <vector>
 
 #include "app/trace/arm_state.h"
+#include "app/trace/trace_beacon.h"
 #include "app/trace/timeline.h"
 #include "app/trace/trace_scene.h"
 #include "sim/base/file_io.h"
 
 namespace app {
-
-struct TraceBeacon {
-  std::array<double, 3> pos{};  // vessel frame, m
-  std::array<double, 3> col{};  // r, g, b in 0..1
-  bool active = false;
-};
 
 struct TraceCamera {
   std::array<double, 3> offset{};  // vessel frame, m

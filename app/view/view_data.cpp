@@ -268,7 +268,7 @@ class PageBuilder {
     t.quat.Set(frame, q.data(), 4, kQuatDecimals);
     t.anim.Set(frame, v.animations.data(), v.animations.size(), kStateDecimals);
     std::vector<double> beacons;
-    for (const RecordedBeacon& b : v.beacons) {
+    for (const TraceBeacon& b : v.beacons) {
       beacons.push_back(b.active ? 1.0 : 0.0);
       for (double c : b.col) beacons.push_back(Rounded(c, kColourDecimals));
       for (double p : b.pos) beacons.push_back(p);
