@@ -3,7 +3,7 @@
 // it: one read of the arm through its read-only export, as vexa-sim reads it every frame.
 #include <benchmark/benchmark.h>
 
-#include "app/world_view.h"
+#include "app/trace/world_view.h"
 #include "bench/bench_world.h"
 
 namespace {

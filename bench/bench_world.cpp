@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "plugin/exports.h"
-#include "sim/module_registry.h"
-#include "sim/vessel.h"
+#include "sim/engine/module_registry.h"
+#include "sim/world/vessel.h"
 
 namespace bench {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "module/VEXA.h"
-#include "sim/world.h"
+#include "sim/engine/world.h"
 
 namespace bench {
 

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_world.h"
-#include "sim/hud_canvas.h"
-#include "sim/hud_display.h"
-#include "sim/hud_sketchpad.h"
+#include "sim/draw/hud_canvas.h"
+#include "sim/draw/hud_sketchpad.h"
+#include "sim/hud/hud_display.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <numbers>
 
 #include "bench/bench_world.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 using bench::kDt;
 constexpr double kGiveUp = 300.0;  // s of simulation time
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 // A stowed arm on a station, one frame in, in target-point control.
 std::unique_ptr<bench::ArmWorld> StowedArm(double scale) {

@@ -19,9 +19,9 @@
 #include "bench/bench_world.h"
 #include "payload/closest_search.h"
 #include "payload/payload_handler.h"
-#include "sim/mesh_model.h"
-#include "sim/vessel.h"
-#include "sim/vessel_visual.h"
+#include "sim/visual/mesh_model.h"
+#include "sim/visual/vessel_visual.h"
+#include "sim/world/vessel.h"
 
 namespace {
 

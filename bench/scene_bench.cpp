@@ -26,14 +26,14 @@
 #include <string>
 #include <vector>
 
-#include "app/data_paths.h"
-#include "app/run_options.h"
-#include "app/runner.h"
+#include "app/common/data_paths.h"
+#include "app/run/run_options.h"
+#include "app/run/runner.h"
 #include "bench/allocation_count.h"
 #include "bench/bench_world.h"
-#include "sim/body_table.h"
-#include "sim/vessel.h"
-#include "sim/world.h"
+#include "sim/engine/world.h"
+#include "sim/world/body_table.h"
+#include "sim/world/vessel.h"
 
 namespace {
 

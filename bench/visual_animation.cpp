@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_world.h"
-#include "sim/vessel.h"
-#include "sim/vessel_visual.h"
+#include "sim/visual/vessel_visual.h"
+#include "sim/world/vessel.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "plugin/exports.h"
-#include "sim/diagnostics.h"
-#include "sim/module_registry.h"
-#include "sim/msh_reader.h"
-#include "sim/msh_writer.h"
-#include "sim/script.h"
-#include "sim/vessel.h"
-#include "sim/vessel_class.h"
-#include "sim/world.h"
+#include "sim/base/diagnostics.h"
+#include "sim/engine/module_registry.h"
+#include "sim/visual/msh_reader.h"
+#include "sim/visual/msh_writer.h"
+#include "sim/input/script.h"
+#include "sim/world/vessel.h"
+#include "sim/files/vessel_class.h"
+#include "sim/engine/world.h"
 
 namespace fuzz {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "meshes/generator/meshes.h"
-#include "sim/diagnostics.h"
-#include "sim/file_io.h"
-#include "sim/msh_writer.h"
+#include "sim/base/diagnostics.h"
+#include "sim/base/file_io.h"
+#include "sim/visual/msh_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/orbiter_types.h"
-#include "sim/mesh_model.h"
+#include "sim/visual/mesh_model.h"
 
 namespace meshgen {
 

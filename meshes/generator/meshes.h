@@ -1,7 +1,7 @@
 // The meshes the project ships, each built from code so that the files can be made again.
 #pragma once
 
-#include "sim/mesh_model.h"
+#include "sim/visual/mesh_model.h"
 
 namespace meshgen {
 

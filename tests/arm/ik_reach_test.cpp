@@ -8,7 +8,7 @@
 #include <string>
 
 #include "module/VEXA.h"
-#include "sim/input.h"
+#include "sim/input/input.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
-#include "sim/host_extras.h"
-#include "sim/vessel.h"
-#include "sim/window_service.h"
+#include "sim/host_api/host_extras.h"
+#include "sim/world/vessel.h"
+#include "sim/windows/window_service.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

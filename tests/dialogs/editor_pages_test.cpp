@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
-#include "sim/window_service.h"
+#include "sim/windows/window_service.h"
+#include "sim/engine/editor_pages.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "hud/hud_layout.h"
 #include "hud/hud_painter.h"
-#include "sim/hud_display_list.h"
-#include "sim/hud_sketchpad.h"
+#include "sim/draw/hud_display_list.h"
+#include "sim/draw/hud_sketchpad.h"
 #include "tests/support/hud_paint.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "module/VEXA.h"
-#include "sim/vessel.h"
+#include "sim/world/vessel.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

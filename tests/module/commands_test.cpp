@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "sim/host_extras.h"
-#include "sim/window_service.h"
+#include "sim/host_api/host_extras.h"
+#include "sim/windows/window_service.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "module/VEXA.h"
-#include "sim/input.h"
-#include "sim/world.h"
+#include "sim/engine/world.h"
+#include "sim/input/input.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/vessel.h"
-#include "sim/world.h"
+#include "sim/engine/world.h"
+#include "sim/world/vessel.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "base/vecmat.h"
 #include "module/VEXA.h"
 #include "module/placement_math.h"
-#include "sim/attachment.h"
-#include "sim/vessel.h"
+#include "sim/world/attachment.h"
+#include "sim/world/vessel.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "module/VEXA.h"
-#include "sim/mesh_model.h"
-#include "sim/vessel.h"
-#include "sim/vessel_visual.h"
+#include "sim/visual/mesh_model.h"
+#include "sim/visual/vessel_visual.h"
+#include "sim/world/vessel.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "sim/input.h"
-#include "sim/world.h"
+#include "sim/engine/world.h"
+#include "sim/input/input.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/input.h"
-#include "sim/vessel.h"
+#include "sim/input/input.h"
+#include "sim/world/vessel.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

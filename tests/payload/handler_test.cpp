@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "payload/payload_events.h"
-#include "sim/attachment.h"
-#include "sim/vessel_visual.h"
+#include "sim/visual/vessel_visual.h"
+#include "sim/world/attachment.h"
 #include "tests/support/payload_scene.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "payload/highlighter.h"
-#include "sim/vessel_visual.h"
+#include "sim/visual/vessel_visual.h"
 #include "tests/support/payload_scene.h"
 
 namespace {

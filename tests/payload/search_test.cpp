@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/dynamics_math.h"
-#include "sim/vessel_visual.h"
+#include "sim/visual/vessel_visual.h"
+#include "sim/world/dynamics_math.h"
 #include "tests/support/payload_scene.h"
 
 namespace {

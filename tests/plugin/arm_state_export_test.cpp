@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/world_view.h"
+#include "app/trace/world_view.h"
 #include "host/arm_record.h"
 #include "plugin/exports.h"
-#include "sim/module_registry.h"
-#include "sim/vessel.h"
+#include "sim/engine/module_registry.h"
+#include "sim/world/vessel.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "plugin/exports.h"
-#include "sim/module_registry.h"
-#include "sim/window_service.h"
-#include "sim/world.h"
+#include "sim/engine/module_registry.h"
+#include "sim/windows/window_service.h"
+#include "sim/engine/world.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "plugin/exports.h"
-#include "sim/module_registry.h"
-#include "sim/window_service.h"
+#include "sim/engine/module_registry.h"
+#include "sim/windows/window_service.h"
 
 namespace armtest {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "hud/hud_view.h"
-#include "sim/hud_display_list.h"
-#include "sim/hud_tools.h"
+#include "sim/draw/hud_display_list.h"
+#include "sim/draw/hud_tools.h"
 #include "tests/support/sim_fixture.h"
 
 namespace hudtest {

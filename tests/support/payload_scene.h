@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "payload/payload_handler.h"
-#include "sim/vessel.h"
-#include "sim/world.h"
+#include "sim/engine/world.h"
+#include "sim/world/vessel.h"
 #include "tests/support/sim_fixture.h"
 
 namespace payloadtest {

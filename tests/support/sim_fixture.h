@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "sim/vessel.h"
-#include "sim/world.h"
+#include "sim/engine/world.h"
+#include "sim/world/vessel.h"
 
 namespace simtest {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <numbers>
 
 #include "module/VEXA.h"
 #include "tests/support/arm_fixture.h"
@@ -12,7 +13,7 @@ namespace armtest {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
 
 // The probe turns a joint's animation by this much of its state either way: 0.004 deg

@@ -1,0 +1,62 @@
+// Turns an arm's state, read every frame, into timeline lines: status and mode changes,
+// the core ship going missing and coming back, joints that start and stop, the stow, the
+// platform, targets reached, the closest object and why it may not be grappled, payloads
+// grappled, released and lost, the highlighting switched, and the core ship's mass as the
+// payload weighs on it.
+//
+// The state comes through the module's read-only export (ReadArmState in
+// app/world_view.h), which changes nothing in the run it watches.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/trace/arm_state.h"
+#include "app/trace/timeline.h"
+
+namespace app {
+
+class ArmObserver {
+ public:
+  // A joint or the platform counts as stopped once it has been at rest this long.
+  static constexpr double kStopSettleTime = 0.25;  // s of simulation time
+
+  void Observe(double simt, const std::string& vessel, const ArmState& state, Timeline& timeline);
+  // After a frame's arms: an arm not observed in it is gone (deleted); one of its name
+  // created later is a new arm.
+  void ForgetUnobserved();
+
+ private:
+  struct Motion {
+    bool moving = false;
+    double restSince = 0;  // s
+    double last = 0;       // angle (deg) or position (m)
+  };
+  struct Memory {
+    ArmState state;
+    std::array<Motion, kArmJointCount> joints;
+    Motion platform;
+    std::optional<bool> markerGreen;  // none while no marker is shown
+    double targetMovedAt = 0;         // s
+    bool coreSeen = false;            // the core ship has existed since the run began
+    bool observed = false;            // in the present frame
+  };
+
+  void ObserveModes(double simt, const std::string& vessel, const ArmState& now,
+                    const ArmState* before, Timeline& timeline);
+  void ObserveCore(double simt, const std::string& vessel, const ArmState& now, Memory& m,
+                   bool first, Timeline& timeline);
+  void ObserveJoints(double simt, const std::string& vessel, const ArmState& now, Memory& m,
+                     Timeline& timeline);
+  void ObservePlatform(double simt, const std::string& vessel, const ArmState& now, Memory& m,
+                       Timeline& timeline);
+  void ObserveTarget(double simt, const std::string& vessel, const ArmState& now, Memory& m,
+                     Timeline& timeline);
+  void ObservePayload(double simt, const std::string& vessel, const ArmState& now,
+                      const ArmState* before, Timeline& timeline);
+
+  std::map<std::string, Memory> arms_;
+};
+
+}  // namespace app

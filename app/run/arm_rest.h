@@ -1,0 +1,29 @@
+// Whether the arms of a run have come to rest: when one of them last moved, and what moved.
+// A run without a set length lasts until this has been quiet for a while.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/trace/arm_state.h"
+
+namespace app {
+
+class ArmRest {
+ public:
+  // The arm's state after a frame that ended at simt (s).
+  void Observe(double simt, const std::string& vessel, const ArmState& state);
+
+  // When an arm last moved (the end of that frame, s); none while no arm has moved.
+  std::optional<double> LastMotion() const { return lastMotion_; }
+  // What moved then: "the shoulder of BIG_ARM".
+  const std::string& LastMoving() const { return lastMoving_; }
+
+ private:
+  std::map<std::string, ArmState> before_;  // each arm's state after the frame before
+  std::optional<double> lastMotion_;
+  std::string lastMoving_;
+};
+
+}  // namespace app

@@ -1,0 +1,274 @@
+#include "app/run/command_line.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include <CLI/CLI.hpp>
+#include <string_view>
+#include <utility>
+
+#include "app/common/data_paths.h"
+#include "app/common/version.h"
+#include "app/run/run_options.h"
+#include "sim/base/text_util.h"
+
+namespace app {
+namespace {
+
+constexpr int kMinHudSide = 16, kMaxHudSide = 8192;  // px
+
+constexpr const char* kDescription =
+    "vexa-sim runs the VEXA manipulator arm module in a headless stand-in of the simulator.\n"
+    "Every free vessel moves in the gravity of the body it orbits (STATUS Orbiting BODY,\n"
+    "a point mass with its G M from config/bodies.cfg) and under its own forces; attached\n"
+    "vessels follow their parents and landed ones stay where they are.";
+
+constexpr const char* kFooter =
+    "Exit codes: 0 done, 1 the run failed, 2 bad usage, 3 bad input file (file:line: ...),\n"
+    "130 or 143 interrupted (SIGINT, SIGTERM: the run's files are written first).\n"
+    "Script lines: <time> key KEY | hold KEY S | manual GROUP LEVEL S | focus VESSEL |\n"
+    "              save FILE | print TEXT | delete VESSEL | create VESSEL CLASS near OTHER X Y Z |\n"
+    "              hud on|off | hud png FILE | view AZ EL | mfd left|right MODE\n"
+    "Run settings at time 0: 0 duration S | 0 dt S (or 1/N); --duration and --dt win.\n"
+    "Watch a run in 3-D: vexa-sim run --trace run.jsonl, then vexa-sim view run.jsonl and\n"
+    "open run.html in a browser.";
+
+// The text of the options as given, so that a message can quote it as the user wrote it.
+struct RawOptions {
+  std::string scenario, script, save, trace, record, dt, duration, traceEvery, traceInterval;
+  std::string hudPng, hudSize;
+};
+
+// A usage error: the message, without "error: ".
+struct UsageProblem {
+  std::string text;
+};
+
+double Seconds(const char* option, const std::string& text) {
+  const std::optional<double> value = sim::ParseDouble(text);
+  if (!value) throw UsageProblem{fmt::format("{} '{}' is not a number of seconds", option, text)};
+  return *value;
+}
+
+void CheckPictures(const RunOptions& o) {
+  if (!o.hudAt.empty() && !o.hudPng) {
+    throw UsageProblem{"--at needs --hud-png: it says when to take the picture"};
+  }
+  if (o.hudAt.size() > 1 &&
+      o.hudPng->filename().string().find(kTimePlaceholder) == std::string::npos) {
+    throw UsageProblem{
+        fmt::format("--hud-png {} takes {} pictures: put {} in its file name for their times",
+                    o.hudPng->string(), o.hudAt.size(), kTimePlaceholder)};
+  }
+  for (double t : o.hudAt) {
+    if (!(t >= 0.0 && t <= kMaxDuration)) {
+      throw UsageProblem{fmt::format("--at {:g} is out of range: from 0 to {:g} s", t, kMaxDuration)};
+    }
+  }
+}
+
+// "1280x720" into a width and a height within the limits.
+void ReadHudSize(const std::string& text, RunOptions& o) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  const int n = std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest);
+  if (n != 3 || (x != 'x' && x != 'X') || w < kMinHudSide || w > kMaxHudSide ||
+      h < kMinHudSide || h > kMaxHudSide) {
+    throw UsageProblem{fmt::format(
+        "--hud-size '{}' is not WIDTHxHEIGHT with each side from {} to {} px", text, kMinHudSide,
+        kMaxHudSide)};
+  }
+  o.hudWidth = w;
+  o.hudHeight = h;
+}
+
+void Fill(const RawOptions& raw, const CLI::App& run, RunOptions& o) {
+  const std::pair<const char*, const std::string*> files[] = {{"--script", &raw.script},
+                                                              {"--save", &raw.save},
+                                                              {"--trace", &raw.trace},
+                                                              {"--record", &raw.record},
+                                                              {"--hud-png", &raw.hudPng}};
+  for (const auto& [name, text] : files) {
+    if (run.count(name) > 0 && text->empty())
+      throw UsageProblem{fmt::format("{} needs a file name", name)};
+  }
+  if (run.count("SCENARIO") > 0 && raw.scenario.empty()) {
+    throw UsageProblem{"the scenario needs a file name"};
+  }
+  if (!raw.scenario.empty()) o.scenario = raw.scenario;
+  if (!raw.script.empty()) o.script = raw.script;
+  if (!raw.save.empty()) o.save = raw.save;
+  if (!raw.trace.empty()) o.trace = raw.trace;
+  if (!raw.record.empty()) o.record = raw.record;
+  if (!raw.hudPng.empty()) o.hudPng = raw.hudPng;
+  if (!raw.hudSize.empty()) ReadHudSize(raw.hudSize, o);
+  CheckPictures(o);
+
+  if (run.count("--dt") > 0) {
+    o.dt = Seconds("--dt", raw.dt);
+    if (!(*o.dt >= kMinStep && *o.dt <= kMaxStep)) {
+      throw UsageProblem{fmt::format(
+          "--dt {} is out of range: the step must be at least {:g} s and at most {:g} s", raw.dt,
+          kMinStep, kMaxStep)};
+    }
+  }
+  if (run.count("--duration") > 0) {
+    o.duration = Seconds("--duration", raw.duration);
+    if (!(*o.duration > 0.0 && *o.duration <= kMaxDuration)) {
+      throw UsageProblem{fmt::format("--duration {} is out of range: above 0 and at most {:g} s",
+                                     raw.duration, kMaxDuration)};
+    }
+    // A script's own step is checked against the length when the run is planned.
+    const double dt = o.dt.value_or(kDefaultStep);
+    const long frames = FrameCount(*o.duration, dt);
+    if (frames > kMaxFrames) {
+      throw UsageProblem{fmt::format(
+          "--duration {} at --dt {} makes {} frames, past the limit of {} frames (a longer --dt "
+          "or a shorter --duration)",
+          raw.duration, raw.dt.empty() ? fmt::format("{:g}", dt) : raw.dt, frames, kMaxFrames)};
+    }
+  }
+  if (run.count("--trace-every") > 0) {
+    const std::optional<int> every = sim::ParseInt(raw.traceEvery);
+    if (!every || *every < 1) {
+      throw UsageProblem{fmt::format("--trace-every {} must be a whole number of frames, 1 or more",
+                                     raw.traceEvery)};
+    }
+    o.traceEvery = *every;
+  }
+  if (run.count("--trace-interval") > 0) {
+    o.traceInterval = Seconds("--trace-interval", raw.traceInterval);
+    if (!(*o.traceInterval > 0.0 && *o.traceInterval <= kMaxDuration)) {
+      throw UsageProblem{
+          fmt::format("--trace-interval {} is out of range: above 0 and at most {:g} s",
+                      raw.traceInterval, kMaxDuration)};
+    }
+  }
+  if ((o.traceEvery || o.traceInterval) && !o.trace) {
+    throw UsageProblem{fmt::format("{} thins the trace: it needs --trace FILE",
+                                   o.traceEvery ? "--trace-every" : "--trace-interval")};
+  }
+}
+
+// Whether the words are those of a run (its errors point at the run's own help).
+bool NamesRun(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "run") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                             std::ostream& err) {
+  CLI::App cli(kDescription, "vexa-sim");
+  cli.footer(kFooter);
+  const DataPaths paths = FindDataPaths();
+  cli.set_version_flag("--version", fmt::format("vexa-sim {}\ndata: {}\nmodule: {}", Version(),
+                                                paths.dataRoot.string(), paths.moduleDir.string()));
+  cli.require_subcommand(0, 1);
+
+  RunOptions options;
+  RawOptions raw;
+  CLI::App* run = cli.add_subcommand("run", "Run a scenario (default: the bundled demo)");
+  run->add_option("SCENARIO", raw.scenario,
+                  "scenario file (.scn), from the current folder (else from the data's "
+                  "scenarios/ folder)")
+      ->type_name("FILE");
+  run->add_option("--script", raw.script, "timeline script: what the operator does, and when")
+      ->type_name("FILE");
+  run->add_option("--duration", raw.duration,
+                  fmt::format("simulated seconds, at most {:g} (default: the script's "
+                              "duration, else until 2 s after its last event (10 s without a "
+                              "script) and the arms at rest, at most 600 s past the last event)",
+                              kMaxDuration))
+      ->type_name("S");
+  run->add_option("--dt", raw.dt,
+                  fmt::format("simulation step, {:g} to {:g} s (default: the script's dt, else "
+                              "1/60)",
+                              kMinStep, kMaxStep))
+      ->type_name("S");
+  run->add_option("--save", raw.save, "save the scenario here at the end")->type_name("FILE");
+  run->add_option("--trace", raw.trace, "write one JSON object per frame to this file")
+      ->type_name("FILE");
+  CLI::Option* every =
+      run->add_option("--trace-every", raw.traceEvery, "trace every Nth frame only (and the last)")
+          ->type_name("N");
+  CLI::Option* interval =
+      run->add_option("--trace-interval", raw.traceInterval,
+                      "trace one frame every S seconds of simulation time (and the last)")
+          ->type_name("S");
+  every->excludes(interval);
+  run->add_option("--record", raw.record,
+                  "write every key, manual level and focus change of the run as a script, with "
+                  "the run's length and step: --script FILE alone replays the run")
+      ->type_name("FILE");
+  run->add_flag("--quiet,-q", options.quiet, "print the summary only");
+  bool noGravity = false;
+  run->add_flag("--no-gravity", noGravity,
+                "free space: no vessel feels gravity (as the scenario line 'Gravity Off')");
+  run->add_option("--hud-png", raw.hudPng,
+                  "write a PNG picture of the focus vessel's head-up display here (%t in the "
+                  "name: the picture's time)")
+      ->type_name("FILE");
+  run->add_option("--at", options.hudAt,
+                  "simulated time of a --hud-png picture, s; may be given several times "
+                  "(default: the end of the run)")
+      ->type_name("T")
+      ->allow_extra_args(false);  // one time per --at: a scenario after it stays the scenario
+  run->add_option("--hud-size", raw.hudSize,
+                  "size of the head-up display, WIDTHxHEIGHT px (default 1280x720)")
+      ->type_name("WxH");
+
+  ViewOptions view;
+  std::string viewTrace, viewOutput, viewReference;
+  CLI::App* viewCommand = cli.add_subcommand(
+      "view", "Write a web page that plays a traced run in 3-D (opens from the file system)");
+  viewCommand->add_option("TRACE", viewTrace, "trace written by run --trace (.jsonl)")->required();
+  viewCommand->add_option("-o,--output", viewOutput,
+                          "the page to write (default: the trace's name with .html)");
+  viewCommand->add_option("--reference", viewReference,
+                          "the vessel the view is fixed to (default: the first arm's core ship)");
+  viewCommand->add_flag("--quiet,-q", view.quiet, "print warnings only");
+
+  const char* hint = NamesRun(argc, argv) ? "vexa-sim run --help" : "vexa-sim --help";
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    // The help of the command asked about, else of the whole program.
+    out << (viewCommand->parsed() ? viewCommand->help("vexa-sim")
+                                  : run->parsed() ? run->help("vexa-sim") : cli.help());
+    return {std::nullopt, std::nullopt, kExitDone};
+  } catch (const CLI::CallForAllHelp& e) {
+    out << cli.help("", CLI::AppFormatMode::All);
+    return {std::nullopt, std::nullopt, kExitDone};
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << "\n";
+    return {std::nullopt, std::nullopt, kExitDone};
+  } catch (const CLI::ParseError& e) {
+    err << "error: " << e.what() << "\nRun '" << hint << "' for usage.\n";
+    return {std::nullopt, std::nullopt, kExitUsage};
+  }
+  if (viewCommand->parsed()) {
+    view.trace = viewTrace;
+    if (!viewOutput.empty()) view.output = viewOutput;
+    if (!viewReference.empty()) view.reference = viewReference;
+    return {std::nullopt, view, kExitDone};
+  }
+  if (!run->parsed()) {
+    out << cli.help();
+    return {std::nullopt, std::nullopt, kExitUsage};
+  }
+  try {
+    Fill(raw, *run, options);
+  } catch (const UsageProblem& p) {
+    err << "error: " << p.text << "\nRun '" << hint << "' for usage.\n";
+    return {std::nullopt, std::nullopt, kExitUsage};
+  }
+  options.gravity = !noGravity;
+  return {options, std::nullopt, kExitDone};
+}
+
+}  // namespace app

@@ -1,0 +1,602 @@
+#include "app/run/runner.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <variant>
+
+#include "app/run/arm_block_check.h"
+#include "app/run/arm_observer.h"
+#include "app/run/arm_rest.h"
+#include "app/run/dialog_watch.h"
+#include "app/run/hud_pictures.h"
+#include "app/run/interrupt.h"
+#include "app/run/progress_bar.h"
+#include "app/run/recorded_script.h"
+#include "app/trace/hud_trace.h"
+#include "app/trace/timeline.h"
+#include "app/trace/trace_writer.h"
+#include "app/trace/world_view.h"
+#include "sim/base/diagnostics.h"
+#include "sim/base/file_io.h"
+#include "sim/engine/world.h"
+#include "sim/files/scenario_document.h"
+#include "sim/hud/hud_display.h"
+#include "sim/input/input.h"
+#include "sim/input/script.h"
+#include "sim/play/dialog_actions.h"
+#include "sim/play/script_player.h"
+#include "sim/windows/window_service.h"
+#include "sim/world/vessel.h"
+
+namespace app {
+namespace {
+
+// Without a set length a run lasts until the script has ended and the arms have come to
+// rest: at least kAfterLastEvent past the script's last event (kWithoutScript without a
+// script), until no arm has moved for kRestTime, and at most kMostPastLastEvent past the
+// last event.
+constexpr double kWithoutScript = 10.0;       // s
+constexpr double kAfterLastEvent = 2.0;       // s, in which the last event's effect shows
+constexpr double kRestTime = 0.5;             // s, longer than the timeline's stop lines take
+constexpr double kMostPastLastEvent = 600.0;  // s
+
+// The end of a run without a set length.
+struct OpenEnd {
+  double lastEvent = 0;  // s: when the script's last event has ended (0 without a script)
+  double earliest = 0;   // s: the run lasts at least this long
+};
+
+// The scenario, the script and the run's length after the defaults.
+struct Plan {
+  std::filesystem::path scenario;
+  std::optional<sim::Script> script;
+  double dt = kDefaultStep;  // s
+  double duration = 0;       // s: the run's length, or with an open end its longest
+  long frames = 0;           // of the run, or with an open end the most it may take
+  std::optional<OpenEnd> openEnd;  // none: the run takes all its frames
+};
+
+// Without its data the stand-in can make no vessel: say where it looked.
+void CheckDataRoot(const DataPaths& paths) {
+  std::error_code ec;
+  const std::filesystem::path classes = paths.dataRoot / "config" / "vessels";
+  if (std::filesystem::is_directory(classes, ec)) return;
+  throw sim::InputError(
+      {paths.dataRoot.string(), 0,
+       fmt::format("no data here: the folder '{}' is missing (set VEXA_DATA_ROOT to the folder "
+                   "that holds config/, meshes/ and scenarios/)",
+                   classes.string())});
+}
+
+// The line of the event that ends last (for messages about the script's length).
+int LastEventLine(const sim::Script& script) {
+  int line = 0;
+  double end = -1;
+  for (const sim::ScriptEvent& e : script.events) {
+    const double eventEnd = sim::EventEnd(e);
+    if (eventEnd >= end) {
+      end = eventEnd;
+      line = e.line;
+    }
+  }
+  return line;
+}
+
+// The step: --dt, else the script's "dt", else the default. A script's step out of range
+// is an error at its line, as --dt's is on the command line.
+double StepOf(const RunOptions& options, const sim::Script* script) {
+  if (options.dt) return *options.dt;
+  if (!script || !script->dt) return kDefaultStep;
+  const double dt = script->dt->value;
+  if (!(dt >= kMinStep && dt <= kMaxStep)) {
+    throw sim::InputError({script->file, script->dt->line,
+                           fmt::format("dt {:g} is out of range: the step must be at least {:g} s "
+                                       "and at most {:g} s",
+                                       dt, kMinStep, kMaxStep)});
+  }
+  return dt;
+}
+
+// A script's own length, checked as --duration is.
+double ScriptDuration(const sim::Script& script) {
+  const double duration = script.duration->value;
+  if (!(duration <= kMaxDuration)) {
+    throw sim::InputError({script.file, script.duration->line,
+                           fmt::format("duration {:g} is out of range: above 0 and at most {:g} s",
+                                       duration, kMaxDuration)});
+  }
+  return duration;
+}
+
+// The script's end and the pictures asked for: the run must reach both.
+OpenEnd OpenEndOf(const RunOptions& options, const sim::Script* script) {
+  OpenEnd end;
+  if (script && !script->events.empty()) {
+    end.lastEvent = script->EndTime();
+    end.earliest = end.lastEvent + kAfterLastEvent;
+    if (end.lastEvent > kMaxDuration) {
+      throw sim::InputError({script->file, LastEventLine(*script),
+                             fmt::format("the script runs to {:g} s, past the longest run of {:g} "
+                                         "s (give --duration to stop earlier)",
+                                         end.lastEvent, kMaxDuration)});
+    }
+  } else {
+    end.earliest = kWithoutScript;
+  }
+  for (double t : options.hudAt) end.earliest = std::max(end.earliest, t);
+  end.earliest = std::min(end.earliest, kMaxDuration);
+  return end;
+}
+
+Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
+  CheckDataRoot(paths);
+  Plan plan;
+  plan.scenario = options.scenario ? paths.FindInput(*options.scenario) : paths.DemoScenario();
+  if (options.script) {
+    plan.script = sim::LoadScript(paths.FindInput(*options.script));
+  } else if (!options.scenario) {
+    plan.script = sim::LoadScript(paths.DemoScript());
+  }
+  const sim::Script* script = plan.script ? &*plan.script : nullptr;
+  plan.dt = StepOf(options, script);
+  if (options.duration) {
+    plan.duration = *options.duration;
+  } else if (script && script->duration) {
+    plan.duration = ScriptDuration(*script);
+  } else {
+    plan.openEnd = OpenEndOf(options, script);
+    plan.duration = std::min(
+        std::max(plan.openEnd->lastEvent + kMostPastLastEvent, plan.openEnd->earliest),
+        kMaxDuration);
+  }
+  plan.frames = FrameCount(plan.duration, plan.dt);
+  if (plan.frames <= kMaxFrames) return plan;
+
+  // Too many frames: what set the length or the step says so.
+  if (plan.openEnd) {
+    const long needed = FrameCount(plan.openEnd->earliest, plan.dt);
+    if (needed <= kMaxFrames) {
+      plan.frames = kMaxFrames;  // the wait for the arms is cut short by the frame limit
+      plan.duration = static_cast<double>(kMaxFrames) * plan.dt;
+      return plan;
+    }
+    if (script && !script->events.empty()) {
+      throw sim::InputError(
+          {script->file, LastEventLine(*script),
+           fmt::format("the script runs to {:g} s, {} frames of {:g} s, past the "
+                       "limit of {} frames (give --duration, or a longer --dt)",
+                       plan.openEnd->lastEvent, needed, plan.dt, kMaxFrames)});
+    }
+  }
+  const sim::ScriptSetting* setting =
+      script && !options.dt && script->dt ? &*script->dt
+      : script && !options.duration && script->duration ? &*script->duration
+                                                        : nullptr;
+  const std::string what = fmt::format(
+      "{:g} s at a step of {:g} s makes {} frames, past the limit of {} frames", plan.duration,
+      plan.dt, plan.frames, kMaxFrames);
+  if (setting) throw sim::InputError({script->file, setting->line, "the run of " + what});
+  throw UsageError("the run of " + what + " (a longer --dt or a shorter --duration)");
+}
+
+class Run {
+ public:
+  Run(const RunOptions& options, const DataPaths& paths, std::ostream& out, std::ostream& err)
+      : options_(options),
+        paths_(paths),
+        err_(err),
+        progress_(stderr, 0, false),
+        timeline_(options.quiet ? nullptr : &out, [this] { progress_.Clear(); }),
+        out_(out) {}
+
+  int Execute();
+
+ private:
+  void PlayEventsUntil(double simt);
+  void Play(const sim::ScriptEvent& e);
+  bool Observe(long frame);
+  bool ArmsHaveSettled() const;
+  void SayWhyTheWaitEnded();
+  void ReportWarnings();
+  void CheckArmBlocks();
+  void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
+  void SetUpHud();
+  void CheckOutputs() const;
+  void OpenTrace();
+  bool TraceDue(long frame, bool last);
+  void FinishOutputs();
+  void PrintSummary(double wallSeconds, int signal);
+  std::string FocusName() const;
+  void Warn(const std::string& text);
+
+  const RunOptions& options_;
+  const DataPaths& paths_;
+  std::ostream& err_;
+  ProgressBar progress_;
+  Timeline timeline_;
+  std::ostream& out_;
+  Plan plan_;
+  std::unique_ptr<sim::World> world_;
+  std::unique_ptr<TraceWriter> trace_;
+  std::unique_ptr<HudPictures> pictures_;
+  double nextTraceTime_ = 0;  // s, with --trace-interval
+  ArmObserver observer_;
+  ArmRest rest_;
+  bool settled_ = false;  // the run ended as its arms had come to rest
+  std::set<std::string> unreadArms_;  // arms without the read-only export, warned about once
+  DialogWatch dialogs_;
+  size_t nextEvent_ = 0;
+  size_t warningsShown_ = 0;
+  int warnings_ = 0;
+  int saves_ = 0;
+  long framesDone_ = 0;
+};
+
+void Run::Warn(const std::string& text) {
+  progress_.Clear();
+  err_ << "warning: " << text << "\n";
+  ++warnings_;
+}
+
+void Run::ReportWarnings() {
+  const auto& items = world_->Warnings().Items();
+  for (; warningsShown_ < items.size(); ++warningsShown_) Warn(items[warningsShown_].Text());
+}
+
+// What each arm will make of its block, told before the first frame (the arm says nothing).
+void Run::CheckArmBlocks() {
+  const sim::ScenarioDocument& doc = world_->Document();
+  std::vector<std::string> vessels;
+  for (const sim::ShipEntry& ship : doc.Ships()) vessels.push_back(ship.name);
+  for (const sim::ShipEntry& ship : doc.Ships()) {
+    const sim::Vessel* v = world_->FindByName(ship.name);
+    if (v == nullptr || !IsArm(*v)) continue;
+    for (const sim::Diagnostic& d : CheckArmBlock(ship, doc.FileName(), vessels)) Warn(d.Text());
+  }
+}
+
+std::string Run::FocusName() const {
+  const sim::Vessel* focus = world_->Focus();
+  return focus ? focus->Name() : std::string();
+}
+
+void Run::Save(const std::filesystem::path& file, const sim::ScriptEvent& from) {
+  try {
+    world_->SaveScenario(file);
+    ++saves_;
+    timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", file.string()));
+  } catch (const std::exception& e) {
+    // The target is left as it was; the run goes on.
+    Warn(fmt::format("{}:{}: {}", plan_.script->file, from.line, e.what()));
+  }
+}
+
+// A file the run writes that cannot be written fails the run (exit 1), not its input.
+template <class Write>
+void AsOutput(Write write) {
+  try {
+    write();
+  } catch (const sim::InputError& e) {
+    throw std::runtime_error(e.what());
+  }
+}
+
+// Every file the run will write is checked before the first frame, so that a long run does
+// not end in "cannot write".
+void Run::CheckOutputs() const {
+  const std::pair<const char*, const std::optional<std::filesystem::path>*> options[] = {
+      {"--save", &options_.save},
+      {"--trace", &options_.trace},
+      {"--record", &options_.record},
+      {"--hud-png", &options_.hudPng}};
+  for (const auto& [name, path] : options) {
+    if (!*path) continue;
+    if (auto problem = sim::OutputPathProblem(**path)) {
+      throw std::runtime_error(fmt::format("{} {}: {}", name, (*path)->string(), *problem));
+    }
+  }
+  if (!plan_.script) return;
+  for (const sim::ScriptEvent& e : plan_.script->events) {
+    const auto* save = std::get_if<sim::SaveEvent>(&e.action);
+    if (!save) continue;
+    if (auto problem = sim::OutputPathProblem(save->file)) {
+      throw sim::InputError(
+          {plan_.script->file, e.line, fmt::format("save {}: {}", save->file.string(), *problem)});
+    }
+  }
+}
+
+void Run::OpenTrace() {
+  if (!options_.trace) return;
+  AsOutput([&] { trace_ = std::make_unique<TraceWriter>(*options_.trace); });
+  nextTraceTime_ = options_.traceInterval.value_or(0.0);
+}
+
+// Every frame, every Nth frame, or the first frame past each multiple of the interval;
+// the last frame always (also the last of an interrupted run), so that the trace ends
+// where the run ends.
+bool Run::TraceDue(long frame, bool last) {
+  if (last || InterruptGuard::Received() != 0) return true;
+  if (options_.traceEvery) return (frame + 1) % *options_.traceEvery == 0;
+  if (options_.traceInterval) {
+    const double simt = world_->SimTime();
+    if (simt + kTimeSlack < nextTraceTime_) return false;
+    const double step = *options_.traceInterval;
+    nextTraceTime_ = (std::floor(simt / step + kTimeSlack) + 1.0) * step;
+    return true;
+  }
+  return true;
+}
+
+// The results of the run, also after an interrupt. The save the user asked for on the
+// command line is the run's result: failing it fails the run (a save inside a script
+// only warns, as the simulator would carry on).
+// Each is written even when one before it failed; the first failure then fails the run.
+void Run::FinishOutputs() {
+  std::optional<std::string> failure;
+  auto attempt = [&](auto write) {
+    try {
+      write();
+    } catch (const sim::InputError& e) {
+      if (!failure) failure = e.what();
+    }
+  };
+  if (options_.save) {
+    attempt([&] {
+      world_->SaveScenario(*options_.save);
+      ++saves_;
+      timeline_.Add(world_->SimTime(), "", fmt::format("saved {}", options_.save->string()));
+    });
+  }
+  if (options_.record) {
+    attempt([&] {
+      sim::WriteFileAtomically(
+          *options_.record, RecordedScript(world_->GetInput().Record(), framesDone_, plan_.dt));
+    });
+  }
+  if (trace_) attempt([&] { trace_->Finish(); });
+  if (failure) throw std::runtime_error(*failure);
+}
+
+std::string Counted(long n, const char* thing) {
+  return fmt::format("{} {}{}", n, thing, n == 1 ? "" : "s");
+}
+
+void Run::PrintSummary(double wallSeconds, int signal) {
+  std::string summary = fmt::format("{}, {:.2f} s simulated in {:.2f} s, {}, {}, {}",
+                                    Counted(framesDone_, "frame"), world_->SimTime(), wallSeconds,
+                                    Counted(static_cast<long>(world_->VesselCount()), "vessel"),
+                                    Counted(saves_, "save"), Counted(warnings_, "warning"));
+  if (signal != 0) summary += fmt::format(", interrupted at {:.2f} s", world_->SimTime());
+  out_ << summary << "\n";
+  out_.flush();
+}
+
+// What the timeline says of an input event played now (for key, hold and manual: the
+// focus vessel that receives it).
+TimelineEntry EventEntry(const sim::ScriptAction& action, std::string focus) {
+  return std::visit(
+      [&](const auto& a) -> TimelineEntry {
+        using T = std::decay_t<decltype(a)>;
+        if constexpr (std::is_same_v<T, sim::KeyPressEvent>) {
+          return {0, focus, "key " + sim::KeyChordName(a.chord)};
+        } else if constexpr (std::is_same_v<T, sim::KeyHoldEvent>) {
+          return {0, focus,
+                  fmt::format("hold {} for {:g} s", sim::KeyChordName(a.chord), a.seconds)};
+        } else if constexpr (std::is_same_v<T, sim::ManualEvent>) {
+          return {0, focus,
+                  fmt::format("manual {} {:g} for {:g} s", sim::ManualGroupName(a.group), a.level,
+                              a.seconds)};
+        } else if constexpr (std::is_same_v<T, sim::FocusEvent>) {
+          return {0, a.vessel, "takes the input focus"};
+        } else if constexpr (std::is_same_v<T, sim::DeleteEvent>) {
+          return {0, a.vessel, "deleted"};
+        } else if constexpr (std::is_same_v<T, sim::CreateEvent>) {
+          return {0, a.vessel, fmt::format("created ({}) near {}", a.className, a.near)};
+        } else if constexpr (std::is_same_v<T, sim::HudEvent>) {
+          return {0, focus, a.on ? "head-up display on" : "head-up display off"};
+        } else if constexpr (std::is_same_v<T, sim::ViewEvent>) {
+          return {0, focus,
+                  fmt::format("view turned {:g} deg right, {:g} deg up", a.azimuthDeg,
+                              a.elevationDeg)};
+        } else if constexpr (std::is_same_v<T, sim::ThrustEvent>) {
+          return {0, a.vessel,
+                  fmt::format("thruster {} at {:g} for {:g} s", a.index, a.level, a.seconds)};
+        } else if constexpr (std::is_same_v<T, sim::MfdEvent>) {
+          const char* side = a.mfd == MFD_LEFT ? "left" : "right";
+          return {0, "",
+                  a.mode == MFD_NONE ? fmt::format("{} MFD closed", side)
+                                     : fmt::format("{} MFD opened in mode {}", side, a.mode)};
+        } else {
+          return {};
+        }
+      },
+      action);
+}
+
+void Run::Play(const sim::ScriptEvent& e) {
+  const double now = world_->SimTime();
+  if (const auto* save = std::get_if<sim::SaveEvent>(&e.action)) return Save(save->file, e);
+  if (const auto* note = std::get_if<sim::PrintEvent>(&e.action)) {
+    return timeline_.Add(now, "", note->text);
+  }
+  if (const auto* picture = std::get_if<sim::HudPictureEvent>(&e.action)) {
+    return pictures_->AddFromScript(picture->file, fmt::format("{}:{}", plan_.script->file, e.line));
+  }
+  const std::string focus = FocusName();
+  // A dialog action is told as it is asked for, before it changes what it names.
+  std::string dialogText;
+  if (const auto* action = std::get_if<sim::DialogActionEvent>(&e.action)) {
+    dialogText = DescribeDialogAction(*world_, *action);
+  }
+  try {
+    sim::PlayInputEvent(*world_, *plan_.script, e);
+  } catch (const sim::InputError& error) {
+    Warn(error.what());  // as the simulator would, the run goes on
+    return;
+  }
+  if (const auto* action = std::get_if<sim::DialogActionEvent>(&e.action)) {
+    return timeline_.Add(now, action->vessel, dialogText);
+  }
+  TimelineEntry entry = EventEntry(e.action, focus);
+  timeline_.Add(now, std::move(entry.vessel), std::move(entry.text));
+}
+
+void Run::SetUpHud() {
+  sim::HudSettings& settings = world_->Hud().Settings();
+  if (options_.hudWidth && options_.hudHeight) {
+    settings.spec.W = *options_.hudWidth;
+    settings.spec.H = *options_.hudHeight;
+    settings.spec.CX = settings.spec.W / 2;
+    settings.spec.CY = settings.spec.H / 2;
+  }
+  pictures_ = std::make_unique<HudPictures>(options_.hudPng, options_.hudAt, plan_.duration);
+}
+
+void Run::PlayEventsUntil(double simt) {
+  if (!plan_.script) return;
+  const auto& events = plan_.script->events;
+  while (nextEvent_ < events.size() && events[nextEvent_].time <= simt + kTimeSlack) {
+    Play(events[nextEvent_++]);
+  }
+}
+
+// After a frame: the timeline, the arms' rest, the trace. True when the run ends with it.
+bool Run::Observe(long frameNumber) {
+  sim::World& w = *world_;
+  TraceFrame frame;
+  frame.t = w.SimTime();
+  for (size_t i = 0; i < w.VesselCount(); ++i) {
+    sim::Vessel* v = w.VesselAt(i);
+    if (!v) continue;
+    std::optional<ArmState> arm = ReadArmState(*v);
+    if (arm) AddMasses(w, *arm);
+    if (arm) {
+      observer_.Observe(frame.t, v->Name(), *arm, timeline_);
+      rest_.Observe(frame.t, v->Name(), *arm);
+    } else if (IsArm(*v) && unreadArms_.insert(v->Name()).second) {
+      Warn(
+          fmt::format("{}: the arm cannot be read (its module has no '{}' export): the timeline "
+                      "and the trace leave it out",
+                      v->Name(), kReadArmStateExport));
+    }
+    if (trace_) frame.vessels.push_back(TraceOf(*v, std::move(arm)));
+  }
+  observer_.ForgetUnobserved();
+  if (trace_) AddHudToTrace(w, frame);
+  for (const sim::DialogEvent& d : w.Windows().TakeDialogEvents()) {
+    const sim::Vessel* owner = VesselOfContext(w, d.context);
+    const std::string caption = d.caption.empty() ? fmt::format("dialog {}", d.resourceId)
+                                                  : fmt::format("dialog \"{}\"", d.caption);
+    timeline_.Add(d.simt, owner ? owner->Name() : "",
+                  fmt::format("{} {}", caption, d.opened ? "opened" : "closed"));
+  }
+  dialogs_.Observe(w, timeline_);
+  for (const sim::WindowMessage& m : w.Windows().TakeMessages()) {
+    if (!trace_ || m.msg <= WM_APP || m.msg > WM_APP + 8) continue;
+    const sim::Vessel* owner = VesselOfContext(w, w.Windows().DialogContext(m.window));
+    frame.dialog.push_back({owner ? owner->Name() : "", m.resourceId, m.controlId, m.msg,
+                            static_cast<unsigned long long>(m.wParam)});
+  }
+  settled_ = ArmsHaveSettled();
+  const bool last = settled_ || frameNumber + 1 == plan_.frames;
+  if (trace_ && TraceDue(frameNumber, last)) AsOutput([&] { trace_->Write(frame, &timeline_); });
+  return last;
+}
+
+// A run without a set length ends once it has reached its earliest end and no arm has
+// moved for a while: every joint, the platform and the target point still, no stow or park
+// under way.
+bool Run::ArmsHaveSettled() const {
+  if (!plan_.openEnd) return false;
+  const double simt = world_->SimTime();
+  if (simt + kTimeSlack < plan_.openEnd->earliest) return false;
+  const std::optional<double> moved = rest_.LastMotion();
+  return !moved || simt - *moved >= kRestTime - kTimeSlack;
+}
+
+// The wait for the arms is bounded: a run that stops while one still moves says what moved.
+void Run::SayWhyTheWaitEnded() {
+  if (!plan_.openEnd || settled_ || InterruptGuard::Received() != 0) return;
+  const double past = world_->SimTime() - plan_.openEnd->lastEvent;
+  const std::string limit =
+      plan_.frames == kMaxFrames ? fmt::format("at the limit of {} frames", kMaxFrames)
+      : plan_.duration >= kMaxDuration
+          ? fmt::format("at the longest run of {:g} s", kMaxDuration)
+          : fmt::format("{:.0f} s after the script's last event", past);
+  Warn(fmt::format("the run stops {} with {} still moving (give --duration for a longer run)",
+                   limit, rest_.LastMoving()));
+}
+
+int Run::Execute() {
+  plan_ = MakePlan(options_, paths_);
+  CheckOutputs();
+  sim::WorldDef def{paths_.dataRoot, paths_.moduleDir};
+  def.gravity = options_.gravity;
+  world_ = std::make_unique<sim::World>(std::move(def));
+  world_->LoadScenario(plan_.scenario);
+  if (plan_.script) sim::CheckVesselEvents(*world_, *plan_.script);
+  SetUpHud();
+  ReportWarnings();
+  CheckArmBlocks();
+  OpenTrace();
+
+  const InterruptGuard interrupts;
+  const auto wallStart = std::chrono::steady_clock::now();
+  progress_.Reset(plan_.openEnd ? plan_.openEnd->earliest : plan_.duration,
+                  ProgressBar::Enabled(options_.quiet));
+  const auto warn = [this](const std::string& w) { Warn(w); };
+  for (long frame = 0; frame < plan_.frames && InterruptGuard::Received() == 0; ++frame) {
+    PlayEventsUntil(world_->SimTime());
+    pictures_->BeforeFrame(*world_, world_->SimTime() + plan_.dt);
+    world_->Step(plan_.dt);
+    framesDone_ = frame + 1;
+    pictures_->AfterFrame(*world_, timeline_, warn);
+    const bool last = Observe(frame);
+    ReportWarnings();
+    progress_.Update(world_->SimTime());
+    if (last) break;
+  }
+  progress_.Clear();
+  SayWhyTheWaitEnded();
+  pictures_->AtEnd(*world_, timeline_, warn);
+  world_->Hud().ReportUnreleased(world_->Warnings());
+  ReportWarnings();
+  const int signal = InterruptGuard::Received();
+  if (signal != 0) {
+    timeline_.Add(world_->SimTime(), "",
+                  signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)");
+  }
+  FinishOutputs();
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+  PrintSummary(wall.count(), signal);
+  return signal != 0 ? 128 + signal : kExitDone;
+}
+
+}  // namespace
+
+int RunSimulation(const RunOptions& options, const DataPaths& paths, std::ostream& out,
+                  std::ostream& err) {
+  try {
+    Run run(options, paths, out, err);
+    return run.Execute();
+  } catch (const sim::InputError& e) {
+    err << "error: " << e.what() << "\n";
+    return kExitBadInput;
+  } catch (const UsageError& e) {
+    err << "error: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    err << "error: " << e.what() << "\n";
+    return kExitFailed;
+  }
+}
+
+}  // namespace app

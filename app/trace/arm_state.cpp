@@ -1,0 +1,105 @@
+#include "app/trace/arm_state.h"
+
+#include <cstddef>
+
+#include "host/arm_record.h"
+
+namespace app {
+namespace {
+
+std::array<double, 3> Triple(const double (&v)[3]) { return {v[0], v[1], v[2]}; }
+
+// Text from the module's fixed buffer, read no further than the buffer.
+template <size_t N>
+std::string Text(const char (&buffer)[N]) {
+  size_t n = 0;
+  while (n < N && buffer[n] != '\0') ++n;
+  return std::string(buffer, n);
+}
+
+PayloadState PayloadFrom(const VexaPayloadRecord& p) {
+  PayloadState s;
+  s.hasPayload = p.hasPayload != 0;
+  s.grappleNotAllowed = p.grappleNotAllowed != 0;
+  s.highlightEnabled = p.highlightEnabled != 0;
+  s.glowing = p.glowing != 0;
+  s.closestName = Text(p.closestName);
+  s.closestDistance = p.closestDistance;
+  s.closestPoint = Triple(p.closestPoint);
+  s.payloadName = Text(p.payloadName);
+  s.addedMass = p.addedMass;
+  s.payloadsLost = p.payloadsLost;
+  for (int i = 0; i < kArmStatusLines; ++i) s.statusLines[i] = Text(p.statusLines[i]);
+  return s;
+}
+
+}  // namespace
+
+ArmState ArmStateFromRecord(const VexaArmRecord& r) {
+  ArmState s;
+  s.mainStatus = r.mainStatus;
+  s.controlMode = r.controlMode;
+  s.cameraMode = r.cameraMode;
+  s.joystickCfg = r.joystickCfg;
+  s.targetSubMode = r.targetSubMode;
+  s.platformMesh = r.platformMesh;
+  s.coreName = Text(r.coreName);
+  s.coreFound = r.coreFound != 0;
+  s.coreAttached = r.coreAttached != 0;
+  s.scaleFactor = r.scaleFactor;
+  s.loadFactor = r.loadFactor;
+  for (size_t i = 0; i < s.armPoint.size(); ++i) s.armPoint[i] = r.armPoint[i];
+  for (int j = 0; j < kArmJointCount; ++j) {
+    s.joints[j] = {r.joints[j].stow, r.joints[j].angle, r.joints[j].speed};
+  }
+  s.platform = {r.platform.park, r.platform.command, r.platform.position, r.platform.speed,
+                r.platform.length};
+  const VexaTargetRecord& t = r.target;
+  s.target = {t.shown, t.markerActive != 0, t.reached != 0,  t.azimuth, t.elevation,
+              t.reach, Triple(t.pos),       Triple(t.offset)};
+  s.payload = PayloadFrom(r.payload);
+  return s;
+}
+
+const char* MainStatusName(int status) {
+  switch (status) {
+    case 0:
+      return "stowed";
+    case 1:
+      return "stowing";
+    case 2:
+      return "on-line";
+    default:
+      return "in an unknown state";
+  }
+}
+
+const char* ControlModeName(int mode) {
+  switch (mode) {
+    case 0:
+      return "target point";
+    case 1:
+      return "shoulder";
+    case 2:
+      return "elbow";
+    case 3:
+      return "wrist";
+    default:
+      return "unknown";
+  }
+}
+
+const char* CameraModeName(int mode) {
+  switch (mode) {
+    case 0:
+      return "root";
+    case 1:
+      return "elbow";
+    case 2:
+      return "wrist";
+    default:
+      return "unknown";
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+// What the trace shows of the head-up display: the multifunction displays' modes and the
+// texts the focus vessel drew in the frame. It reads what the frame left; it draws nothing.
+#pragma once
+
+#include "app/trace/trace_writer.h"
+
+namespace sim {
+class World;
+}
+
+namespace app {
+
+void AddHudToTrace(sim::World& world, TraceFrame& frame);
+
+}  // namespace app

@@ -1,0 +1,132 @@
+#include "app/trace/trace_scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "host/vessel.h"
+#include "sim/visual/animation.h"
+#include "sim/visual/mesh_model.h"
+#include "sim/visual/vessel_visual.h"
+#include "sim/world/vessel.h"
+
+namespace app {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::array<double, 3> Array(const VECTOR3& v) { return {v.x, v.y, v.z}; }
+
+const char* TypeName(MGROUP_TRANSFORM::TYPE kind) {
+  switch (kind) {
+    case MGROUP_TRANSFORM::ROTATE:
+      return "rotate";
+    case MGROUP_TRANSFORM::TRANSLATE:
+      return "translate";
+    case MGROUP_TRANSFORM::SCALE:
+      return "scale";
+    default:
+      return "none";
+  }
+}
+
+SceneComponent ComponentOf(const sim::ComponentDefinition& d) {
+  SceneComponent c;
+  c.animation = static_cast<int>(d.animation);
+  c.range = {d.state0, d.state1};
+  c.type = TypeName(d.kind);
+  c.mesh = d.pointList ? -1 : static_cast<int>(d.mesh);
+  c.groups.assign(d.groups.begin(), d.groups.end());
+  for (const VECTOR3& p : d.modelledPoints) c.points.push_back(Array(p));
+  c.pivot = Array(d.pivot);
+  c.axis = Array(d.axis);
+  c.shift = Array(d.shift);
+  c.scale = Array(d.scale);
+  c.angle = d.angle;
+  c.parent = d.parent;
+  return c;
+}
+
+json ComponentJson(const SceneComponent& c) {
+  json out = {{"animation", c.animation}, {"range", c.range}, {"type", c.type}};
+  if (c.mesh >= 0) {
+    out["mesh"] = c.mesh;
+    out["groups"] = c.groups;
+  } else {
+    out["points"] = c.points;
+  }
+  if (c.type == "rotate") {
+    out["pivot"] = c.pivot;
+    out["axis"] = c.axis;
+    out["angle"] = c.angle;
+  } else if (c.type == "translate") {
+    out["shift"] = c.shift;
+  } else if (c.type == "scale") {
+    out["pivot"] = c.pivot;
+    out["scale"] = c.scale;
+  }
+  out["parent"] = c.parent >= 0 ? json(c.parent) : json(nullptr);
+  return out;
+}
+
+}  // namespace
+
+TraceScene SceneOf(sim::Vessel& v) {
+  TraceScene scene;
+  sim::VesselVisual& visual = v.Visual();
+  for (UINT i = 0; i < visual.MeshCount(); ++i) {
+    SceneMesh m;
+    if (const sim::MeshModel* mesh = visual.View(i)) m.file = mesh->sourceName;
+    m.offset = Array(visual.Offset(i).value_or(VECTOR3{0, 0, 0}));
+    m.visibility = visual.Visibility(i).value_or(MESHVIS_NEVER);
+    scene.meshes.push_back(std::move(m));
+  }
+  const sim::Animator& animator = visual.Animations();
+  scene.initialStates = animator.InitialStates();
+  for (const sim::ComponentDefinition& d : animator.Definitions())
+    scene.components.push_back(ComponentOf(d));
+  for (const BEACONLIGHTSPEC* b : v.Beacons()) {
+    if (!b) continue;
+    scene.beacons.push_back(
+        {static_cast<int>(b->shape), b->size, b->falloff, b->period, b->duration, b->tofs});
+  }
+  return scene;
+}
+
+json SceneJson(const TraceScene& scene) {
+  json meshes = json::array();
+  for (const SceneMesh& m : scene.meshes) {
+    meshes.push_back({{"file", m.file.empty() ? json(nullptr) : json(m.file)},
+                      {"offset", m.offset},
+                      {"visibility", m.visibility}});
+  }
+  json components = json::array();
+  for (const SceneComponent& c : scene.components) components.push_back(ComponentJson(c));
+  json beacons = json::array();
+  for (const SceneBeacon& b : scene.beacons) {
+    beacons.push_back({{"shape", b.shape},
+                       {"size", b.size},
+                       {"falloff", b.falloff},
+                       {"period", b.period},
+                       {"duration", b.duration},
+                       {"tofs", b.tofs}});
+  }
+  return {{"meshes", meshes},
+          {"animations", {{"initial", scene.initialStates}, {"components", components}}},
+          {"beacons", beacons}};
+}
+
+bool SceneTracker::NeedsWriting(const std::string& vessel, const TraceScene& scene) {
+  seenThisFrame_.insert(vessel);
+  const auto it = written_.find(vessel);
+  if (it != written_.end() && it->second == scene) return false;
+  written_[vessel] = scene;
+  return true;
+}
+
+void SceneTracker::EndFrame() {
+  for (auto it = written_.begin(); it != written_.end();) {
+    it = seenThisFrame_.count(it->first) ? std::next(it) : written_.erase(it);
+  }
+  seenThisFrame_.clear();
+}
+
+}  // namespace app

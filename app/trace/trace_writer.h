@@ -1,0 +1,112 @@
+// The trace: one JSON object per frame (JSON Lines), for plots and for tests.
+//
+//   {"t":1.0167,"vessels":[{"name":"VEXA1","class":"VEXA","pos":[x,y,z],
+//     "rot":[[..],[..],[..]],"vel":[..],"avel":[..],"mass":500,"empty_mass":500,
+//     "parent":"ISS","animations":[..],"materials":[..],"beacons":[..],
+//     "camera":{..},"arm":{..}}],"dialog":[{"vessel":"VEXA1","msg":"WM_APP+6",..}]}
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/trace/arm_state.h"
+#include "app/trace/trace_beacon.h"
+#include "app/trace/timeline.h"
+#include "app/trace/trace_scene.h"
+#include "sim/base/file_io.h"
+
+namespace app {
+
+struct TraceCamera {
+  std::array<double, 3> offset{};  // vessel frame, m
+  std::array<double, 3> dir{};     // vessel frame, unit
+  double tilt = 0;                 // rad
+};
+
+struct TracePoint {
+  std::string id;
+  bool toParent = false;
+  std::array<double, 3> pos{}, dir{}, rot{};  // vessel frame
+  std::string attached;                       // the vessel at the other end; empty: free
+};
+
+// The emissive colours of one of a vessel's meshes, one per material: what a glow shows on.
+struct TraceMeshMaterials {
+  int mesh = 0;                                 // index in the vessel's visual
+  std::vector<std::array<double, 4>> emissive;  // r, g, b, a
+};
+
+struct TraceVessel {
+  std::string name, className;
+  std::array<double, 3> pos{};   // global frame, m
+  std::array<double, 9> rot{};   // vessel -> global, rows
+  std::array<double, 3> vel{};   // global frame, m/s
+  std::array<double, 3> avel{};  // vessel frame, rad/s
+  double mass = 0;               // kg, empty mass and propellant
+  double emptyMass = 0;          // kg
+  std::vector<TraceMeshMaterials> materials;
+  std::string parent;  // empty: not attached
+  std::vector<double> animations;
+  std::vector<TracePoint> points;  // attachment points, to-parent first
+  std::vector<TraceBeacon> beacons;
+  std::optional<TraceCamera> camera;
+  std::optional<ArmState> arm;
+  // What it looks like; the writer puts it in only when a reader does not know it yet.
+  std::optional<TraceScene> scene;
+};
+
+struct TraceMessage {
+  std::string vessel;  // whose dialog; empty if it is not known
+  int resourceId = 0;
+  int controlId = 0;
+  unsigned msg = 0;
+  unsigned long long wParam = 0;
+};
+
+// The head-up display as the focus vessel drew it in the frame.
+struct TraceHud {
+  std::string vessel;
+  int mode = 0;                    // HUD_ORBIT, HUD_SURFACE, HUD_DOCKING
+  std::vector<std::string> texts;  // in the order drawn
+};
+
+struct TraceFrame {
+  double t = 0;  // s, simulation time after the frame
+  std::vector<TraceVessel> vessels;
+  std::vector<TraceMessage> dialog;
+  std::array<int, 2> mfd{};        // modes of the left and right MFD; 0 is closed
+  std::optional<TraceHud> hud;     // none: no HUD drawn in the frame
+};
+
+// Frames go to a temporary file that Finish renames over the target (a FIFO or a device is
+// written as the frames come): a run that fails leaves an old trace as it was.
+class TraceWriter {
+ public:
+  // Throws sim::InputError when the file cannot be made.
+  explicit TraceWriter(const std::filesystem::path& file);
+  // With a timeline, the frame also carries its lines that no written frame carried yet
+  // ("timeline": [{"t": 1.0, "vessel": "VEXA1", "text": "key J"}]).
+  void Write(const TraceFrame& frame, const Timeline* timeline = nullptr);
+  // Writes what is buffered and puts the trace in place. Throws sim::InputError.
+  void Finish();
+  // The JSON text of one frame, without the newline. With a tracker, a vessel's scene goes
+  // in only when the tracker says so; without one, never.
+  static std::string Format(const TraceFrame& frame, SceneTracker* scenes = nullptr,
+                            const std::vector<TimelineEntry>& lines = {});
+
+ private:
+  void Flush();
+
+  sim::AtomicFile file_;
+  std::string buffer_;
+  SceneTracker scenes_;
+  size_t timelineWritten_ = 0;
+};
+
+// "WM_APP+6", "WM_TIMER", or "0x1234".
+std::string MessageName(unsigned msg);
+
+}  // namespace app

@@ -1,0 +1,36 @@
+// What the command line reads of the stand-in's world: arms through their module's
+// read-only export, and the per-vessel record of the trace.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/trace/arm_state.h"
+#include "app/trace/trace_writer.h"
+
+namespace sim {
+class World;
+class Vessel;
+}  // namespace sim
+
+namespace app {
+
+// A module-driven vessel of class VEXA.
+bool IsArm(const sim::Vessel& v);
+
+// The name under which an arm module exports its read-only state (host/arm_record.h).
+constexpr const char* kReadArmStateExport = "vexaReadArmState";
+
+// An arm's state through its module's read-only export, which changes nothing. None for a
+// vessel that is not an arm, or whose module lacks the export or does not know the vessel.
+std::optional<ArmState> ReadArmState(const sim::Vessel& v);
+// What the world knows of an arm's core ship and payload: their masses.
+void AddMasses(const sim::World& world, ArmState& state);
+
+TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm);
+
+// The vessel whose module object is this dialog context, if any.
+const sim::Vessel* VesselOfContext(sim::World& world, const void* context);
+
+}  // namespace app

@@ -1,5 +1,0 @@
-#include "app/version.h"
-
-namespace app {
-const char* Version() { return VEXA_VERSION; }
-}  // namespace app

@@ -1,0 +1,167 @@
+#include "sim/draw/hud_sketchpad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "sim/base/assert.h"
+#include "sim/draw/hud_canvas.h"
+
+namespace sim {
+namespace {
+
+constexpr size_t kMaxTextLength = 1024;  // characters of one Text call
+// Room for a busy frame's calls from the start: the arm's display makes about 360.
+constexpr size_t kExpectedCommands = 512;
+
+// len counts the characters to draw, and the text need not be terminated within them;
+// len 0 or less means a terminated text.
+size_t TextLength(const char* str, int len) {
+  return len > 0 ? strnlen(str, std::min<size_t>(static_cast<size_t>(len), kMaxTextLength))
+                 : strnlen(str, kMaxTextLength);
+}
+
+}  // namespace
+
+std::vector<std::string> TextsOf(const DisplayList& list) {
+  std::vector<std::string> out;
+  for (const DrawCommand& c : list) {
+    if (c.kind == DrawCommand::TEXT) out.push_back(c.text);
+  }
+  return out;
+}
+
+HudSketchpad::HudSketchpad(HudTools& tools, int width, int height, DWORD hudColour,
+                           HudCanvas* canvas)
+    : tools_(tools),
+      width_(width),
+      height_(height),
+      ownPenColour_(hudColour),
+      canvas_(canvas),
+      textColour_(hudColour) {
+  commands_.reserve(kExpectedCommands);
+  tools_.BeginDraw(*this);
+}
+
+HudSketchpad::~HudSketchpad() { tools_.EndDraw(); }
+
+// ---- tools and settings -----------------------------------------------------------
+
+oapi::Font* HudSketchpad::SetFont(oapi::Font* font) {
+  if (font && !tools_.FindFont(font)) tools_.Report("selected a font that is not live");
+  return std::exchange(font_, font);
+}
+
+oapi::Pen* HudSketchpad::SetPen(oapi::Pen* pen) {
+  if (pen && !tools_.FindPen(pen)) tools_.Report("selected a pen that is not live");
+  return std::exchange(pen_, pen);
+}
+
+oapi::Brush* HudSketchpad::SetBrush(oapi::Brush* brush) {
+  if (brush && !tools_.FindBrush(brush)) tools_.Report("selected a brush that is not live");
+  return std::exchange(brush_, brush);
+}
+
+bool HudSketchpad::Selects(const void* tool) const {
+  return tool != nullptr && (tool == static_cast<const void*>(font_) ||
+                             tool == static_cast<const void*>(pen_) ||
+                             tool == static_cast<const void*>(brush_));
+}
+
+void HudSketchpad::SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) {
+  alignH_ = tah;
+  alignV_ = tav;
+}
+
+DWORD HudSketchpad::SetTextColor(DWORD col) { return std::exchange(textColour_, col); }
+
+HudFontSpec HudSketchpad::FontSpec() const {
+  HudFontSpec spec;
+  if (const HudFont* f = tools_.FindFont(font_)) {
+    if (f->height > 0) spec.height = f->height;
+    if (!f->face.empty()) spec.face = f->face;
+    spec.style = f->style;
+  }
+  return spec;
+}
+
+HudCanvas& HudSketchpad::Measurer() {
+  if (canvas_) return *canvas_;
+  if (!measurer_) measurer_ = std::make_unique<HudCanvas>(1, 1, 0);
+  return *measurer_;
+}
+
+DWORD HudSketchpad::GetCharSize() {
+  const HudFontSpec spec = FontSpec();
+  const auto width = static_cast<DWORD>(std::lround(Measurer().MeanCharWidth(spec)));
+  return static_cast<DWORD>(spec.height) | (width << 16);
+}
+
+DWORD HudSketchpad::GetTextWidth(const char* str, int len) {
+  if (!str) return 0;
+  const std::string text(str, TextLength(str, len));
+  return static_cast<DWORD>(std::lround(Measurer().TextWidth(FontSpec(), text)));
+}
+
+// ---- drawing ----------------------------------------------------------------------
+
+DrawCommand HudSketchpad::WithTools(DrawCommand::Kind kind) const {
+  DrawCommand c;
+  c.kind = kind;
+  c.colour = ownPenColour_;
+  if (const HudPen* pen = tools_.FindPen(pen_)) {
+    c.colour = pen->colour;
+    c.penStyle = pen->style;
+    c.penWidth = pen->width;
+  }
+  if (const HudBrush* brush = tools_.FindBrush(brush_)) {
+    c.filled = true;
+    c.fill = brush->colour;
+  }
+  if (kind == DrawCommand::TEXT) c.font = FontSpec();
+  c.alignH = alignH_;
+  c.alignV = alignV_;
+  return c;
+}
+
+void HudSketchpad::Emit(DrawCommand c) {
+  VEXA_ASSERT(c.kind >= DrawCommand::TEXT && c.kind <= DrawCommand::PIXEL, "a known command");
+  VEXA_ASSERT(c.kind == DrawCommand::TEXT || c.text.empty(), "only a text command holds text");
+  if (canvas_) canvas_->Draw(c);
+  commands_.push_back(std::move(c));
+}
+
+bool HudSketchpad::Text(int x, int y, const char* str, int len) {
+  if (!str) return false;
+  DrawCommand c = WithTools(DrawCommand::TEXT);
+  c.text.assign(str, TextLength(str, len));
+  c.x0 = x;
+  c.y0 = y;
+  c.colour = textColour_;
+  Emit(std::move(c));
+  return true;
+}
+
+void HudSketchpad::MoveTo(int x, int y) {
+  penX_ = x;
+  penY_ = y;
+}
+
+void HudSketchpad::LineTo(int x, int y) { Line(penX_, penY_, x, y); }
+
+void HudSketchpad::Line(int x0, int y0, int x1, int y1) {
+  DrawCommand c = WithTools(DrawCommand::LINE);
+  c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+  Emit(std::move(c));
+  penX_ = x1;
+  penY_ = y1;
+}
+
+void HudSketchpad::Ellipse(int x0, int y0, int x1, int y1) {
+  DrawCommand c = WithTools(DrawCommand::ELLIPSE);
+  c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+  Emit(std::move(c));
+}
+
+}  // namespace sim

@@ -1,0 +1,68 @@
+// The drawing surface that the stand-in hands to a vessel's clbkDrawHUD. Every call is
+// kept in a display list; with a canvas, it is also painted there as it is made. Tools
+// are looked up in the world's HudTools, so a released or foreign pointer is never
+// followed: it draws with the surface's own pen, no brush, or the default font.
+#pragma once
+
+#include <memory>
+
+#include "sim/draw/hud_display_list.h"
+#include "sim/draw/hud_tools.h"
+
+namespace sim {
+
+class HudCanvas;
+
+class HudSketchpad : public oapi::Sketchpad, public ToolUser {
+ public:
+  // The text colour on entry, and the colour of the surface's own pen, is hudColour; the
+  // alignment is left and top.
+  HudSketchpad(HudTools& tools, int width, int height, DWORD hudColour,
+               HudCanvas* canvas = nullptr);
+  ~HudSketchpad() override;
+
+  oapi::Font* SetFont(oapi::Font* font) override;
+  oapi::Pen* SetPen(oapi::Pen* pen) override;
+  oapi::Brush* SetBrush(oapi::Brush* brush) override;
+  void SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) override;
+  DWORD SetTextColor(DWORD col) override;
+  bool Text(int x, int y, const char* str, int len) override;
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void Line(int x0, int y0, int x1, int y1) override;
+  void Ellipse(int x0, int y0, int x1, int y1) override;
+  // The stand-in's own measures, for tests: the height of a character cell in the low word,
+  // the mean width in the high word; the width of a text in pixels.
+  DWORD GetCharSize();
+  DWORD GetTextWidth(const char* str, int len);
+
+  bool Selects(const void* tool) const override;
+
+  const DisplayList& Commands() const { return commands_; }
+  DisplayList TakeCommands() { return std::move(commands_); }
+  std::vector<std::string> Texts() const { return TextsOf(commands_); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  DrawCommand WithTools(DrawCommand::Kind kind) const;
+  HudFontSpec FontSpec() const;
+  void Emit(DrawCommand c);
+  HudCanvas& Measurer();
+
+  HudTools& tools_;
+  int width_, height_;
+  DWORD ownPenColour_;
+  HudCanvas* canvas_;
+  std::unique_ptr<HudCanvas> measurer_;  // for text widths when there is no canvas
+  oapi::Font* font_ = nullptr;
+  oapi::Pen* pen_ = nullptr;
+  oapi::Brush* brush_ = nullptr;
+  TAlign_horizontal alignH_ = LEFT;
+  TAlign_vertical alignV_ = TOP;
+  DWORD textColour_;
+  int penX_ = 0, penY_ = 0;
+  DisplayList commands_;
+};
+
+}  // namespace sim

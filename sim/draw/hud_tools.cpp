@@ -1,0 +1,143 @@
+#include "sim/draw/hud_tools.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+namespace {
+
+constexpr size_t kMaxFaceLength = 64;
+
+template <typename T>
+void DeleteAll(std::vector<T*>& tools) {
+  for (T* t : tools) delete t;
+  tools.clear();
+}
+
+// The tool in a list whose address is p; the pointer is compared, never followed.
+template <typename T>
+T* FindIn(const std::vector<T*>& tools, const void* p) {
+  for (T* t : tools) {
+    if (static_cast<const void*>(static_cast<const typename T::Base*>(t)) == p) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HudTools::~HudTools() {
+  DeleteAll(fonts_);
+  DeleteAll(pens_);
+  DeleteAll(brushes_);
+  EndDraw();
+}
+
+// ---- multifunction displays ---------------------------------------------------------
+
+int HudTools::MfdMode(int mfd) const {
+  if (mfd < 0 || mfd >= kMfdCount) return MFD_NONE;
+  return mfdModes_[mfd];
+}
+
+int HudTools::OpenMfd(int mode, int mfd) {
+  if (mfd < 0 || mfd >= kMfdCount) return MFD_NONE;
+  mfdModes_[mfd] = mode <= MFD_NONE ? MFD_NONE : mode;
+  return mfdModes_[mfd];
+}
+
+// ---- tools ------------------------------------------------------------------------
+
+oapi::Font* HudTools::CreateFont(int height, bool prop, const char* face, int style,
+                                 int orientation) {
+  auto* f = new HudFont;
+  f->height = height;
+  f->proportional = prop;
+  if (face) f->face.assign(face, strnlen(face, kMaxFaceLength));
+  f->style = style;
+  f->orientation = orientation;
+  fonts_.push_back(f);
+  ++created_.fonts;
+  return f;
+}
+
+oapi::Pen* HudTools::CreatePen(int style, int width, DWORD colour) {
+  auto* p = new HudPen;
+  p->style = style;
+  p->width = width;
+  p->colour = colour;
+  pens_.push_back(p);
+  ++created_.pens;
+  return p;
+}
+
+oapi::Brush* HudTools::CreateBrush(DWORD colour) {
+  auto* b = new HudBrush;
+  b->colour = colour;
+  brushes_.push_back(b);
+  ++created_.brushes;
+  return b;
+}
+
+template <typename T>
+bool HudTools::ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, const void* tool,
+                           const char* kind, const char* creator) {
+  T* found = FindIn(live, tool);
+  if (found == nullptr) {
+    Report(std::string("released a ") + kind + " that is not live (released twice, or not made by " +
+           creator + ")");
+    return false;
+  }
+  std::erase(live, found);
+  if (user_ != nullptr && user_->Selects(tool)) {
+    Report(std::string("released a ") + kind + " while it was selected in the sketchpad");
+    retired.push_back(found);
+  } else {
+    delete found;
+  }
+  return true;
+}
+
+bool HudTools::Release(oapi::Font* font) {
+  return ReleaseFrom(fonts_, retiredFonts_, font, "font", "oapiCreateFont");
+}
+bool HudTools::Release(oapi::Pen* pen) {
+  return ReleaseFrom(pens_, retiredPens_, pen, "pen", "oapiCreatePen");
+}
+bool HudTools::Release(oapi::Brush* brush) {
+  return ReleaseFrom(brushes_, retiredBrushes_, brush, "brush", "oapiCreateBrush");
+}
+
+const HudFont* HudTools::FindFont(const oapi::Font* font) const {
+  if (const HudFont* f = FindIn(fonts_, font)) return f;
+  return FindIn(retiredFonts_, font);
+}
+
+const HudPen* HudTools::FindPen(const oapi::Pen* pen) const {
+  if (const HudPen* p = FindIn(pens_, pen)) return p;
+  return FindIn(retiredPens_, pen);
+}
+
+const HudBrush* HudTools::FindBrush(const oapi::Brush* brush) const {
+  if (const HudBrush* b = FindIn(brushes_, brush)) return b;
+  return FindIn(retiredBrushes_, brush);
+}
+
+void HudTools::EndDraw() {
+  user_ = nullptr;
+  DeleteAll(retiredFonts_);
+  DeleteAll(retiredPens_);
+  DeleteAll(retiredBrushes_);
+}
+
+HudTools::Counts HudTools::Live() const {
+  return {static_cast<int>(fonts_.size()), static_cast<int>(pens_.size()),
+          static_cast<int>(brushes_.size())};
+}
+
+std::vector<std::string> HudTools::TakeProblems() {
+  std::vector<std::string> out;
+  out.swap(problems_);
+  return out;
+}
+
+}  // namespace sim

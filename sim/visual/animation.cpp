@@ -1,0 +1,317 @@
+#include "sim/visual/animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sim {
+
+namespace {
+
+double Fraction(double state, double state0, double state1) {
+  if (state1 == state0) return state >= state0 ? 1.0 : 0.0;
+  return std::clamp((state - state0) / (state1 - state0), 0.0, 1.0);
+}
+
+// Scale factor k at fraction f of the component's range: 1 at f = 0, k at f = 1.
+double ScaleAt(double k, double f) { return 1.0 + f * (k - 1.0); }
+
+// The factor that takes a point modelled at fraction f0 to fraction f. A mesh modelled
+// at a fraction where the factor is 0 has no size to recover; it is then taken as
+// modelled at factor 1.
+double ScaleRatio(double k, double f, double f0) {
+  const double from = ScaleAt(k, f0);
+  return std::abs(from) < 1e-300 ? ScaleAt(k, f) : ScaleAt(k, f) / from;
+}
+
+}  // namespace
+
+// ---- affine maps -------------------------------------------------------------------
+
+Affine3 Compose(const Affine3& second, const Affine3& first) {
+  Affine3 r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      r.m[i][j] = second.m[i][0] * first.m[0][j] + second.m[i][1] * first.m[1][j] +
+                  second.m[i][2] * first.m[2][j];
+  r.offset = second.Apply(first.offset);
+  return r;
+}
+
+Affine3 Affine3::NormalMap() const {
+  // Cofactor matrix = det x inverse transpose; dividing by |det| keeps the sign right
+  // for a mirroring map and does not matter otherwise.
+  Affine3 r;
+  r.m[0][0] = m[1][1] * m[2][2] - m[1][2] * m[2][1];
+  r.m[0][1] = m[1][2] * m[2][0] - m[1][0] * m[2][2];
+  r.m[0][2] = m[1][0] * m[2][1] - m[1][1] * m[2][0];
+  r.m[1][0] = m[0][2] * m[2][1] - m[0][1] * m[2][2];
+  r.m[1][1] = m[0][0] * m[2][2] - m[0][2] * m[2][0];
+  r.m[1][2] = m[0][1] * m[2][0] - m[0][0] * m[2][1];
+  r.m[2][0] = m[0][1] * m[1][2] - m[0][2] * m[1][1];
+  r.m[2][1] = m[0][2] * m[1][0] - m[0][0] * m[1][2];
+  r.m[2][2] = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+  const double det = m[0][0] * r.m[0][0] + m[0][1] * r.m[0][1] + m[0][2] * r.m[0][2];
+  if (det < 0)
+    for (auto& row : r.m)
+      for (double& x : row) x = -x;
+  return r;
+}
+
+VECTOR3 RotateAboutAxis(const VECTOR3& v, const VECTOR3& a, double phi) {
+  const double c = std::cos(phi), s = std::sin(phi);
+  return v * c + crossp(a, v) * s + a * (dotp(a, v) * (1.0 - c));
+}
+
+Affine3 RotationAbout(const VECTOR3& pivot, const VECTOR3& unitAxis, double phi) {
+  Affine3 r;
+  // Columns are the images of the unit vectors.
+  const VECTOR3 cols[3] = {RotateAboutAxis({1, 0, 0}, unitAxis, phi),
+                           RotateAboutAxis({0, 1, 0}, unitAxis, phi),
+                           RotateAboutAxis({0, 0, 1}, unitAxis, phi)};
+  for (int j = 0; j < 3; ++j) {
+    r.m[0][j] = cols[j].x;
+    r.m[1][j] = cols[j].y;
+    r.m[2][j] = cols[j].z;
+  }
+  r.offset = pivot - r.Linear(pivot);
+  return r;
+}
+
+Affine3 Translation(const VECTOR3& shift) {
+  Affine3 r;
+  r.offset = shift;
+  return r;
+}
+
+Affine3 ScalingAbout(const VECTOR3& centre, const VECTOR3& factors) {
+  Affine3 r;
+  r.m[0][0] = factors.x;
+  r.m[1][1] = factors.y;
+  r.m[2][2] = factors.z;
+  r.offset = centre - r.Linear(centre);
+  return r;
+}
+
+// ---- components --------------------------------------------------------------------
+
+class AnimationComponent : public ::AnimCompTag {
+ public:
+  UINT animation = 0;
+  double state0 = 0, state1 = 1;
+  MGROUP_TRANSFORM::TYPE kind = MGROUP_TRANSFORM::NULLTRANSFORM;
+  VECTOR3 pivot{0, 0, 0};  // rotation pivot or scale centre, mesh frame
+  VECTOR3 axis{0, 0, 1};   // unit rotation axis, mesh frame
+  double angle = 0;        // rad at fraction 1
+  VECTOR3 shift{0, 0, 0};  // translation at fraction 1, mesh frame
+  VECTOR3 scale{1, 1, 1};  // factors at fraction 1
+
+  // Either mesh groups or the caller's point list.
+  UINT mesh = 0;
+  std::vector<UINT> groups;
+  VECTOR3* points = nullptr;
+  std::vector<VECTOR3> modelledPoints;
+
+  AnimationComponent* parent = nullptr;
+  std::vector<UINT> chainAnimations;  // its own animation and its ancestors'
+  Affine3 world;                      // modelled -> present pose, parents included
+
+  bool MovedBy(UINT anim) const {
+    return std::find(chainAnimations.begin(), chainAnimations.end(), anim) != chainAnimations.end();
+  }
+
+  Affine3 Local(double fraction, double initialFraction) const {
+    const double delta = fraction - initialFraction;
+    switch (kind) {
+      case MGROUP_TRANSFORM::ROTATE:
+        return RotationAbout(pivot, axis, angle * delta);
+      case MGROUP_TRANSFORM::TRANSLATE:
+        return Translation(shift * delta);
+      case MGROUP_TRANSFORM::SCALE:
+        return ScalingAbout(pivot, {ScaleRatio(scale.x, fraction, initialFraction),
+                                    ScaleRatio(scale.y, fraction, initialFraction),
+                                    ScaleRatio(scale.z, fraction, initialFraction)});
+      default:
+        return Affine3{};
+    }
+  }
+};
+
+namespace {
+
+bool Finite(const VECTOR3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Copies the transform's parameters; false for one the engine cannot use.
+bool ReadTransform(const MGROUP_TRANSFORM& t, AnimationComponent& c) {
+  c.kind = t.Type();
+  switch (c.kind) {
+    case MGROUP_TRANSFORM::ROTATE: {
+      const auto& r = static_cast<const MGROUP_ROTATE&>(t);
+      const double len = length(r.axis);
+      if (!Finite(r.ref) || !Finite(r.axis) || !std::isfinite(r.angle)) return false;
+      c.pivot = r.ref;
+      // A zero axis turns nothing.
+      c.axis = len > 0 ? r.axis / len : VECTOR3{0, 0, 1};
+      c.angle = len > 0 ? r.angle : 0.0;
+      return true;
+    }
+    case MGROUP_TRANSFORM::TRANSLATE: {
+      const auto& s = static_cast<const MGROUP_TRANSLATE&>(t);
+      c.shift = s.shift;
+      return Finite(s.shift);
+    }
+    case MGROUP_TRANSFORM::SCALE: {
+      const auto& s = static_cast<const MGROUP_SCALE&>(t);
+      c.pivot = s.ref;
+      c.scale = s.scale;
+      return Finite(s.ref) && Finite(s.scale);
+    }
+    default:
+      return true;  // a null transform moves nothing but may carry children
+  }
+}
+
+}  // namespace
+
+// ---- the engine --------------------------------------------------------------------
+
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
+UINT Animator::CreateAnimation(double initialState) {
+  const double s = std::isfinite(initialState) ? std::clamp(initialState, 0.0, 1.0) : 0.0;
+  animations_.push_back({s, s});
+  return static_cast<UINT>(animations_.size() - 1);
+}
+
+bool Animator::Owns(ANIMATIONCOMPONENT_HANDLE h) const {
+  if (!h) return false;
+  for (const auto& c : components_)
+    if (static_cast<ANIMATIONCOMPONENT_HANDLE>(c.get()) == h) return true;
+  return false;
+}
+
+ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, double state1,
+                                                 const MGROUP_TRANSFORM* transform,
+                                                 ANIMATIONCOMPONENT_HANDLE parent) {
+  if (anim >= animations_.size() || !transform) return nullptr;
+  if (!std::isfinite(state0) || !std::isfinite(state1)) return nullptr;
+  if (parent && !Owns(parent)) return nullptr;
+  if (transform->ngrp > 0 && !transform->grp) return nullptr;
+
+  auto c = std::make_unique<AnimationComponent>();
+  c->animation = anim;
+  c->state0 = state0;
+  c->state1 = state1;
+  if (!ReadTransform(*transform, *c)) return nullptr;
+  c->mesh = transform->mesh;
+  if (transform->mesh == LOCALVERTEXLIST) {
+    c->points = reinterpret_cast<VECTOR3*>(transform->grp);
+    c->modelledPoints.assign(c->points, c->points + transform->ngrp);
+  } else {
+    c->groups.assign(transform->grp, transform->grp + transform->ngrp);
+  }
+  c->parent = static_cast<AnimationComponent*>(parent);
+  c->chainAnimations.push_back(anim);
+  if (c->parent)
+    c->chainAnimations.insert(c->chainAnimations.end(), c->parent->chainAnimations.begin(),
+                              c->parent->chainAnimations.end());
+  UpdateWorld(*c);
+
+  AnimationComponent* added = c.get();
+  components_.push_back(std::move(c));
+  if (added->mesh != LOCALVERTEXLIST && !added->groups.empty()) {
+    for (UINT g : added->groups) {
+      auto& list = groupComponents_[GroupKey(added->mesh, g)];
+      if (std::find(list.begin(), list.end(), added) == list.end()) list.push_back(added);
+    }
+    ++meshRevision_;
+  }
+  return added;
+}
+
+void Animator::UpdateWorld(AnimationComponent& c) {
+  const Animation& a = animations_[c.animation];
+  const Affine3 local =
+      c.Local(Fraction(a.state, c.state0, c.state1), Fraction(a.initial, c.state0, c.state1));
+  c.world = c.parent ? Compose(c.parent->world, local) : local;
+}
+
+void Animator::RewritePoints(const AnimationComponent& c) const {
+  for (size_t i = 0; i < c.modelledPoints.size(); ++i)
+    c.points[i] = c.world.Apply(c.modelledPoints[i]);
+}
+
+bool Animator::SetState(UINT anim, double state) {
+  if (anim >= animations_.size() || std::isnan(state)) return false;
+  state = std::clamp(state, 0.0, 1.0);
+  if (animations_[anim].state == state) return true;
+  animations_[anim].state = state;
+  // Creation order puts every parent before its children, so one pass in that order
+  // sees each parent's new pose before its children use it.
+  bool meshMoved = false;
+  for (const auto& c : components_) {
+    if (!c->MovedBy(anim)) continue;
+    UpdateWorld(*c);
+    if (c->points) RewritePoints(*c);
+    meshMoved = meshMoved || !c->groups.empty();
+  }
+  if (meshMoved) ++meshRevision_;
+  return true;
+}
+
+std::optional<double> Animator::State(UINT anim) const {
+  if (anim >= animations_.size()) return std::nullopt;
+  return animations_[anim].state;
+}
+
+std::vector<double> Animator::States() const {
+  std::vector<double> out;
+  out.reserve(animations_.size());
+  for (const Animation& a : animations_) out.push_back(a.state);
+  return out;
+}
+
+std::vector<double> Animator::InitialStates() const {
+  std::vector<double> out;
+  out.reserve(animations_.size());
+  for (const Animation& a : animations_) out.push_back(a.initial);
+  return out;
+}
+
+std::vector<ComponentDefinition> Animator::Definitions() const {
+  std::vector<ComponentDefinition> out;
+  out.reserve(components_.size());
+  for (const auto& c : components_) {
+    ComponentDefinition d;
+    d.animation = c->animation;
+    d.state0 = c->state0;
+    d.state1 = c->state1;
+    d.kind = c->kind;
+    d.pivot = c->pivot;
+    d.axis = c->axis;
+    d.angle = c->angle;
+    d.shift = c->shift;
+    d.scale = c->scale;
+    d.pointList = c->mesh == LOCALVERTEXLIST;
+    d.mesh = d.pointList ? 0 : c->mesh;
+    d.groups = c->groups;
+    d.modelledPoints = c->modelledPoints;
+    for (size_t i = 0; i < components_.size() && c->parent; ++i) {
+      if (components_[i].get() == c->parent) d.parent = static_cast<int>(i);
+    }
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+std::optional<Affine3> Animator::GroupTransform(UINT mesh, UINT group) const {
+  const auto it = groupComponents_.find(GroupKey(mesh, group));
+  if (it == groupComponents_.end()) return std::nullopt;
+  Affine3 total;
+  for (const AnimationComponent* c : it->second) total = Compose(c->world, total);
+  return total;
+}
+
+}  // namespace sim

@@ -1,0 +1,54 @@
+// Global meshes, loaded once per file from <dataRoot>/meshes and shared by every vessel
+// that shows them (until a vessel asks for a copy of its own, see VesselVisual).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "sim/base/diagnostics.h"
+#include "sim/visual/mesh_model.h"
+
+namespace sim {
+
+class MeshCache {
+ public:
+  MeshCache();
+  ~MeshCache();
+  MeshCache(const MeshCache&) = delete;
+  MeshCache& operator=(const MeshCache&) = delete;
+
+  // The global copy of mesh `name`: a path relative to meshDir with '\' or '/' between
+  // folders, ".msh" appended unless given, each part looked up without regard to case
+  // ("vexa\VEXA" finds VEXA/VEXA.msh). Null for a missing, broken or unsafe name (absolute,
+  // or climbing out with ".."); the first failure for a name goes to warnings with its
+  // "file:line: what" text, and later calls return null quietly.
+  MeshModel* Load(std::string_view name, const std::filesystem::path& meshDir,
+                  Diagnostics& warnings);
+
+  // Whether h is one of the global meshes (without dereferencing it).
+  bool Owns(MESHHANDLE h) const;
+  size_t LoadedCount() const;
+
+  // What vessels that add a global mesh share: the global mesh as it is now. One copy
+  // serves every vessel until the global mesh is changed through its own handle.
+  std::shared_ptr<const MeshModel> Shared(const MeshModel& global);
+  // Before the global mesh is handed out for writing: vessels that share it keep what they
+  // have, vessels that add it later see the change.
+  void Changing(const MeshModel& global);
+
+ private:
+  // Key: mesh folder and normalised lower-case name. A null entry remembers a failure.
+  std::unordered_map<std::string, std::unique_ptr<MeshModel>> meshes_;
+  std::unordered_map<const MeshModel*, std::shared_ptr<const MeshModel>> shared_;
+};
+
+// The file a mesh name refers to, found without regard to case; nullopt when there is none
+// or the name is unsafe. Exposed for the vessel-class reader and the tests.
+std::optional<std::filesystem::path> ResolveMeshFile(std::string_view name,
+                                                     const std::filesystem::path& meshDir);
+
+}  // namespace sim

@@ -1,0 +1,242 @@
+// Windows, dialog procedures, synchronous messages and timers counted in simulation time.
+//
+// A dialog is built from its template in the module's resource script: the template's
+// controls exist, with the template's texts, styles and rectangles, and no other (asking
+// for a control the template lacks gives none, as on the platform). Controls answer the
+// messages the module sends them from their own state and behave as the platform's do
+// when the operator uses them: a push button is pushed while held and notifies its dialog
+// when released, automatic check boxes and radio buttons check themselves (a radio button
+// unchecks the others of its group), a list notifies a new selection, an edit takes typed
+// text up to its limit, an up-down control asks its dialog before it moves. Disabled and
+// hidden controls take no input.
+//
+// Handles carry a generation: once a window is destroyed its handle is stale and every
+// call on it is ignored. Every message sent is recorded, so that tests and the timeline
+// can observe what the module tells its dialogs; so is every beep.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/orbiter_types.h"
+#include "sim/files/dialog_template.h"
+
+namespace sim {
+
+// The record of one window (window_record.h): the service's files alone see inside it.
+struct WindowRecord;
+
+// The resource script of a module instance; null when it has none.
+using ResourceProvider = std::function<std::shared_ptr<const ResourceScript>(HINSTANCE)>;
+
+struct WindowMessage {
+  double simt = 0;  // s, when it was sent
+  HWND window = nullptr;
+  int resourceId = 0;  // of the dialog, or of the control's dialog
+  int controlId = 0;   // 0 for a dialog
+  UINT msg = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
+struct DialogEvent {
+  double simt = 0;
+  HWND window = nullptr;
+  int resourceId = 0;
+  bool opened = false;      // false: closed
+  std::string caption;      // window text when the event happened
+  void* context = nullptr;  // the dialog's context (the module's object)
+};
+
+struct BeepEvent {
+  double simt = 0;
+  UINT type = 0;  // as given to MessageBeep
+  HWND dialog = nullptr;  // the dialog whose message was being handled, if any
+  // The texts of that dialog's edits when it beeped (by control index in template order):
+  // the value it is answering, before the dialog shows what it made of it.
+  std::vector<std::pair<size_t, std::string>> editTexts;
+};
+
+struct EditorPage {
+  std::string label;
+  HINSTANCE module = nullptr;
+  int resourceId = 0;
+  DLGPROC proc = nullptr;
+};
+
+// What became of an operator's action on a control.
+enum class InputResult { Done, NoWindow, Disabled, Hidden, NotApplicable, NoSuchItem };
+const char* InputResultText(InputResult r);
+
+// A control as the operator sees it, for pictures and observers.
+struct ControlView {
+  HWND window = nullptr;
+  const ControlTemplate* form = nullptr;
+  std::string text;
+  int check = BST_UNCHECKED;
+  bool pushed = false;
+  bool enabled = true;
+  bool visible = true;
+  std::uintptr_t image = 0;  // handle set with BM_SETIMAGE
+  std::vector<std::string> items;
+  int selection = CB_ERR;
+};
+
+class WindowService {
+ public:
+  WindowService();
+  ~WindowService();
+  WindowService(const WindowService&) = delete;
+  WindowService& operator=(const WindowService&) = delete;
+
+  // Called by World::Step: fires the window timers that are due; simt is the present
+  // simulation time, s.
+  void Tick(double simt);
+  // The present simulation time, s: what events and messages of this frame are stamped with.
+  void SetTime(double simt) { now_ = simt; }
+  double Now() const { return now_; }
+
+  // ---- resources of the modules
+  void SetResourceProvider(ResourceProvider provider) { resources_ = std::move(provider); }
+  std::shared_ptr<const ResourceScript> Resources(HINSTANCE module) const;
+
+  // ---- dialogs
+  // Builds the dialog from the module's template and sends it WM_INITDIALOG (lParam: context)
+  // before returning. Null when the module has no such template, and without DLG_ALLOWMULTI
+  // for a second dialog of the same module and resource.
+  HWND OpenDialog(HINSTANCE module, int resourceId, DLGPROC proc, DWORD flags, void* context);
+  // Sends WM_DESTROY, then destroys the dialog, its controls and timers. False for a stale handle.
+  bool CloseDialog(HWND dialog);
+  void* DialogContext(HWND dialog) const;
+  const DialogTemplate* Template(HWND dialog) const;
+  std::shared_ptr<const ResourceScript> DialogResources(HWND dialog) const;
+
+  // ---- windows and controls
+  bool IsWindow(HWND w) const;
+  // The template's control with that id (the first, for a repeated one); null when the
+  // template has none or the dialog is stale.
+  HWND Control(HWND dialog, int id) const;
+  int ControlId(HWND w) const;
+  HWND Parent(HWND w) const;
+  // Synchronous: a dialog's procedure runs before this returns; a control answers from
+  // its own state. 0 for a stale handle.
+  LRESULT Send(HWND w, UINT msg, WPARAM wParam, LPARAM lParam);
+  bool SetText(HWND w, const char* text);
+  std::optional<std::string> Text(HWND w) const;
+  // Returns whether the window was disabled before.
+  bool Enable(HWND w, bool enable);
+  bool IsEnabled(HWND w) const;
+  // Returns whether the window was visible before.
+  bool Show(HWND w, bool show);
+  bool IsVisible(HWND w) const;
+  // BST_* check state of a button control, 0 for a stale handle.
+  int CheckState(HWND w) const;
+  std::vector<std::string> ListItems(HWND w) const;
+  // The dialog's controls in template order, as they are now.
+  std::vector<ControlView> Controls(HWND dialog) const;
+
+  // ---- the operator's mouse and keyboard on controls
+  // Button down on a control (a push button shows pushed until Release).
+  InputResult Press(HWND control);
+  // Button up: the control's click (check boxes and radio buttons change) and its
+  // WM_COMMAND notification.
+  InputResult Release(HWND control);
+  InputResult Click(HWND control);
+  // Selects a list item by index and notifies CBN_SELCHANGE.
+  InputResult Select(HWND combo, int index);
+  // Replaces an edit's text with what is typed, cut to its limit; notifies EN_CHANGE.
+  InputResult Type(HWND edit, const std::string& text);
+  // An up-down control's arrow: the dialog is asked (UDN_DELTAPOS) before the position moves.
+  InputResult Spin(HWND updown, bool up);
+
+  // ---- timers, in simulation time
+  UINT_PTR SetTimer(HWND w, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
+  bool KillTimer(HWND w, UINT_PTR id);
+  size_t TimerCount() const { return timers_.size(); }
+
+  // ---- resources and the beep
+  void Beep(UINT type);
+  int BeepCount() const { return static_cast<int>(beeps_.size()); }
+  const std::vector<BeepEvent>& Beeps() const { return beeps_; }
+  HICON LoadIcon(HINSTANCE module, int id);
+  HBITMAP LoadBitmap(HINSTANCE module, int id);
+  bool ReleaseIcon(HICON icon);
+  bool ReleaseObject(void* object);
+  // What a loaded icon or bitmap handle is: its resource, or nothing.
+  const ImageResource* ImageOf(std::uintptr_t handle) const;
+  // Icons and bitmaps loaded and not released: "icon 105", "bitmap 116".
+  std::vector<std::string> LeakedResources() const;
+
+  // ---- the scenario editor's window: the pages modules ask for, and the open page
+  HWND EditorWindow();
+  const std::vector<EditorPage>& EditorPages() const { return editorPages_; }
+  void ClearEditorPages();
+  // Opens a page for a vessel: WM_INITDIALOG carries the vessel's handle, and the page's
+  // WM_USER request (wParam 4) for the vessel is answered with it. Null without a template.
+  HWND OpenEditorPage(const EditorPage& page, OBJHANDLE vessel);
+  OBJHANDLE EditedVessel(HWND page) const;
+
+  // ---- what happened
+  const std::vector<WindowMessage>& Messages() const { return messages_; }
+  // Hands over the messages recorded so far and forgets them (long runs).
+  std::vector<WindowMessage> TakeMessages();
+  const std::vector<DialogEvent>& DialogEvents() const { return dialogEvents_; }
+  std::vector<DialogEvent> TakeDialogEvents();
+  std::vector<BeepEvent> TakeBeeps();
+  // Open dialogs, in the order they were opened.
+  std::vector<HWND> OpenDialogs() const;
+  int ResourceId(HWND w) const;
+
+ private:
+  struct Timer {
+    HWND window;
+    UINT_PTR id;
+    double interval;  // s
+    double due;       // s
+    TIMERPROC proc;
+  };
+
+  WindowRecord* Get(HWND w) const;
+  HWND HandleOf(size_t index) const;
+  HWND Create(std::unique_ptr<WindowRecord> window);
+  void Destroy(HWND w);
+  void CreateControls(HWND dialog);
+  LRESULT ControlMessage(WindowRecord& control, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT EditorMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  void Record(HWND w, const WindowRecord& window, UINT msg, WPARAM wParam, LPARAM lParam);
+  InputResult Usable(HWND control, WindowRecord*& out) const;
+  void Notify(HWND control, WORD code);
+  void CheckRadio(HWND control);
+
+  struct Slot {
+    std::unique_ptr<WindowRecord> window;
+    std::uint32_t generation = 1;
+  };
+  std::vector<Slot> slots_;
+  std::vector<Timer> timers_;
+  struct LoadedImage {
+    std::string kind;
+    int id;
+    ImageResource image;
+  };
+  std::map<std::uintptr_t, LoadedImage> images_;  // handle value -> what it is
+  std::uintptr_t nextImage_ = 0x10000;
+  std::vector<WindowMessage> messages_;
+  std::vector<DialogEvent> dialogEvents_;
+  std::vector<BeepEvent> beeps_;
+  std::vector<EditorPage> editorPages_;
+  HWND editor_ = nullptr;
+  std::vector<HWND> handling_;  // dialogs whose procedure is running, innermost last
+  ResourceProvider resources_;
+  UINT_PTR nextTimerId_ = 0x1000;
+  double now_ = 0;
+  std::uint64_t openCounter_ = 0;
+};
+
+
+}  // namespace sim

@@ -1,0 +1,11 @@
+#include "sim/world/rigid_body.h"
+
+namespace sim {
+
+RigidBody& RigidBodyPool::At(size_t slot) {
+  while (chunks_.size() * kChunk <= slot) chunks_.push_back(std::make_unique<RigidBody[]>(kChunk));
+  if (slot >= extent_) extent_ = slot + 1;
+  return chunks_[slot / kChunk][slot % kChunk];
+}
+
+}  // namespace sim

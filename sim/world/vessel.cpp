@@ -1,0 +1,119 @@
+#include "sim/world/vessel.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "host/vessel.h"
+#include "sim/base/assert.h"
+#include "sim/visual/vessel_visual.h"
+
+namespace sim {
+
+Vessel::Vessel(std::string name, std::string className, OBJHANDLE handle, RigidBody& body)
+    : name_(std::move(name)),
+      className_(std::move(className)),
+      handle_(handle),
+      visual_(std::make_unique<VesselVisual>()),
+      body_(body) {
+  body_ = RigidBody{};
+  body_.flags = RigidBody::kLive;
+  body_.owner = this;
+}
+
+Vessel::~Vessel() { body_ = RigidBody{}; }
+
+void Vessel::SetAngularVel(const VECTOR3& w) {
+  body_.avel = w;
+  body_.Set(RigidBody::kSpinning, w.x != 0 || w.y != 0 || w.z != 0);
+}
+
+void Vessel::SetStatus(FlightStatus s) {
+  status_ = std::move(s);
+  body_.gm = status_.gm;
+  body_.Set(RigidBody::kLanded, status_.landed);
+}
+
+void Vessel::SetModuleInterface(VESSEL* object, const LoadedModule* module) {
+  ownInterface_.reset();
+  interface_ = object;
+  callbacks_ = dynamic_cast<VESSEL2*>(object);
+  module_ = module;
+}
+
+void Vessel::SetOwnInterface(std::unique_ptr<VESSEL> object) {
+  ownInterface_ = std::move(object);
+  interface_ = ownInterface_.get();
+  callbacks_ = dynamic_cast<VESSEL2*>(interface_);
+  module_ = nullptr;
+}
+
+VESSEL* Vessel::ReleaseInterface() {
+  VESSEL* moduleObject = ownInterface_ ? nullptr : interface_;
+  interface_ = nullptr;
+  callbacks_ = nullptr;
+  ownInterface_.reset();
+  return moduleObject;
+}
+
+double Vessel::Mass() const {
+  double m = shape_.emptyMass;
+  for (const PropellantTank& t : propellant_) m += t.Mass();
+  return m;
+}
+
+void Vessel::DefineThrusters(const std::vector<ThrusterDef>& defs) {
+  VEXA_ASSERT(thrusters_.empty(), "thruster handles are addresses into the list");
+  thrusters_.reserve(defs.size());
+  for (const ThrusterDef& d : defs) thrusters_.push_back(Thruster{d, 0.0});
+  activeThrusters_ = 0;
+}
+
+const Thruster* Vessel::ThrusterAt(size_t index) const {
+  return index < thrusters_.size() ? &thrusters_[index] : nullptr;
+}
+
+int Vessel::ThrusterIndex(THRUSTER_HANDLE th) const {
+  if (th == nullptr || thrusters_.empty()) return -1;
+  const auto at = reinterpret_cast<std::uintptr_t>(th);
+  const auto first = reinterpret_cast<std::uintptr_t>(thrusters_.data());
+  if (at < first) return -1;
+  const std::uintptr_t offset = at - first;
+  if (offset % sizeof(Thruster) != 0) return -1;
+  const std::uintptr_t index = offset / sizeof(Thruster);
+  return index < thrusters_.size() ? static_cast<int>(index) : -1;
+}
+
+const Thruster* Vessel::FindThruster(THRUSTER_HANDLE th) const {
+  const int index = ThrusterIndex(th);
+  return index >= 0 ? &thrusters_[index] : nullptr;
+}
+
+void Vessel::SetThrusterLevel(size_t index, double level) {
+  if (index >= thrusters_.size()) return;
+  double& at = thrusters_[index].level;
+  if (at != 0) --activeThrusters_;
+  if (level != 0) ++activeThrusters_;
+  at = level;
+  body_.Set(RigidBody::kThrusting, activeThrusters_ > 0);
+}
+
+void Vessel::SetGroupLevel(THGROUP_TYPE group, double level) {
+  for (size_t i = 0; i < thrusters_.size(); ++i) {
+    if (thrusters_[i].def.group == group) SetThrusterLevel(i, level);
+  }
+}
+
+void Vessel::AddForce(const VECTOR3& force, const VECTOR3& at) {
+  body_.force += force;
+  body_.torque += crossp(at, force);
+  body_.flags |= RigidBody::kPushed;
+}
+
+void Vessel::ClearForces() {
+  if (!(body_.flags & RigidBody::kPushed)) return;  // nothing was added
+  body_.force = {0, 0, 0};
+  body_.torque = {0, 0, 0};
+  body_.Set(RigidBody::kPushed, false);
+}
+
+}  // namespace sim

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run/command_line.h"
+
+namespace {
+
+struct Parsed {
+  app::CommandLine cli;
+  std::string out, err;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "vexa-sim");
+  std::ostringstream out, err;
+  Parsed p{app::ParseCommandLine(static_cast<int>(args.size()), args.data(), out, err), "", ""};
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+TEST(CommandLine, RunWithEveryOption) {
+  const Parsed p = Parse({"run", "a.scn", "--script", "s.vxs", "--duration", "12.5", "--dt", "0.02",
+                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet", "--no-gravity",
+                          "--hud-png", "h-%t.png", "--at", "2", "--at", "0.5", "--hud-size",
+                          "800x600"});
+  ASSERT_TRUE(p.cli.run) << p.err;
+  const app::RunOptions& o = *p.cli.run;
+  EXPECT_EQ(o.scenario, "a.scn");
+  EXPECT_EQ(o.script, "s.vxs");
+  EXPECT_EQ(o.duration, 12.5);
+  EXPECT_EQ(o.dt, 0.02);
+  EXPECT_EQ(o.save, "out.scn");
+  EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_TRUE(o.quiet);
+  EXPECT_FALSE(o.gravity);
+  EXPECT_EQ(o.hudPng, "h-%t.png");
+  EXPECT_EQ(o.hudAt, (std::vector<double>{2, 0.5}));
+  EXPECT_EQ(o.hudWidth, 800);
+  EXPECT_EQ(o.hudHeight, 600);
+}
+
+TEST(CommandLine, EachAtTakesOneTimeAndLeavesTheScenarioAlone) {
+  const Parsed p = Parse({"run", "--hud-png", "h-%t.png", "--at", "5", "a.scn", "--at", "6"});
+  ASSERT_TRUE(p.cli.run) << p.err;
+  EXPECT_EQ(p.cli.run->scenario, "a.scn");
+  EXPECT_EQ(p.cli.run->hudAt, (std::vector<double>{5, 6}));
+}
+
+TEST(CommandLine, DefaultsRunTheDemo) {
+  const Parsed p = Parse({"run"});
+  ASSERT_TRUE(p.cli.run);
+  EXPECT_FALSE(p.cli.run->scenario);
+  EXPECT_FALSE(p.cli.run->duration);
+  EXPECT_FALSE(p.cli.run->dt);  // the script's step, else 1/60, when the run is planned
+  EXPECT_TRUE(p.cli.run->gravity);
+}
+
+TEST(CommandLine, HelpAndVersionExitZero) {
+  const Parsed help = Parse({"--help"});
+  EXPECT_FALSE(help.cli.run);
+  EXPECT_EQ(help.cli.exitCode, 0);
+  EXPECT_NE(help.out.find("gravity of the body it orbits"), std::string::npos) << help.out;
+  const Parsed runHelp = Parse({"run", "--help"});
+  EXPECT_NE(runHelp.out.find("--no-gravity"), std::string::npos) << runHelp.out;
+  const Parsed version = Parse({"--version"});
+  EXPECT_EQ(version.cli.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("vexa-sim ", 0), 0u);
+}
+
+TEST(CommandLine, BadUsageExitsTwoWithAMessage) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* message;
+  } cases[] = {
+      {{"run", "--dt", "0"}, "--dt 0 is out of range"},
+      {{"run", "--dt", "1.5"}, "--dt 1.5 is out of range"},
+      {{"run", "--dt", "-0.1"}, "--dt -0.1 is out of range"},
+      {{"run", "--dt", "abc"}, "error: "},
+      {{"run", "--duration", "0"}, "--duration 0 is out of range"},
+      {{"run", "--duration", "86401"}, "--duration 86401 is out of range"},
+      {{"run", "--dt", "0.00005"},
+       "--dt 0.00005 is out of range: the step must be at least 0.0001 s"},
+      {{"run", "--duration", "nan"}, "--duration 'nan' is not a number of seconds"},
+      {{"run", "--save", ""}, "--save needs a file name"},
+      {{"run", "--trace", ""}, "--trace needs a file name"},
+      {{"run", "--trace", "t.jsonl", "--trace-every", "0"},
+       "--trace-every 0 must be a whole number"},
+      {{"run", "--trace", "t.jsonl", "--trace-every", "2.5"}, "--trace-every 2.5 must be a whole"},
+      {{"run", "--trace", "t.jsonl", "--trace-interval", "-1"},
+       "--trace-interval -1 is out of range"},
+      {{"run", "--trace-every", "10"}, "--trace-every thins the trace: it needs --trace FILE"},
+      {{"run", "--trace", "t", "--trace-every", "2", "--trace-interval", "1"}, "excludes"},
+      {{"run", "--bogus"}, "error: "},
+      {{"fly"}, "error: "},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = Parse(c.args);
+    EXPECT_FALSE(p.cli.run);
+    EXPECT_EQ(p.cli.exitCode, 2) << (c.args.empty() ? "" : c.args.back());
+    EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+    if (!c.args.empty() && std::string(c.args[0]) == "run") {
+      EXPECT_NE(p.err.find("Run 'vexa-sim run --help' for usage."), std::string::npos) << p.err;
+    }
+  }
+}
+
+TEST(CommandLine, TraceThinning) {
+  const Parsed every = Parse({"run", "--trace", "t.jsonl", "--trace-every", "60"});
+  ASSERT_TRUE(every.cli.run) << every.err;
+  EXPECT_EQ(every.cli.run->traceEvery, 60);
+  const Parsed interval = Parse({"run", "--trace", "t.jsonl", "--trace-interval", "0.5"});
+  ASSERT_TRUE(interval.cli.run) << interval.err;
+  EXPECT_EQ(interval.cli.run->traceInterval, 0.5);
+}
+
+}  // namespace

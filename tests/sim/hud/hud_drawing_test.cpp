@@ -1,0 +1,194 @@
+// The stand-in's head-up display tools: the sketchpad's display list, the tools and the
+// misuse of them, the cairo canvas and its PNG pictures, and the per-frame display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "host/orbiter_types.h"
+#include "sim/base/diagnostics.h"
+#include "sim/draw/hud_canvas.h"
+#include "sim/draw/hud_sketchpad.h"
+#include "sim/draw/hud_tools.h"
+#include "sim/draw/png_image.h"
+#include "sim/hud/hud_display.h"
+#include "tests/support/sim_fixture.h"
+
+namespace {
+
+TEST(HudTools, SketchpadRecordsCallsWithTheSelectedTools) {
+  sim::HudTools tools;
+  sim::HudSketchpad skp(tools, 800, 600, 0x0000FF00);
+  oapi::Font* font = tools.CreateFont(20, false, "Fixed", FONT_BOLD, 0);
+  oapi::Pen* pen = tools.CreatePen(2, 1, 0x0000FF00);
+  EXPECT_EQ(skp.SetFont(font), nullptr);
+  skp.SetPen(pen);
+  EXPECT_EQ(skp.GetCharSize() & 0xFFFF, 20u);
+  const char unterminated[4] = {'S', 'T', 'O', 'W'};
+  skp.Text(10, 20, unterminated, 4);  // length given: never read past it
+  skp.MoveTo(0, 0);
+  skp.LineTo(5, 5);
+  skp.LineTo(9, 0);
+  ASSERT_EQ(skp.Commands().size(), 3u);
+  EXPECT_EQ(skp.Texts(), std::vector<std::string>{"STOW"});
+  EXPECT_EQ(skp.Commands()[0].font.height, 20);
+  const sim::DrawCommand& second = skp.Commands()[2];
+  EXPECT_EQ(second.kind, sim::DrawCommand::LINE);
+  EXPECT_EQ(second.x0, 5);  // continues from the end of the first line
+  EXPECT_EQ(second.colour, 0x0000FF00u);
+  EXPECT_EQ(second.penStyle, 2);
+  EXPECT_EQ(tools.LiveTools(), 2);
+  skp.SetFont(nullptr);
+  skp.SetPen(nullptr);
+  EXPECT_TRUE(tools.Release(font));
+  EXPECT_FALSE(tools.Release(font));  // twice
+  EXPECT_TRUE(tools.Release(pen));
+  EXPECT_EQ(tools.LiveTools(), 0);
+}
+
+TEST(HudTools, MfdModesPerDisplay) {
+  sim::HudTools tools;
+  EXPECT_EQ(MFD_NONE, 0);  // opening a display in mode 0 closes it
+  EXPECT_EQ(tools.OpenMfd(MFD_NONE, MFD_LEFT), MFD_NONE);
+  EXPECT_EQ(tools.MfdMode(MFD_LEFT), MFD_NONE);
+  EXPECT_EQ(tools.MfdMode(MFD_RIGHT), 1);
+  EXPECT_EQ(tools.OpenMfd(4, MFD_LEFT), 4);
+  EXPECT_EQ(tools.MfdMode(MFD_LEFT), 4);
+  EXPECT_EQ(tools.OpenMfd(-3, MFD_LEFT), MFD_NONE);
+  EXPECT_EQ(tools.OpenMfd(4, 17), MFD_NONE);  // no such display
+}
+
+}  // namespace
+
+namespace {
+
+constexpr DWORD kGreen = 0x0000FF00;
+constexpr DWORD kBackground = 0x00201410;
+
+TEST(HudTools, MisuseIsReportedAndAFreedToolIsNeverFollowed) {
+  sim::HudTools tools;
+  oapi::Pen* pen = tools.CreatePen(1, 1, 0x000000FF);
+  {
+    sim::HudSketchpad skp(tools, 100, 100, kGreen);
+    EXPECT_EQ(skp.SetPen(pen), nullptr);
+    EXPECT_TRUE(tools.Release(pen));  // while selected: kept until the draw ends
+    skp.Line(0, 0, 9, 9);
+    EXPECT_EQ(skp.Commands().back().colour, 0x000000FFu);
+  }
+  EXPECT_FALSE(tools.Release(pen));
+  {
+    sim::HudSketchpad skp(tools, 100, 100, kGreen);
+    skp.SetPen(pen);  // a stale pointer: the surface's own pen draws
+    skp.Line(0, 0, 9, 9);
+    EXPECT_EQ(skp.Commands().back().colour, kGreen);
+  }
+  sim::HudBrush foreign;
+  EXPECT_FALSE(tools.Release(&foreign));
+  EXPECT_EQ(tools.TakeProblems(),
+            (std::vector<std::string>{
+                "released a pen while it was selected in the sketchpad",
+                "released a pen that is not live (released twice, or not made by oapiCreatePen)",
+                "selected a pen that is not live",
+                "released a brush that is not live (released twice, or not made by "
+                "oapiCreateBrush)"}));
+  EXPECT_TRUE(tools.TakeProblems().empty());
+}
+
+TEST(HudTools, ToolsNeverReleasedAreWarnedOnce) {
+  simtest::SimHarness harness;
+  sim::HudDisplay& hud = harness.World().Hud();
+  sim::Diagnostics none;
+  hud.ReportUnreleased(none);
+  EXPECT_TRUE(none.Items().empty());
+  hud.Tools().CreateFont(12, true, "Sans", FONT_NORMAL, 0);
+  hud.Tools().CreateBrush(kGreen);
+  hud.Tools().CreateBrush(kGreen);
+  sim::Diagnostics out;
+  hud.ReportUnreleased(out);
+  ASSERT_EQ(out.Items().size(), 1u);
+  EXPECT_EQ(out.Items()[0].Text(),
+            "head-up display: 1 font, 0 pens and 2 brushes were made and never released");
+
+  // Misuse reaches the run's warnings, each kind once.
+  oapi::Pen* pen = hud.Tools().CreatePen(1, 1, kGreen);
+  hud.Tools().Release(pen);
+  hud.Tools().Release(pen);
+  harness.Step(1);
+  hud.Tools().Release(pen);
+  harness.Step(1);
+  ASSERT_EQ(harness.World().Warnings().Items().size(), 1u);
+  EXPECT_NE(harness.World().Warnings().Items()[0].Text().find("clbkDrawHUD released a pen that "
+                                                               "is not live"),
+            std::string::npos);
+}
+
+TEST(HudCanvas, PaintsTheCallsAsTheyAreMadeAndEncodesAPng) {
+  sim::HudTools tools;
+  sim::HudCanvas canvas(200, 100, kBackground);
+  {
+    sim::HudSketchpad skp(tools, 200, 100, kGreen, &canvas);
+    skp.Line(0, 50, 199, 50);
+    oapi::Brush* brush = tools.CreateBrush(0x00FF0000);  // blue
+    oapi::Brush* before = skp.SetBrush(brush);
+    skp.Ellipse(150, 10, 180, 40);
+    skp.SetBrush(before);
+    tools.Release(brush);
+    oapi::Font* font = tools.CreateFont(20, true, "Sans", FONT_BOLD, 0);
+    skp.SetFont(font);
+    const char invalid[] = "\xff\xfe bad \x01";  // not UTF-8: drawn as '?', nothing stops
+    skp.Text(10, 10, invalid, static_cast<int>(sizeof invalid - 1));
+    skp.Text(10, 60, "HUD", 3);
+    EXPECT_LT(skp.GetTextWidth("iiii", 4), skp.GetTextWidth("WWWW", 4)) << "a proportional face";
+    skp.SetFont(nullptr);
+    tools.Release(font);
+  }
+  EXPECT_EQ(canvas.PixelAt(100, 50), kGreen);
+  EXPECT_EQ(canvas.PixelAt(165, 25), 0x00FF0000u);
+  EXPECT_EQ(canvas.PixelAt(100, 95), kBackground);
+  int lit = 0;
+  for (int y = 60; y < 80; ++y) {
+    for (int x = 10; x < 60; ++x) lit += canvas.PixelAt(x, y) != kBackground;
+  }
+  EXPECT_GT(lit, 30) << "the text is painted";
+
+  const std::optional<sim::PngImage> png = sim::DecodePng(canvas.EncodePng());
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 200);
+  EXPECT_EQ(png->height, 100);
+  EXPECT_EQ(png->At(100, 50), kGreen);
+  EXPECT_EQ(png->At(165, 25), 0x00FF0000u);
+  EXPECT_EQ(png->At(100, 95), kBackground);
+  EXPECT_FALSE(sim::DecodePng("not a picture"));
+}
+
+TEST(HudCanvas, PictureFilesAreWrittenWholeOrNotAtAll) {
+  simtest::TempDir dir;
+  sim::HudCanvas canvas(64, 32, kBackground);
+  sim::WritePngFile(dir / "h.png", canvas);
+  const std::optional<sim::PngImage> png = sim::DecodePng(simtest::ReadFile(dir / "h.png"));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 64);
+  EXPECT_THROW(sim::WritePngFile(dir / "no such dir" / "h.png", canvas), sim::InputError);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
+      << "no temporary file is left behind";
+}
+
+TEST(HudDisplay, APictureIsPaintedOnlyOfTheFrameAskedFor) {
+  simtest::SimHarness harness;
+  sim::HudDisplay& hud = harness.World().Hud();
+  hud.Settings().spec.W = 320;
+  hud.Settings().spec.H = 200;
+  harness.Step(1);
+  EXPECT_FALSE(hud.TakePicture());
+  hud.RequestPicture();
+  harness.Step(1);
+  const std::unique_ptr<sim::HudCanvas> picture = hud.TakePicture();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 320);
+  EXPECT_EQ(picture->Height(), 200);
+  EXPECT_EQ(picture->PixelAt(10, 10), hud.Settings().background);
+  harness.Step(1);
+  EXPECT_FALSE(hud.TakePicture());
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The arm's head-up display as the stand-in draws it every frame: what reaches the
+// surface, the multifunction displays it closes and gives back, the markers as the
+// operator turns the view, and the tools it leaves behind (none).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sim/draw/hud_sketchpad.h"
+#include "sim/engine/world.h"
+#include "sim/hud/hud_display.h"
+#include "sim/input/input.h"
+#include "sim/input/input_keys.h"
+#include "tests/support/arm_fixture.h"
+
+namespace {
+
+using sim::DrawCommand;
+
+const sim::HudFrame& LastHud(armtest::ArmWorld& w) { return w.World().Hud().LastFrame(); }
+
+std::pair<int, int> Mfds(armtest::ArmWorld& w) {
+  sim::HudTools& t = w.World().Hud().Tools();
+  return {t.MfdMode(MFD_LEFT), t.MfdMode(MFD_RIGHT)};
+}
+
+int MarkerLines(const sim::HudFrame& frame) {
+  int n = 0;
+  for (const DrawCommand& c : frame.commands) {
+    if (c.kind == DrawCommand::LINE && c.colour == 0x00007F00) ++n;
+  }
+  return n;
+}
+
+using HudWorld = ArmFixture;
+
+TEST_F(HudWorld, TheFocusArmsHudIsDrawnEveryFrameFromTheSettings) {
+  const sim::HudFrame& frame = LastHud(world());
+  ASSERT_TRUE(frame.drawn);
+  EXPECT_EQ(frame.vessel, "Arm");
+  EXPECT_EQ(frame.mode, HUD_ORBIT);
+  ASSERT_FALSE(frame.commands.empty());
+  // 1280 x 720 with markers of 30 px: the first status value at (15h, b) = (225, 187), in
+  // the HUD colour on entry, aligned left and top.
+  const DrawCommand& first = frame.commands.front();
+  EXPECT_EQ(first.text, "stowed");
+  EXPECT_EQ(first.x0, 225);
+  EXPECT_EQ(first.y0, 187);
+  EXPECT_EQ(first.colour, 0x0000FF00u);
+  EXPECT_EQ(first.alignH, oapi::Sketchpad::LEFT);
+  EXPECT_EQ(first.alignV, oapi::Sketchpad::TOP);
+
+  world().World().GetInput().PressKey(*sim::ParseKeyChord("J"), world().World().SimTime());
+  StepWorld(1.0 / 60.0);  // the key reaches the arm before its HUD is drawn
+  EXPECT_EQ(sim::TextsOf(LastHud(world()).commands).at(2), "shoulder");
+}
+
+TEST_F(HudWorld, NothingIsDrawnWhileTheHudIsOffOrTheCameraOutside) {
+  sim::World& w = world().World();
+  w.Hud().Show(false);
+  StepWorld(1.0 / 60.0);
+  EXPECT_FALSE(LastHud(world()).drawn);
+  w.Hud().Show(true);
+  StepWorld(1.0 / 60.0);
+  EXPECT_TRUE(LastHud(world()).drawn);
+  w.SetCameraInternal(false);
+  StepWorld(1.0 / 60.0);
+  EXPECT_FALSE(LastHud(world()).drawn);
+}
+
+TEST_F(HudWorld, EveryToolIsReleasedAndNothingIsWarned) {
+  StepWorld(1.0 / 60.0);
+  sim::HudTools& tools = world().World().Hud().Tools();
+  EXPECT_EQ(tools.LiveTools(), 0);
+  EXPECT_EQ(tools.Created().fonts, 4);  // two frames, a normal and a bold font each
+  EXPECT_GE(tools.Created().brushes, 14);
+  EXPECT_TRUE(world().World().Warnings().Items().empty());
+  sim::Diagnostics unreleased;
+  world().World().Hud().ReportUnreleased(unreleased);
+  EXPECT_TRUE(unreleased.Items().empty());
+}
+
+// The arm closes both displays on its first draw, and gives them back as they were when
+// the focus leaves or the arm goes; a display the operator opens meanwhile stays open.
+TEST(HudMfds, ClosedWhileTheArmIsFlownGivenBackWhenItIsNot) {
+  armtest::ArmWorld w(armtest::ArmScenario({{"Arm", "CORE_NAME Core\n"}}));
+  sim::HudTools& tools = w.World().Hud().Tools();
+  tools.OpenMfd(3, MFD_LEFT);
+  tools.OpenMfd(5, MFD_RIGHT);
+  w.Step(1);
+  EXPECT_EQ(Mfds(w), std::make_pair(MFD_NONE, MFD_NONE));
+  tools.OpenMfd(4, MFD_LEFT);  // the operator switches the left one on again
+  w.Step(3);
+  EXPECT_EQ(Mfds(w), std::make_pair(4, MFD_NONE));
+
+  w.World().SetFocus(w.World().FindByName("Core"));
+  EXPECT_EQ(Mfds(w), std::make_pair(3, 5));
+  w.Step(2);
+  EXPECT_EQ(Mfds(w), std::make_pair(3, 5)) << "the core ship's HUD leaves them alone";
+
+  w.World().SetFocus(w.World().FindByName("Arm"));
+  EXPECT_EQ(Mfds(w), std::make_pair(3, 5));
+  w.Step(1);
+  EXPECT_EQ(Mfds(w), std::make_pair(MFD_NONE, MFD_NONE)) << "closed again on the next draw";
+
+  w.DeleteVessel("Arm");  // no focus change reaches a deleted arm
+  EXPECT_EQ(Mfds(w), std::make_pair(3, 5));
+}
+
+TEST(HudMfds, ASurfaceWithoutAreaIsNotDrawnButTheDisplaysStillClose) {
+  struct Case {
+    int W, H, M;
+  } cases[] = {{0, 720, 30}, {1280, 0, 30}, {0, 0, 30}, {1280, 720, 0},
+               {-1280, 720, 30}, {1280, 720, -30}, {1280, 1 << 20, 30}};
+  for (const Case& c : cases) {
+    armtest::ArmWorld w(armtest::ArmScenario({{"Arm", "CORE_NAME Core\n"}}));
+    w.World().Hud().Settings().spec = {c.W, c.H, c.W / 2, c.H / 2, 18.0, c.M};
+    w.Step(1);
+    const sim::HudFrame& frame = w.World().Hud().LastFrame();
+    EXPECT_TRUE(frame.drawn);
+    EXPECT_TRUE(frame.commands.empty()) << c.W << " x " << c.H << ", " << c.M;
+    EXPECT_EQ(w.World().Hud().Tools().Created().Total(), 0);
+    EXPECT_EQ(Mfds(w), std::make_pair(MFD_NONE, MFD_NONE));
+    // The callback itself answers true.
+    sim::HudSketchpad skp(w.World().Hud().Tools(), 1, 1, 0x0000FF00);
+    HUDPAINTSPEC spec{c.W, c.H, 0, 0, 18.0, c.M};
+    EXPECT_TRUE(w.Arm().clbkDrawHUD(HUD_ORBIT, &spec, &skp));
+  }
+}
+
+// In target-point control with the root camera, the markers show while the operator
+// looks within 3 degrees of straight ahead.
+TEST_F(HudWorld, MarkersShowWhileTheViewIsWithinThreeDegreesOfAhead) {
+  ASSERT_TRUE(arm().Ik().SetTarget({0.3, 0.2, 6.0}));
+  StepWorld(1.0 / 60.0);
+  ASSERT_EQ(MarkerLines(LastHud(world())), 2) << "cross hairs; the end effector is out of sight";
+  struct Case {
+    double azimuth, elevation;
+    bool markers;
+  } cases[] = {{2.5, 0, true}, {0, -2.9, true}, {3.5, 0, false}, {0, 3.1, false},
+               {-20, 0, false}, {0, 0, true}};
+  for (const Case& c : cases) {
+    world().World().SetViewTurn({c.azimuth, c.elevation});
+    StepWorld(1.0 / 60.0);
+    EXPECT_EQ(MarkerLines(LastHud(world())) > 0, c.markers) << c.azimuth << ", " << c.elevation;
+  }
+  arm().SetCameraMode(CAM_ELBOW);
+  StepWorld(1.0 / 60.0);
+  EXPECT_EQ(MarkerLines(LastHud(world())), 0) << "no markers from the elbow camera";
+}
+
+}  // namespace

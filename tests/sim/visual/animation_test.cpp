@@ -1,0 +1,251 @@
+// The animation engine: rotation sense, parent chains, the (state - initial state) rule,
+// state ranges, translate and scale, eager points and lazy meshes, bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "sim/visual/animation.h"
+#include "sim/visual/vessel_visual.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTol = 1e-9;
+
+void ExpectNear(const VECTOR3& got, const VECTOR3& want, double tol = kTol) {
+  EXPECT_NEAR(got.x, want.x, tol);
+  EXPECT_NEAR(got.y, want.y, tol);
+  EXPECT_NEAR(got.z, want.z, tol);
+}
+
+// The rotation written out component by component, independently of the engine:
+// v cos phi + (a x v) sin phi + a (a.v)(1 - cos phi) about the pivot p.
+VECTOR3 Reference(VECTOR3 v, VECTOR3 p, VECTOR3 a, double phi) {
+  const double n = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+  a = {a.x / n, a.y / n, a.z / n};
+  v = {v.x - p.x, v.y - p.y, v.z - p.z};
+  const double c = std::cos(phi), s = std::sin(phi), d = a.x * v.x + a.y * v.y + a.z * v.z;
+  const VECTOR3 axv{a.y * v.z - a.z * v.y, a.z * v.x - a.x * v.z, a.x * v.y - a.y * v.x};
+  return {p.x + v.x * c + axv.x * s + a.x * d * (1 - c),
+          p.y + v.y * c + axv.y * s + a.y * d * (1 - c),
+          p.z + v.z * c + axv.z * s + a.z * d * (1 - c)};
+}
+
+struct Rotation {
+  VECTOR3 pivot, axis;
+  double degrees;
+  VECTOR3 point;
+};
+
+TEST(Animation, RotationSenseIsTheDocumentedOne) {
+  // The plain case by hand: +90 degrees about +z takes +x to +y.
+  sim::Animator engine;
+  const UINT anim = engine.CreateAnimation(0);
+  VECTOR3 pts[1] = {{1, 0, 0}};
+  MGROUP_ROTATE quarter(LOCALVERTEXLIST, MAKEGROUPARRAY(pts), 1, {0, 0, 0}, {0, 0, 1},
+                        float(kPi / 2));
+  ASSERT_NE(engine.AddComponent(anim, 0, 1, &quarter, nullptr), nullptr);
+  ASSERT_TRUE(engine.SetState(anim, 1));
+  ExpectNear(pts[0], {0, 1, 0}, 1e-7);
+
+  for (const Rotation& r : {Rotation{{0, 0.0271, 0}, {1, 0, 0}, -208 * 0.3, {0, 0.0135, 0.65}},
+                            Rotation{{0, 0, 0}, {0, -1, 0}, -360 * 0.1, {0.3, 0.2, 1}},
+                            Rotation{{0.1, -0.2, 0.3}, {1, 2, -2}, 77, {-0.5, 0.4, 0.9}}}) {
+    sim::Animator e;
+    const UINT a = e.CreateAnimation(0);
+    VECTOR3 p[1] = {r.point};
+    MGROUP_ROTATE rot(LOCALVERTEXLIST, MAKEGROUPARRAY(p), 1, r.pivot, r.axis,
+                      float(r.degrees * kPi / 180));
+    ASSERT_NE(e.AddComponent(a, 0, 1, &rot, nullptr), nullptr);
+    e.SetState(a, 0.75);
+    ExpectNear(p[0], Reference(r.point, r.pivot, r.axis, 0.75 * double(rot.angle)), 1e-12);
+  }
+}
+
+// Three joints like the arm's root, shoulder and elbow, checked against forward kinematics
+// composed by hand: p = Rroot(Rshoulder(Relbow(x))).
+TEST(Animation, ChildrenTransformFirstThenTheirParents) {
+  const VECTOR3 shoulderPivot{0, 0.0271, 0}, elbowPivot{0, 0.0135, 0.65};
+  const double rootAngle = -2 * kPi, shoulderAngle = -208 * kPi / 180,
+               elbowAngle = -195 * kPi / 180;
+  const double shoulderInitial = 0.06731;
+  const VECTOR3 wrist{0, 0, 0.145};
+
+  sim::Animator e;
+  const UINT root = e.CreateAnimation(0), shoulder = e.CreateAnimation(shoulderInitial),
+             elbow = e.CreateAnimation(0);
+  VECTOR3 pts[1] = {wrist};
+  MGROUP_ROTATE rootT(0, nullptr, 0, {0, 0, 0}, {0, -1, 0}, float(rootAngle));
+  MGROUP_ROTATE shoulderT(0, nullptr, 0, shoulderPivot, {1, 0, 0}, float(shoulderAngle));
+  MGROUP_ROTATE elbowT(LOCALVERTEXLIST, MAKEGROUPARRAY(pts), 1, elbowPivot, {1, 0, 0},
+                       float(elbowAngle));
+  auto* hRoot = e.AddComponent(root, 0, 1, &rootT, nullptr);
+  auto* hShoulder = e.AddComponent(shoulder, 0, 1, &shoulderT, hRoot);
+  ASSERT_NE(e.AddComponent(elbow, 0, 1, &elbowT, hShoulder), nullptr);
+
+  struct States {
+    double root, shoulder, elbow;
+  };
+  for (const States& s :
+       {States{0.1, 0.3, 0.5}, States{0.9, 0.06731, 0.2}, States{0.5, 1.0, 0.0}}) {
+    e.SetState(root, s.root);
+    e.SetState(shoulder, s.shoulder);
+    e.SetState(elbow, s.elbow);
+    VECTOR3 want = Reference(wrist, elbowPivot, {1, 0, 0}, s.elbow * double(elbowT.angle));
+    want = Reference(want, shoulderPivot, {1, 0, 0},
+                     (s.shoulder - shoulderInitial) * double(shoulderT.angle));
+    want = Reference(want, {0, 0, 0}, {0, -1, 0}, s.root * double(rootT.angle));
+    ExpectNear(pts[0], want, 1e-12);
+  }
+}
+
+TEST(Animation, MovesByStateMinusInitialStateWithinTheComponentRange) {
+  sim::Animator e;
+  const UINT turn = e.CreateAnimation(0.5);  // modelled half way
+  const UINT slide = e.CreateAnimation(0);
+  VECTOR3 turned[1] = {{1, 0, 0}};
+  VECTOR3 slid[1] = {{0, 0, 0}};
+  MGROUP_ROTATE half(LOCALVERTEXLIST, MAKEGROUPARRAY(turned), 1, {0, 0, 0}, {0, 0, 1}, float(kPi));
+  MGROUP_TRANSLATE shift(LOCALVERTEXLIST, MAKEGROUPARRAY(slid), 1, {0, 0, 2});
+  ASSERT_NE(e.AddComponent(turn, 0, 1, &half, nullptr), nullptr);
+  ASSERT_NE(e.AddComponent(slide, 0.5, 1, &shift, nullptr), nullptr);  // only the upper half
+
+  struct Case {
+    UINT anim;
+    double state;
+    VECTOR3* point;
+    VECTOR3 want;
+  };
+  for (const Case& c : {Case{turn, 0.5, turned, {1, 0, 0}}, Case{turn, 1.0, turned, {0, 1, 0}},
+                        Case{turn, 0.0, turned, {0, -1, 0}}, Case{slide, 0.25, slid, {0, 0, 0}},
+                        Case{slide, 0.75, slid, {0, 0, 1}}, Case{slide, 1.0, slid, {0, 0, 2}},
+                        Case{slide, 7.0, slid, {0, 0, 2}}}) {
+    ASSERT_TRUE(e.SetState(c.anim, c.state));
+    ExpectNear(*c.point, c.want, 1e-7);
+  }
+  EXPECT_EQ(e.State(slide), 1.0) << "states are clamped to 0..1";
+}
+
+TEST(Animation, ScaleIsTheRatioOfTheScalesAtTheTwoFractions) {
+  struct Case {
+    double initial, state;
+    VECTOR3 want;  // of the point (0, 2, 0) scaled by 10 at state 1 about (0, 1, 0)
+  };
+  for (const Case& c : {Case{0, 0, {0, 2, 0}}, Case{0, 1.0 / 9, {0, 3, 0}}, Case{0, 1, {0, 11, 0}},
+                        Case{1, 0, {0, 1.1, 0}}, Case{1, 1, {0, 2, 0}}}) {
+    sim::Animator e;
+    const UINT a = e.CreateAnimation(c.initial);
+    VECTOR3 p[1] = {{0, 2, 0}};
+    MGROUP_SCALE grow(LOCALVERTEXLIST, MAKEGROUPARRAY(p), 1, {0, 1, 0}, {10, 10, 10});
+    ASSERT_NE(e.AddComponent(a, 0, 1, &grow, nullptr), nullptr);
+    e.SetState(a, c.state == 0 ? 1e-3 : 0);  // force a rewrite whatever the state
+    e.SetState(a, c.state);
+    ExpectNear(p[0], c.want, 1e-12);
+  }
+}
+
+// A one-group mesh: a triangle, modelled at x = 1..2.
+sim::MeshModel TriangleMesh() {
+  sim::MeshModel m;
+  sim::MeshGroup g;
+  g.vertices = {{1, 0, 0, 0, 0, -1, 0, 0}, {1, 1, 0, 0, 0, -1, 0, 0}, {2, 0, 0, 0, 0, -1, 0, 0}};
+  g.indices = {0, 1, 2};
+  m.groups.push_back(g);
+  return m;
+}
+
+TEST(Animation, PointsMoveAtOnceMeshVerticesWhenRead) {
+  const sim::MeshModel global = TriangleMesh();
+  sim::VesselVisual vis;
+  const UINT mesh = vis.AddMesh(&global);
+  sim::Animator& e = vis.Animations();
+  const UINT a = e.CreateAnimation(0), other = e.CreateAnimation(0);
+  UINT groups[] = {0};
+  VECTOR3 carried[1] = {{1, 0, 0}};
+  VECTOR3 elsewhere[1] = {{5, 5, 5}};
+  MGROUP_ROTATE meshTurn(mesh, groups, 1, {0, 0, 0}, {0, 0, 1}, float(kPi / 2));
+  MGROUP_ROTATE pointTurn(LOCALVERTEXLIST, MAKEGROUPARRAY(carried), 1, {0, 0, 0}, {0, 0, 1},
+                          float(kPi / 2));
+  MGROUP_TRANSLATE otherShift(LOCALVERTEXLIST, MAKEGROUPARRAY(elsewhere), 1, {1, 0, 0});
+  ASSERT_NE(e.AddComponent(a, 0, 1, &meshTurn, nullptr), nullptr);
+  ASSERT_NE(e.AddComponent(a, 0, 1, &pointTurn, nullptr), nullptr);
+  ASSERT_NE(e.AddComponent(other, 0, 1, &otherShift, nullptr), nullptr);
+  elsewhere[0] = {7, 7, 7};  // the module's own write to a list no changed animation moves
+
+  ASSERT_TRUE(e.SetState(a, 1));
+  ExpectNear(carried[0], {0, 1, 0}, 1e-7);
+  ExpectNear(elsewhere[0], {7, 7, 7});
+  EXPECT_FLOAT_EQ(vis.Mesh(mesh)->groups[0].vertices[0].x, 1) << "not yet read";
+
+  const std::vector<NTVERTEX>& v = *vis.GroupVertices(mesh, 0);
+  EXPECT_NEAR(v[2].x, 0, 1e-6);
+  EXPECT_NEAR(v[2].y, 2, 1e-6);
+  EXPECT_NEAR(v[2].nz, -1, 1e-6) << "a normal along the axis stays";
+  EXPECT_EQ(vis.Mesh(mesh)->HostGroup(0)->Vtx, v.data());
+
+  e.SetState(a, 0);
+  EXPECT_NEAR((*vis.GroupVertices(mesh, 0))[2].x, 2, 1e-6) << "back to the modelled pose";
+  EXPECT_EQ(vis.AnimationStates(), (std::vector<double>{0, 0}));
+}
+
+// The platform meshes: a prescale by 0.1 held at state 1 and the arm's scale animation,
+// both without parent, list the same groups; at scale factor s the mesh shows s times
+// its modelled size.
+TEST(Animation, GroupInTwoIndependentComponentsGetsBothChains) {
+  const sim::MeshModel global = TriangleMesh();
+  sim::VesselVisual vis;
+  vis.AddMesh(&global);  // mesh 0 stands for the arm
+  const UINT platform = vis.AddMesh(&global);
+  sim::Animator& e = vis.Animations();
+  UINT groups[500];
+  for (UINT i = 0; i < 500; ++i) groups[i] = i;
+  const UINT scale = e.CreateAnimation(0);
+  MGROUP_SCALE up(platform, groups, 1, {0, 0, 0}, {10000, 10000, 10000});
+  const UINT prescale = e.CreateAnimation(0);
+  MGROUP_SCALE down(platform, groups, 1, {0, 0, 0}, {0.1, 0.1, 0.1});
+  ASSERT_NE(e.AddComponent(prescale, 0, 1, &down, nullptr), nullptr);
+  ASSERT_NE(e.AddComponent(scale, 0, 1, &up, nullptr), nullptr);
+  e.SetState(prescale, 1);
+  for (double s : {1.0, 5.0, 0.1}) {
+    e.SetState(scale, (s / 0.1 - 1) / 9999);
+    EXPECT_NEAR((*vis.GroupVertices(platform, 0))[2].x, 2 * s, 1e-6 * s) << s;
+  }
+  EXPECT_FLOAT_EQ((*vis.GroupVertices(0, 0))[2].x, 2) << "the other mesh is not listed";
+}
+
+TEST(Animation, BadInputIsRefusedWithoutHarm) {
+  sim::Animator e, stranger;
+  const UINT a = e.CreateAnimation(0);
+  stranger.CreateAnimation(0);
+  MGROUP_TRANSLATE t(0, nullptr, 0, {1, 0, 0});
+  auto* foreign = stranger.AddComponent(0, 0, 1, &t, nullptr);
+  ASSERT_NE(foreign, nullptr);
+  MGROUP_TRANSLATE missingPoints(LOCALVERTEXLIST, nullptr, 3, {1, 0, 0});
+
+  EXPECT_EQ(e.AddComponent(a + 1, 0, 1, &t, nullptr), nullptr) << "bad animation index";
+  EXPECT_EQ(e.AddComponent(a, 0, 1, &t, foreign), nullptr) << "parent from another vessel";
+  EXPECT_EQ(e.AddComponent(a, 0, 1, nullptr, nullptr), nullptr) << "no transform";
+  EXPECT_EQ(e.AddComponent(a, 0, 1, &missingPoints, nullptr), nullptr) << "points missing";
+  EXPECT_EQ(e.AddComponent(a, NAN, 1, &t, nullptr), nullptr) << "state range not a number";
+  EXPECT_EQ(e.ComponentCount(), 0u);
+
+  EXPECT_FALSE(e.SetState(a + 1, 0.5));
+  EXPECT_FALSE(e.SetState(a, NAN));
+  EXPECT_EQ(e.State(a), 0.0);
+  EXPECT_FALSE(e.State(a + 1).has_value());
+  EXPECT_TRUE(e.SetState(a, -3));
+  EXPECT_EQ(e.State(a), 0.0);
+
+  sim::VesselVisual vis;
+  EXPECT_EQ(vis.Mesh(0), nullptr);
+  EXPECT_EQ(vis.GroupVertices(0, 0), nullptr);
+  EXPECT_FALSE(vis.SetVisibility(0, MESHVIS_ALWAYS));
+  const UINT empty = vis.AddMesh(nullptr);
+  EXPECT_EQ(vis.Mesh(empty), nullptr) << "a failed load takes an index and shows nothing";
+  EXPECT_TRUE(vis.SetVisibility(empty, MESHVIS_VC));
+  EXPECT_EQ(vis.Visibility(empty), MESHVIS_VC);
+}
+
+}  // namespace
