@@ -4,11 +4,12 @@
 #pragma once
 
 struct ArmEvents {
-  bool moved = false;            // a joint's angle changed: the grapple point and cameras follow
-  bool wentOnline = false;       // a motion command woke the arm: it is on-line from now on
-  bool platformChanged = false;  // the platform's command or park state changed: shown in the dialog
-  bool platformPlaced = false;   // the platform has a new place on its rail: the arm is put there
-  bool stowWrist = false;        // the target controller leaves the wrist straight: its bends stow
+  bool moved = false;       // a joint's angle changed: the grapple point and cameras follow
+  bool wentOnline = false;  // a motion command woke the arm: it is on-line from now on
+  bool platformChanged =
+      false;                    // the platform's command or park state changed: shown in the dialog
+  bool platformPlaced = false;  // the platform has a new place on its rail: the arm is put there
+  bool stowWrist = false;       // the target controller leaves the wrist straight: its bends stow
 
   ArmEvents& operator|=(const ArmEvents& other) {
     moved |= other.moved;

@@ -31,9 +31,9 @@
 
 #include "arm/joint_index.h"
 #include "arm/rate_law.h"
-#include "base/vecmat.h"
 #include "base/geometry.h"
 #include "base/scenario_scan.h"
+#include "base/vecmat.h"
 
 namespace {
 

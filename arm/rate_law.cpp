@@ -34,8 +34,8 @@ double Step(const Limits& limits, int direction, double analog, double dt, doubl
     speed = 0.0;
     return accel;
   }
-  const double top =
-      limits.topSpeedScalesWithCommand && c != 0.0 ? limits.topSpeed * std::fabs(c) : limits.topSpeed;
+  const double top = limits.topSpeedScalesWithCommand && c != 0.0 ? limits.topSpeed * std::fabs(c)
+                                                                  : limits.topSpeed;
   if (std::fabs(next) > top) next = std::copysign(top, next);
   speed = next;
   return accel;

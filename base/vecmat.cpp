@@ -20,11 +20,12 @@ void ForEachEntry(MATRIX3& m, F f) {
 }  // namespace
 
 MATRIX3 Multiply(const MATRIX3& a, const MATRIX3& b) {
-  return _M(a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31, a.m11 * b.m12 + a.m12 * b.m22 + a.m13 * b.m32,
-            a.m11 * b.m13 + a.m12 * b.m23 + a.m13 * b.m33, a.m21 * b.m11 + a.m22 * b.m21 + a.m23 * b.m31,
-            a.m21 * b.m12 + a.m22 * b.m22 + a.m23 * b.m32, a.m21 * b.m13 + a.m22 * b.m23 + a.m23 * b.m33,
-            a.m31 * b.m11 + a.m32 * b.m21 + a.m33 * b.m31, a.m31 * b.m12 + a.m32 * b.m22 + a.m33 * b.m32,
-            a.m31 * b.m13 + a.m32 * b.m23 + a.m33 * b.m33);
+  return _M(
+      a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31, a.m11 * b.m12 + a.m12 * b.m22 + a.m13 * b.m32,
+      a.m11 * b.m13 + a.m12 * b.m23 + a.m13 * b.m33, a.m21 * b.m11 + a.m22 * b.m21 + a.m23 * b.m31,
+      a.m21 * b.m12 + a.m22 * b.m22 + a.m23 * b.m32, a.m21 * b.m13 + a.m22 * b.m23 + a.m23 * b.m33,
+      a.m31 * b.m11 + a.m32 * b.m21 + a.m33 * b.m31, a.m31 * b.m12 + a.m32 * b.m22 + a.m33 * b.m32,
+      a.m31 * b.m13 + a.m32 * b.m23 + a.m33 * b.m33);
 }
 
 VECTOR3 Multiply(const MATRIX3& m, const VECTOR3& v) { return mul(m, v); }
@@ -49,8 +50,10 @@ bool Equal(const VECTOR3& a, const VECTOR3& b) { return a.x == b.x && a.y == b.y
 
 void SnapToUnit(MATRIX3& m) {
   ForEachEntry(m, [](double& e) {
-    if (std::fabs(e - 1.0) < kSnapEps) e = 1.0;
-    else if (std::fabs(e + 1.0) < kSnapEps) e = -1.0;
+    if (std::fabs(e - 1.0) < kSnapEps)
+      e = 1.0;
+    else if (std::fabs(e + 1.0) < kSnapEps)
+      e = -1.0;
   });
 }
 
@@ -60,7 +63,9 @@ void SnapToZero(MATRIX3& m) {
   });
 }
 
-double AngleCosine(const VECTOR3& a, const VECTOR3& b) { return dotp(a, b) / (length(a) * length(b)); }
+double AngleCosine(const VECTOR3& a, const VECTOR3& b) {
+  return dotp(a, b) / (length(a) * length(b));
+}
 
 double Azimuth(const VECTOR3& v) {
   const double a = std::acos(v.x / HorizontalLength(v));

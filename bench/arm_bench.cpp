@@ -48,7 +48,8 @@ void BM_IkStepAndJointSteps(benchmark::State& state) {
       arm.Joint(outputJoint[i]).SetCommand(rates[i]);
     for (int j = 0; j < J_COUNT; ++j) arm.Joint(j).Step(kDt, 0.0);
     benchmark::DoNotOptimize(rates);
-    if (ik.CheckReached(arm.EndEffector())) ik.SetTarget(goal + _V(0.0, 0.0, -1.6) * (state.iterations() % 2));
+    if (ik.CheckReached(arm.EndEffector()))
+      ik.SetTarget(goal + _V(0.0, 0.0, -1.6) * (state.iterations() % 2));
   }
   state.SetItemsProcessed(state.iterations());
 }

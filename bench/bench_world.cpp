@@ -1,9 +1,9 @@
 #include "bench/bench_world.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <stdexcept>
-
-#include <unistd.h>
 
 #include "plugin/exports.h"
 #include "sim/engine/module_registry.h"
@@ -20,8 +20,8 @@ ArmWorld::ArmWorld(const std::filesystem::path& scenario)
 }
 
 std::unique_ptr<ArmWorld> ArmWorld::FromText(const std::string& scenario) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("vexa_bench_" + std::to_string(::getpid()) + ".scn");
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("vexa_bench_" + std::to_string(::getpid()) + ".scn");
   std::ofstream(file) << scenario;
   auto world = std::make_unique<ArmWorld>(file);
   std::filesystem::remove(file);
@@ -34,7 +34,9 @@ sim::Vessel& ArmWorld::Vessel(const char* name) const {
   return *v;
 }
 
-VEXA& ArmWorld::Arm(const char* name) const { return *static_cast<VEXA*>(Vessel(name).Interface()); }
+VEXA& ArmWorld::Arm(const char* name) const {
+  return *static_cast<VEXA*>(Vessel(name).Interface());
+}
 
 std::string OneArmScenario(const std::string& armLines) {
   return "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51983.5\nEND_ENVIRONMENT\n"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <memory>
-#include <string>
 #include <numbers>
+#include <string>
 
 #include "bench/bench_world.h"
 
@@ -18,8 +18,8 @@ constexpr double kPi = std::numbers::pi;
 
 // A stowed arm on a station, one frame in, in target-point control.
 std::unique_ptr<bench::ArmWorld> StowedArm(double scale) {
-  auto w = bench::ArmWorld::FromText(bench::OneArmScenario(
-      "  JOYSTICK_STATUS 0\n  SCALE_FACTOR " + std::to_string(scale) + "\n"));
+  auto w = bench::ArmWorld::FromText(
+      bench::OneArmScenario("  JOYSTICK_STATUS 0\n  SCALE_FACTOR " + std::to_string(scale) + "\n"));
   w->World().Step(kDt);
   return w;
 }

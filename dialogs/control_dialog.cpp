@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "dialogs/control_dialog_parts.h"
-#include "resources/resource_ids.h"
 #include "module/VEXA.h"
 #include "module/arm_registry.h"
+#include "resources/resource_ids.h"
 
 using namespace control_dialog;
 

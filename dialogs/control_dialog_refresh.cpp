@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "dialogs/control_dialog_parts.h"
-#include "resources/resource_ids.h"
 #include "module/VEXA.h"
+#include "resources/resource_ids.h"
 
 namespace control_dialog {
 
@@ -82,8 +82,8 @@ void RefreshHighlight(HWND hDlg, VEXA& arm) {
 }
 
 void RefreshControlMode(HWND hDlg, VEXA& arm) {
-  static constexpr int kByMode[] = {IDC_JOYSTICK_TARGET, IDC_JOYSTICK_SHOULDER,
-                                    IDC_JOYSTICK_ELBOW, IDC_JOYSTICK_WRIST};
+  static constexpr int kByMode[] = {IDC_JOYSTICK_TARGET, IDC_JOYSTICK_SHOULDER, IDC_JOYSTICK_ELBOW,
+                                    IDC_JOYSTICK_WRIST};
   if (TickOneOf(hDlg, kByMode, arm.GetControlMode())) RefreshEnableRule(hDlg, arm);
 }
 

@@ -2,8 +2,8 @@
 // A row's first button wins when both are held; with neither held the motion is stopped,
 // so a released button stops its motion at the next tick.
 #include "dialogs/control_dialog_parts.h"
-#include "resources/resource_ids.h"
 #include "module/VEXA.h"
+#include "resources/resource_ids.h"
 
 namespace control_dialog {
 namespace {

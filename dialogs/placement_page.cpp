@@ -6,8 +6,8 @@
 
 #include "dialogs/editor_pages.h"
 #include "dialogs/page_fields.h"
-#include "resources/resource_ids.h"
 #include "module/VEXA.h"
+#include "resources/resource_ids.h"
 
 using namespace page_fields;
 
@@ -26,9 +26,9 @@ constexpr int kEndEdits[3] = {IDC_PLC_END_X, IDC_PLC_END_Y, IDC_PLC_END_Z};
 // The controls that only mean something with a rail: disabled without one. The begin
 // row stays usable, since without a rail it is the attachment position.
 constexpr int kRailOnlyControls[] = {
-    IDC_PLC_END_LABEL,     IDC_PLC_PARKING_LABEL, IDC_PLC_END_X,          IDC_PLC_END_Y,
-    IDC_PLC_END_Z,         IDC_PLC_END_X_STEP1,   IDC_PLC_END_X_STEP10,   IDC_PLC_END_Y_STEP1,
-    IDC_PLC_END_Y_STEP10,  IDC_PLC_END_Z_STEP1,   IDC_PLC_END_Z_STEP10,   IDC_PLC_PARKING,
+    IDC_PLC_END_LABEL,     IDC_PLC_PARKING_LABEL, IDC_PLC_END_X,        IDC_PLC_END_Y,
+    IDC_PLC_END_Z,         IDC_PLC_END_X_STEP1,   IDC_PLC_END_X_STEP10, IDC_PLC_END_Y_STEP1,
+    IDC_PLC_END_Y_STEP10,  IDC_PLC_END_Z_STEP1,   IDC_PLC_END_Z_STEP10, IDC_PLC_PARKING,
     IDC_PLC_PARKING_STEP1, IDC_PLC_PARKING_STEP10};
 
 void ShowOrientation(HWND hPage, VEXA& arm) {
@@ -102,16 +102,26 @@ struct Spin {
   bool orientation;  // else the rail path
 };
 constexpr Spin kSpins[] = {
-    {IDC_PLC_ANGLE_X_STEP1, IDC_PLC_ANGLE_X_STEP10, IDC_PLC_ANGLE_X, 1, 10, kAngleFormat, kAngleTypingLimit, true},
-    {IDC_PLC_ANGLE_Y_STEP1, IDC_PLC_ANGLE_Y_STEP10, IDC_PLC_ANGLE_Y, 1, 10, kAngleFormat, kAngleTypingLimit, true},
-    {IDC_PLC_ANGLE_Z_STEP1, IDC_PLC_ANGLE_Z_STEP10, IDC_PLC_ANGLE_Z, 1, 10, kAngleFormat, kAngleTypingLimit, true},
-    {IDC_PLC_BEGIN_X_STEP1, IDC_PLC_BEGIN_X_STEP10, IDC_PLC_BEGIN_X, 1, 10, kRailFormat, kRailTypingLimit, false},
-    {IDC_PLC_BEGIN_Y_STEP1, IDC_PLC_BEGIN_Y_STEP10, IDC_PLC_BEGIN_Y, 1, 10, kRailFormat, kRailTypingLimit, false},
-    {IDC_PLC_BEGIN_Z_STEP1, IDC_PLC_BEGIN_Z_STEP10, IDC_PLC_BEGIN_Z, 1, 10, kRailFormat, kRailTypingLimit, false},
-    {IDC_PLC_END_X_STEP1, IDC_PLC_END_X_STEP10, IDC_PLC_END_X, 1, 10, kRailFormat, kRailTypingLimit, false},
-    {IDC_PLC_END_Y_STEP1, IDC_PLC_END_Y_STEP10, IDC_PLC_END_Y, 1, 10, kRailFormat, kRailTypingLimit, false},
-    {IDC_PLC_END_Z_STEP1, IDC_PLC_END_Z_STEP10, IDC_PLC_END_Z, 1, 10, kRailFormat, kRailTypingLimit, false},
-    {IDC_PLC_PARKING_STEP1, IDC_PLC_PARKING_STEP10, IDC_PLC_PARKING, 1, 10, kParkingFormat, kParkingTypingLimit, false},
+    {IDC_PLC_ANGLE_X_STEP1, IDC_PLC_ANGLE_X_STEP10, IDC_PLC_ANGLE_X, 1, 10, kAngleFormat,
+     kAngleTypingLimit, true},
+    {IDC_PLC_ANGLE_Y_STEP1, IDC_PLC_ANGLE_Y_STEP10, IDC_PLC_ANGLE_Y, 1, 10, kAngleFormat,
+     kAngleTypingLimit, true},
+    {IDC_PLC_ANGLE_Z_STEP1, IDC_PLC_ANGLE_Z_STEP10, IDC_PLC_ANGLE_Z, 1, 10, kAngleFormat,
+     kAngleTypingLimit, true},
+    {IDC_PLC_BEGIN_X_STEP1, IDC_PLC_BEGIN_X_STEP10, IDC_PLC_BEGIN_X, 1, 10, kRailFormat,
+     kRailTypingLimit, false},
+    {IDC_PLC_BEGIN_Y_STEP1, IDC_PLC_BEGIN_Y_STEP10, IDC_PLC_BEGIN_Y, 1, 10, kRailFormat,
+     kRailTypingLimit, false},
+    {IDC_PLC_BEGIN_Z_STEP1, IDC_PLC_BEGIN_Z_STEP10, IDC_PLC_BEGIN_Z, 1, 10, kRailFormat,
+     kRailTypingLimit, false},
+    {IDC_PLC_END_X_STEP1, IDC_PLC_END_X_STEP10, IDC_PLC_END_X, 1, 10, kRailFormat, kRailTypingLimit,
+     false},
+    {IDC_PLC_END_Y_STEP1, IDC_PLC_END_Y_STEP10, IDC_PLC_END_Y, 1, 10, kRailFormat, kRailTypingLimit,
+     false},
+    {IDC_PLC_END_Z_STEP1, IDC_PLC_END_Z_STEP10, IDC_PLC_END_Z, 1, 10, kRailFormat, kRailTypingLimit,
+     false},
+    {IDC_PLC_PARKING_STEP1, IDC_PLC_PARKING_STEP10, IDC_PLC_PARKING, 1, 10, kParkingFormat,
+     kParkingTypingLimit, false},
 };
 
 // A spin moves its edit by its step (up: more) and applies; the spin itself stays put.

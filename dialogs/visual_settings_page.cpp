@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogs/editor_pages.h"
-#include "dialogs/page_fields.h"
-#include "resources/resource_ids.h"
-#include "module/VEXA.h"
 #include "base/attachment_tree.h"
 #include "base/vessel_lookup.h"
+#include "dialogs/editor_pages.h"
+#include "dialogs/page_fields.h"
+#include "module/VEXA.h"
+#include "resources/resource_ids.h"
 
 using namespace page_fields;
 
@@ -66,8 +66,10 @@ void ShowScale(HWND hPage, VEXA& arm) {
 void ShowStyle(HWND hPage, VEXA& arm) {
   const int cfg = arm.GetJoystickConfig();
   if (cfg != 0 && cfg != 1) return;
-  SendDlgItemMessage(hPage, IDC_VIS_BANK_STYLE, BM_SETCHECK, cfg == 0 ? BST_CHECKED : BST_UNCHECKED, 0);
-  SendDlgItemMessage(hPage, IDC_VIS_YAW_STYLE, BM_SETCHECK, cfg == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendDlgItemMessage(hPage, IDC_VIS_BANK_STYLE, BM_SETCHECK, cfg == 0 ? BST_CHECKED : BST_UNCHECKED,
+                     0);
+  SendDlgItemMessage(hPage, IDC_VIS_YAW_STYLE, BM_SETCHECK, cfg == 1 ? BST_CHECKED : BST_UNCHECKED,
+                     0);
 }
 
 void Open(HWND hPage, VEXA& arm) {
@@ -82,7 +84,8 @@ void Open(HWND hPage, VEXA& arm) {
 
 void ApplyScale(HWND hPage, VEXA& arm) {
   double scale = 0.0;
-  if (ReadNumber(hPage, IDC_VIS_SCALE_EDIT, scale) == Read::Unreadable || !arm.SetScaleFactor(scale)) {
+  if (ReadNumber(hPage, IDC_VIS_SCALE_EDIT, scale) == Read::Unreadable ||
+      !arm.SetScaleFactor(scale)) {
     LimitBeep();
   }
   ShowScale(hPage, arm);

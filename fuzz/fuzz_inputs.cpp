@@ -9,12 +9,12 @@
 #include "plugin/exports.h"
 #include "sim/base/diagnostics.h"
 #include "sim/engine/module_registry.h"
+#include "sim/engine/world.h"
+#include "sim/files/vessel_class.h"
+#include "sim/input/script.h"
 #include "sim/visual/msh_reader.h"
 #include "sim/visual/msh_writer.h"
-#include "sim/input/script.h"
 #include "sim/world/vessel.h"
-#include "sim/files/vessel_class.h"
-#include "sim/engine/world.h"
 
 namespace fuzz {
 namespace {

@@ -33,45 +33,45 @@ struct VexaPlatformRecord {
 };
 
 struct VexaTargetRecord {
-  int shown;          // show-target flag
-  int markerActive;   // the marker beacon is on
-  int reached;        // the end effector is within the reach tolerance (marker green)
-  double azimuth;     // animation states 0..1
+  int shown;         // show-target flag
+  int markerActive;  // the marker beacon is on
+  int reached;       // the end effector is within the reach tolerance (marker green)
+  double azimuth;    // animation states 0..1
   double elevation;
   double reach;
-  double pos[3];      // target point, arm frame, m
-  double offset[3];   // end effector minus target, arm frame, m
+  double pos[3];     // target point, arm frame, m
+  double offset[3];  // end effector minus target, arm frame, m
 };
 
 // What the payload handler knows: the closest object of the last search, or the payload.
 struct VexaPayloadRecord {
   int hasPayload;
-  int grappleNotAllowed;          // the last grapple check failed
+  int grappleNotAllowed;  // the last grapple check failed
   int highlightEnabled;
-  int glowing;                    // the closest object's materials carry the glow now
+  int glowing;                       // the closest object's materials carry the glow now
   char closestName[VEXA_NAME_SIZE];  // empty when there is none
-  double closestDistance;         // m, refined distance of the closest object
-  double closestPoint[3];         // arm frame, m
+  double closestDistance;            // m, refined distance of the closest object
+  double closestPoint[3];            // arm frame, m
   char payloadName[VEXA_NAME_SIZE];  // empty when nothing is held
-  double addedMass;               // kg added to the core ship
-  unsigned payloadsLost;          // payloads that left the end effector without a command
+  double addedMass;                  // kg added to the core ship
+  unsigned payloadsLost;             // payloads that left the end effector without a command
   char statusLines[VEXA_STATUS_LINES][VEXA_STATUS_LINE_SIZE];  // line 5 is the check message
 };
 
 struct VexaArmRecord {
-  unsigned size;  // sizeof(VexaArmRecord) of the writer
+  unsigned size;      // sizeof(VexaArmRecord) of the writer
   int mainStatus;     // 0 stowed, 1 stowing, 2 on-line
   int controlMode;    // 0 target point, 1 shoulder, 2 elbow, 3 wrist
   int cameraMode;     // 0 root, 1 elbow, 2 wrist
   int joystickCfg;    // 1 yaw style, 0 banking style
   int targetSubMode;  // 0 target point, 1 unavailable, 2 grapple closest object
   int platformMesh;
-  int coreFound;      // a vessel of the core ship's name exists
-  int coreAttached;   // the arm hangs on the core ship's attachment point
+  int coreFound;     // a vessel of the core ship's name exists
+  int coreAttached;  // the arm hangs on the core ship's attachment point
   char coreName[VEXA_NAME_SIZE];
   double scaleFactor;
   double loadFactor;
-  double armPoint[9];  // arm frame: GR_PNT position, + direction, + rotation
+  double armPoint[9];                       // arm frame: GR_PNT position, + direction, + rotation
   VexaJointRecord joints[VEXA_ARM_JOINTS];  // root, shoulder, elbow, wrist H, wrist V, roll
   VexaPlatformRecord platform;
   VexaTargetRecord target;

@@ -19,15 +19,28 @@ struct MATRIX3 {
 };
 
 inline VECTOR3 _V(double x, double y, double z) { return VECTOR3{x, y, z}; }
-inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 inline VECTOR3 operator-(const VECTOR3& a) { return {-a.x, -a.y, -a.z}; }
 inline VECTOR3 operator*(const VECTOR3& a, double f) { return {a.x * f, a.y * f, a.z * f}; }
 inline VECTOR3 operator*(double f, const VECTOR3& a) { return {a.x * f, a.y * f, a.z * f}; }
 inline VECTOR3 operator/(const VECTOR3& a, double f) { return {a.x / f, a.y / f, a.z / f}; }
-inline VECTOR3& operator+=(VECTOR3& a, const VECTOR3& b) { a = a + b; return a; }
-inline VECTOR3& operator-=(VECTOR3& a, const VECTOR3& b) { a = a - b; return a; }
-inline VECTOR3& operator*=(VECTOR3& a, double f) { a = a * f; return a; }
+inline VECTOR3& operator+=(VECTOR3& a, const VECTOR3& b) {
+  a = a + b;
+  return a;
+}
+inline VECTOR3& operator-=(VECTOR3& a, const VECTOR3& b) {
+  a = a - b;
+  return a;
+}
+inline VECTOR3& operator*=(VECTOR3& a, double f) {
+  a = a * f;
+  return a;
+}
 inline double dotp(const VECTOR3& a, const VECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // Ordinary cross product (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x).
 inline VECTOR3 crossp(const VECTOR3& a, const VECTOR3& b) {
@@ -35,8 +48,8 @@ inline VECTOR3 crossp(const VECTOR3& a, const VECTOR3& b) {
 }
 inline double length(const VECTOR3& a) { return std::sqrt(dotp(a, a)); }
 inline VECTOR3 unit(const VECTOR3& a) { return a / length(a); }
-inline MATRIX3 _M(double m11, double m12, double m13, double m21, double m22, double m23, double m31,
-                  double m32, double m33) {
+inline MATRIX3 _M(double m11, double m12, double m13, double m21, double m22, double m23,
+                  double m31, double m32, double m33) {
   return MATRIX3{m11, m12, m13, m21, m22, m23, m31, m32, m33};
 }
 inline VECTOR3 mul(const MATRIX3& m, const VECTOR3& v) {
@@ -198,9 +211,9 @@ struct MATERIAL {
 // ---- Head-up display --------------------------------------------------------------
 
 struct HUDPAINTSPEC {
-  int W, H;    // surface size, pixels
-  int CX, CY;  // centre of the HUD
-  double Scale;   // pixels per degree of view
+  int W, H;      // surface size, pixels
+  int CX, CY;    // centre of the HUD
+  double Scale;  // pixels per degree of view
   int Markersize;
 };
 

@@ -70,7 +70,7 @@ class VESSEL {
   // ---- state in space
   void GetGlobalPos(VECTOR3& pos) const;
   void GetRelativeVel(OBJHANDLE hRef, VECTOR3& vel) const;
-  void GetAngularVel(VECTOR3& avel) const;  // rad/s, vessel frame
+  void GetAngularVel(VECTOR3& avel) const;   // rad/s, vessel frame
   void GetRotationMatrix(MATRIX3& R) const;  // vessel frame -> global frame
   void Global2Local(const VECTOR3& glob, VECTOR3& loc) const;
   void Local2Global(const VECTOR3& loc, VECTOR3& glob) const;

@@ -6,8 +6,8 @@
 
 #ifdef _WIN32
 // On Windows the platform's own headers give all of it.
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 #else
 #include <cstdint>
 

@@ -20,7 +20,8 @@ int TruncPixel(double v) {
   // Anything far off the surface is as good as its limit, and a NaN is 0: the conversion
   // to int stays defined whatever the input.
   constexpr double kLimit = 8.0 * kHudMaxPixels;
-  if (!(std::fabs(v) <= kLimit)) return std::isnan(v) ? 0 : static_cast<int>(std::copysign(kLimit, v));
+  if (!(std::fabs(v) <= kLimit))
+    return std::isnan(v) ? 0 : static_cast<int>(std::copysign(kLimit, v));
   return static_cast<int>(v + std::copysign(kPixelSnap, v));  // the cast truncates toward 0
 }
 

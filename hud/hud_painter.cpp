@@ -20,34 +20,47 @@ struct Dial {
 
 const char* MainStatusText(int status) {
   switch (status) {
-    case 0: return "stowed";
-    case 1: return "stowing...";
-    default: return "on-line";
+    case 0:
+      return "stowed";
+    case 1:
+      return "stowing...";
+    default:
+      return "on-line";
   }
 }
 
 const char* CameraText(int mode) {
   switch (mode) {
-    case 0: return "root";
-    case 1: return "elbow";
-    default: return "wrist";
+    case 0:
+      return "root";
+    case 1:
+      return "elbow";
+    default:
+      return "wrist";
   }
 }
 
 const char* ControlText(int mode, int subMode) {
   switch (mode) {
-    case 0: return subMode == 2 ? "grapple closest object" : "target point + wrist rotation";
-    case 1: return "shoulder";
-    case 2: return "elbow";
-    default: return "wrist";
+    case 0:
+      return subMode == 2 ? "grapple closest object" : "target point + wrist rotation";
+    case 1:
+      return "shoulder";
+    case 2:
+      return "elbow";
+    default:
+      return "wrist";
   }
 }
 
 const char* PlatformText(int parkState) {
   switch (parkState) {
-    case 0: return "parked";
-    case 1: return "parking...";
-    default: return "on-line";
+    case 0:
+      return "parked";
+    case 1:
+      return "parking...";
+    default:
+      return "on-line";
   }
 }
 

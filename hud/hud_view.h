@@ -16,13 +16,13 @@ struct HudView {
   int targetSubMode = 0;  // 2: grapple closest object
   bool dialogOpen = false;
   bool railEnabled = true;
-  int parkState = 0;               // platform: 0 parked, 1 parking, 2 unparked
-  double platformFraction = 0;     // of the rail, 0 at its begin
-  double parkingFraction = 0.5;    // of the rail
+  int parkState = 0;             // platform: 0 parked, 1 parking, 2 unparked
+  double platformFraction = 0;   // of the rail, 0 at its begin
+  double parkingFraction = 0.5;  // of the rail
   HudJointAngles joints;
-  VECTOR3 targetPoint{0, 0, 0};    // vessel frame, m
-  VECTOR3 endEffector{0, 0, 0};    // vessel frame, m
-  VECTOR3 rootCamera{0, 0, 0};     // vessel frame, m: the projection centre
+  VECTOR3 targetPoint{0, 0, 0};  // vessel frame, m
+  VECTOR3 endEffector{0, 0, 0};  // vessel frame, m
+  VECTOR3 rootCamera{0, 0, 0};   // vessel frame, m: the projection centre
   // Angle between the view direction and the vessel's +z axis, degrees; only looked at
   // in target-point control with the root camera.
   double viewAngleDeg = 180;

@@ -88,7 +88,10 @@ class VEXA : public VESSEL4 {
   // ---- core ship, rail and placement
   VECTOR3 RailPoint(double fraction) const;
   bool SetRail(VECTOR3& begin, VECTOR3& end, double parkingFraction, bool hasEnd);
-  void GetRail(VECTOR3& begin, VECTOR3& end) const { begin = rail_.begin; end = rail_.end; }
+  void GetRail(VECTOR3& begin, VECTOR3& end) const {
+    begin = rail_.begin;
+    end = rail_.end;
+  }
   double GetParkingFraction() const { return rail_.parkingFraction; }
   bool IsRailEnabled() const { return rail_.enabled; }
   // Attaches the arm to the named vessel (which need not exist yet); a vessel at or below
@@ -230,7 +233,7 @@ class VEXA : public VESSEL4 {
   RailSettings rail_;
   Placement placement_;
   PlatformMeshes platform_;
-  ATTACHMENTHANDLE grapplePoint_;      // GR_PNT
+  ATTACHMENTHANDLE grapplePoint_;  // GR_PNT
   double scaleFactor_;
   HWND controlDialog_;
   MGROUP_TRANSFORM* components_[kAnimationComponentCount];

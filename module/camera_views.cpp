@@ -1,8 +1,8 @@
 // The three cockpit views: from the root (fixed in the vessel frame), from the elbow
 // and from the wrist (both ride on the arm as tracked points, so the camera is placed
 // again whenever a joint that carries it moves).
-#include "module/VEXA.h"
 #include "base/geometry.h"
+#include "module/VEXA.h"
 
 namespace {
 
@@ -14,7 +14,9 @@ constexpr int kWristCameraGroup = 2;
 
 // The root camera points are stored in mesh units like the tracked points, but no
 // animation scales them: vessel frame = stored / kMeshUnit * SCALE_FACTOR.
-VECTOR3 VEXA::RootCameraPosition() const { return points_.baseCamera[0] * (scaleFactor_ / kMeshUnit); }
+VECTOR3 VEXA::RootCameraPosition() const {
+  return points_.baseCamera[0] * (scaleFactor_ / kMeshUnit);
+}
 
 void VEXA::UpdateCameraView() {
   // Directions are unit vectors, so the scale factor drops out of them.

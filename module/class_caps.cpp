@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "module/VEXA.h"
 #include "base/geometry.h"
+#include "module/VEXA.h"
 
 using namespace geometry;
 
@@ -66,11 +66,12 @@ void VEXA::clbkSetClassCaps(FILEHANDLE) {
   SetCrossSections(kCrossSections);
   SetPMI(kPrincipalMoments);
 
-  placement_.mainPoint = CreateAttachment(true, kZero, placement_.orientation[0], placement_.orientation[1], "MAINPNT");
+  placement_.mainPoint = CreateAttachment(true, kZero, placement_.orientation[0],
+                                          placement_.orientation[1], "MAINPNT");
   DefineTrackedPoints();
-  grapplePoint_ =
-      CreateAttachment(false, points_.grappleFrame[0], unit(points_.grappleFrame[1] - points_.grappleFrame[0]),
-                       unit(points_.grappleFrame[2] - points_.grappleFrame[0]), "GR_PNT");
+  grapplePoint_ = CreateAttachment(
+      false, points_.grappleFrame[0], unit(points_.grappleFrame[1] - points_.grappleFrame[0]),
+      unit(points_.grappleFrame[2] - points_.grappleFrame[0]), "GR_PNT");
   payloadHandler_.SetGrapplePoint(grapplePoint_);
 
   // The arm must be mesh 0 whether or not its file loads: the animations address it so.
@@ -141,10 +142,10 @@ void VEXA::DefineAnimations() {
   // about the pivot (metres) and axis.
   auto jointRotation = [&](UINT anim, auto& groups, const VECTOR3& pivot, const VECTOR3& axis,
                            const JointLimits& limits, ANIMATIONCOMPONENT_HANDLE parent) {
-    return Own(anim,
-               new MGROUP_ROTATE(kArmMesh, groups, Count(groups), Mesh(pivot), axis,
-                                 Angle(-limits.range)),
-               parent);
+    return Own(
+        anim,
+        new MGROUP_ROTATE(kArmMesh, groups, Count(groups), Mesh(pivot), axis, Angle(-limits.range)),
+        parent);
   };
   // Tracked points that a component carries without moving them itself.
   auto carried = [&](UINT anim, VECTOR3* first, UINT count, ANIMATIONCOMPONENT_HANDLE parent) {
@@ -220,8 +221,8 @@ void VEXA::DefineAnimations() {
   // 11: the grapple frame rides on the wrist roll; its own state stays 0.
   const UINT grappleAnim = CreateAnimation(0.0);
   Own(grappleAnim,
-      new MGROUP_ROTATE(LOCALVERTEXLIST, points(points_.grappleFrame), 3, Mesh(kEndEffectorPoint), kUnitZ,
-                        static_cast<float>(kGrappleFrameAngle)),
+      new MGROUP_ROTATE(LOCALVERTEXLIST, points(points_.grappleFrame), 3, Mesh(kEndEffectorPoint),
+                        kUnitZ, static_cast<float>(kGrappleFrameAngle)),
       wristR);
 
   rootJoint_.BindAnimation(rootAnim, -1);
@@ -240,7 +241,9 @@ void VEXA::UpdateGrapplePoint() { SetGrapplePointFrom(points_.grappleFrame); }
 // A degenerate frame (points on top of each other, as a hand-edited ARM_POINT may give)
 // keeps the arm's own axes from the grapple frame.
 void VEXA::SetGrapplePointFrom(const VECTOR3 (&frame)[3]) {
-  const VECTOR3 dir = DirectionOr(frame[1] - frame[0], unit(points_.grappleFrame[1] - points_.grappleFrame[0]));
-  const VECTOR3 rot = DirectionOr(frame[2] - frame[0], unit(points_.grappleFrame[2] - points_.grappleFrame[0]));
+  const VECTOR3 dir =
+      DirectionOr(frame[1] - frame[0], unit(points_.grappleFrame[1] - points_.grappleFrame[0]));
+  const VECTOR3 rot =
+      DirectionOr(frame[2] - frame[0], unit(points_.grappleFrame[2] - points_.grappleFrame[0]));
   SetAttachmentParams(grapplePoint_, frame[0], dir, rot);
 }

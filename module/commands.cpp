@@ -1,8 +1,8 @@
 // The vessel's commands (from the keyboard, the control dialog and the editor) and the
 // notifications its members send back. A command the present state does not allow is
 // ignored without a word.
-#include "resources/resource_ids.h"
 #include "module/VEXA.h"
+#include "resources/resource_ids.h"
 
 void VEXA::NotifyDialog(UINT message) {
   if (controlDialog_) SendMessage(controlDialog_, message, 0, reinterpret_cast<LPARAM>(this));
@@ -83,7 +83,8 @@ void VEXA::AutoGrappleStep() {
   const bool tracking = ikController_.TrackClosestObject(!grappleFirstPassDone_, MakeIkView());
   modes_.targetSub = tracking ? SUB_GRAPPLE_CLOSEST : SUB_TARGET;
   grappleFirstPassDone_ = true;
-  const bool settled = modes_.targetSub == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled(EndEffector());
+  const bool settled =
+      modes_.targetSub == SUB_GRAPPLE_CLOSEST && ikController_.IsSettled(EndEffector());
   if (settled && payloadHandler_.GrappleAllowed()) GrappleOrRelease();
   if (settled && !payloadHandler_.HasPayload()) modes_.targetSub = SUB_TARGET;
   if (modes_.targetSub != before) NotifyDialog(MSG_SUB_MODE);

@@ -8,9 +8,9 @@
 constexpr int kNameSize = 256;
 
 struct CoreLink {
-  char name[kNameSize] = {};  // CORE_NAME; empty: the arm has no core ship
-  OBJHANDLE ship = nullptr;   // what the last look-up found under the name
-  VESSEL* vessel = nullptr;   // its interface
+  char name[kNameSize] = {};              // CORE_NAME; empty: the arm has no core ship
+  OBJHANDLE ship = nullptr;               // what the last look-up found under the name
+  VESSEL* vessel = nullptr;               // its interface
   ATTACHMENTHANDLE attachment = nullptr;  // on the core ship, carrying the arm
   VECTOR3 attachmentPos{0.0, 0.0, 0.0};   // of that attachment, core ship frame, m
   // The core attachment that the rail fraction was last applied to; null until the first.

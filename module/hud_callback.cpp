@@ -1,9 +1,9 @@
 // The arm's status display over the head-up display, and the multifunction displays that
 // it switches off while the arm is flown and gives back when the focus leaves.
-#include "module/VEXA.h"
 #include "hud/hud_layout.h"
 #include "hud/hud_painter.h"
 #include "hud/hud_view.h"
+#include "module/VEXA.h"
 
 bool VEXA::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
   VESSEL3::clbkDrawHUD(mode, hps, skp);

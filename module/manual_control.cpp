@@ -74,16 +74,20 @@ void VEXA::ReadManualControls() {
   switch (modes_.control) {
     case CTRL_TARGET:
       give([&](double v) { Apply(ikController_.SetElevationCommand(v)); },
-           [&](const Pair& p) { Apply(ikController_.SetAzimuthCommand(RightPositive(p.left, p.right))); },
+           [&](const Pair& p) {
+             Apply(ikController_.SetAzimuthCommand(RightPositive(p.left, p.right)));
+           },
            [&](const Pair& p) { Apply(wristRJoint_.SetCommand(FirstPositive(p.left, p.right))); });
       break;
     case CTRL_SHOULDER:
       give([&](double v) { Apply(shoulderJoint_.SetCommand(v)); },
-           [&](const Pair& p) { Apply(rootJoint_.SetCommand(RightPositive(p.left, p.right))); }, none);
+           [&](const Pair& p) { Apply(rootJoint_.SetCommand(RightPositive(p.left, p.right))); },
+           none);
       break;
     case CTRL_ELBOW:
       give([&](double v) { Apply(elbowJoint_.SetCommand(v)); },
-           [&](const Pair& p) { Apply(rootJoint_.SetCommand(RightPositive(p.left, p.right))); }, none);
+           [&](const Pair& p) { Apply(rootJoint_.SetCommand(RightPositive(p.left, p.right))); },
+           none);
       break;
     case CTRL_WRIST:
       give([&](double v) { Apply(wristHJoint_.SetCommand(v)); },

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "module/VEXA.h"
 #include "base/attachment_tree.h"
 #include "base/geometry.h"
-#include "module/placement_math.h"
 #include "base/vessel_lookup.h"
+#include "module/VEXA.h"
+#include "module/placement_math.h"
 
 using geometry::kMinRailLength;
 
@@ -200,7 +200,8 @@ void VEXA::SetCore(const char* name) {
 // ---- placement angles and MAINPNT
 
 void VEXA::ApplyMainPointParams() {
-  SetAttachmentParams(placement_.mainPoint, kMainPointPos, placement_.orientation[0], placement_.orientation[1]);
+  SetAttachmentParams(placement_.mainPoint, kMainPointPos, placement_.orientation[0],
+                      placement_.orientation[1]);
 }
 
 void VEXA::ResetOrientation() {

@@ -6,6 +6,6 @@
 
 struct Placement {
   VECTOR3 orientation[2] = {{0.0, -1.0, 0.0}, {0.0, 0.0, 1.0}};  // MAINPNT dir, rot; arm frame
-  VECTOR3 angles{500.0, 500.0, 500.0};  // rad about x, y, z; outside +-pi means unset
+  VECTOR3 angles{500.0, 500.0, 500.0};   // rad about x, y, z; outside +-pi means unset
   ATTACHMENTHANDLE mainPoint = nullptr;  // MAINPNT
 };

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/vecmat.h"
 #include "base/geometry.h"
+#include "base/vecmat.h"
 
 namespace placement {
 

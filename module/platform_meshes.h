@@ -16,7 +16,7 @@ struct PlatformEntry {
 
 struct PlatformMeshes {
   PlatformEntry entries[kPlatformCount] = {};
-  int selected = 0;                // PLATFORM_MESH; a number without a mesh shows none
-  UINT scaleAnimation = 0;         // scales the arm and its platform by SCALE_FACTOR
-  UINT prescaleAnimation = 0;      // brings the platform meshes to the arm's mesh units
+  int selected = 0;            // PLATFORM_MESH; a number without a mesh shows none
+  UINT scaleAnimation = 0;     // scales the arm and its platform by SCALE_FACTOR
+  UINT prescaleAnimation = 0;  // brings the platform meshes to the arm's mesh units
 };

@@ -1,6 +1,6 @@
 // The per-frame step: every member driven in a fixed order, each phase a named call.
-#include "module/VEXA.h"
 #include "base/vessel_lookup.h"
+#include "module/VEXA.h"
 
 void VEXA::clbkPostStep(double /*simt*/, double simdt, double /*mjd*/) {
   if (!TrackCoreShip()) return;

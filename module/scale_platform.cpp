@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "module/VEXA.h"
 #include "base/geometry.h"
+#include "module/VEXA.h"
 
 using geometry::kClipRadius;
 using geometry::kMaxScale;

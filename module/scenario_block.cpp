@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "module/VEXA.h"
 #include "base/geometry.h"
 #include "base/scenario_scan.h"
+#include "module/VEXA.h"
 
 using geometry::kMaxScale;
 using geometry::kMinScale;
@@ -44,18 +44,21 @@ void VEXA::clbkSaveState(FILEHANDLE scn) {
   oapiWriteScenario_int(scn, "PLATFORM_MESH", platform_.selected);
   if (core_.name[0] != '\0') oapiWriteScenario_string(scn, "CORE_NAME", core_.name);
   std::snprintf(line, sizeof line, "%3.4f %3.4f %3.4f %3.4f %3.4f %3.4f %0.5f", rail_.begin.x,
-                rail_.begin.y, rail_.begin.z, rail_.end.x, rail_.end.y, rail_.end.z, rail_.parkingFraction);
+                rail_.begin.y, rail_.begin.z, rail_.end.x, rail_.end.y, rail_.end.z,
+                rail_.parkingFraction);
   oapiWriteScenario_string(scn, "CORE_PARAMS", line);
-  std::snprintf(line, sizeof line, "%0.5f %0.5f %0.5f %0.5f %0.5f %0.5f", placement_.orientation[0].x,
-                placement_.orientation[0].y, placement_.orientation[0].z, placement_.orientation[1].x, placement_.orientation[1].y,
-                placement_.orientation[1].z);
+  std::snprintf(line, sizeof line, "%0.5f %0.5f %0.5f %0.5f %0.5f %0.5f",
+                placement_.orientation[0].x, placement_.orientation[0].y,
+                placement_.orientation[0].z, placement_.orientation[1].x,
+                placement_.orientation[1].y, placement_.orientation[1].z);
   oapiWriteScenario_string(scn, "ORIENTATION", line);
   oapiWriteScenario_int(scn, "CAMERA_STATUS", modes_.camera);
   std::snprintf(line, sizeof line, "%2.4f", scaleFactor_);
   oapiWriteScenario_string(scn, "SCALE_FACTOR", line);
   std::snprintf(line, sizeof line, "%6.5f %6.5f %6.5f %6.5f %6.5f %6.5f %6.5f %6.5f %6.5f",
-                points_.armPoint[0].x, points_.armPoint[0].y, points_.armPoint[0].z, points_.armPoint[1].x, points_.armPoint[1].y,
-                points_.armPoint[1].z, points_.armPoint[2].x, points_.armPoint[2].y, points_.armPoint[2].z);
+                points_.armPoint[0].x, points_.armPoint[0].y, points_.armPoint[0].z,
+                points_.armPoint[1].x, points_.armPoint[1].y, points_.armPoint[1].z,
+                points_.armPoint[2].x, points_.armPoint[2].y, points_.armPoint[2].z);
   oapiWriteScenario_string(scn, "ARM_POINT", line);
 
   linearJoint_.SaveState(scn);
@@ -107,7 +110,7 @@ bool VEXA::LoadTopLevelKey(const char* line) {
     return true;
   }
   if (MatchesKey(line, "CORE_PARAMS")) {
-    double* const fields[] = {&rail_.begin.x, &rail_.begin.y, &rail_.begin.z,    &rail_.end.x,
+    double* const fields[] = {&rail_.begin.x, &rail_.begin.y, &rail_.begin.z,        &rail_.end.x,
                               &rail_.end.y,   &rail_.end.z,   &rail_.parkingFraction};
     ScanDoubles(line + sizeof("CORE_PARAMS") - 1, fields, 7);
     // Beyond the rail's ends the platform could never arrive and would stay parking.
@@ -116,8 +119,9 @@ bool VEXA::LoadTopLevelKey(const char* line) {
     return true;
   }
   if (MatchesKey(line, "ORIENTATION")) {
-    double* const fields[] = {&placement_.orientation[0].x, &placement_.orientation[0].y, &placement_.orientation[0].z,
-                              &placement_.orientation[1].x, &placement_.orientation[1].y, &placement_.orientation[1].z};
+    double* const fields[] = {&placement_.orientation[0].x, &placement_.orientation[0].y,
+                              &placement_.orientation[0].z, &placement_.orientation[1].x,
+                              &placement_.orientation[1].y, &placement_.orientation[1].z};
     ScanDoubles(line + sizeof("ORIENTATION") - 1, fields, 6);
     return true;
   }
@@ -138,9 +142,8 @@ bool VEXA::LoadTopLevelKey(const char* line) {
     // The three points only as a whole: part of a pose mixed with the loaded pose's
     // points (or those of another scale) would put the grapple point nowhere real.
     VECTOR3 points[3];
-    double* const fields[] = {&points[0].x, &points[0].y, &points[0].z,
-                              &points[1].x, &points[1].y, &points[1].z,
-                              &points[2].x, &points[2].y, &points[2].z};
+    double* const fields[] = {&points[0].x, &points[0].y, &points[0].z, &points[1].x, &points[1].y,
+                              &points[1].z, &points[2].x, &points[2].y, &points[2].z};
     if (ScanDoubles(line + sizeof("ARM_POINT") - 1, fields, 9) == 9) {
       for (int i = 0; i < 3; ++i) points_.armPoint[i] = points[i];
       armPointLoaded_ = true;

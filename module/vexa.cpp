@@ -1,8 +1,8 @@
 // Construction, destruction, post-creation and focus of the arm vessel.
 #include "module/VEXA.h"
 
-#include "module/arm_registry.h"
 #include "base/geometry.h"
+#include "module/arm_registry.h"
 
 using namespace geometry;
 

@@ -6,8 +6,8 @@
 // refused grapple leaves everything as it was and says "can't attach".
 #include <cmath>
 
-#include "base/vessel_lookup.h"
 #include "base/fixed_text.h"
+#include "base/vessel_lookup.h"
 #include "payload/payload_events.h"
 #include "payload/payload_handler.h"
 

@@ -12,12 +12,12 @@
 
 #include <vector>
 
+#include "base/vessel_tree.h"
 #include "host/arm_record.h"
 #include "host/host.h"
 #include "payload/closest_search.h"
 #include "payload/end_effector_view.h"
 #include "payload/highlighter.h"
-#include "base/vessel_tree.h"
 
 class PayloadHandler {
  public:

@@ -6,8 +6,8 @@
 
 #include "dialogs/control_dialog.h"
 #include "dialogs/editor_pages.h"
-#include "resources/resource_ids.h"
 #include "module/VEXA.h"
+#include "resources/resource_ids.h"
 
 namespace {
 

@@ -2,9 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <cstdio>
-
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <string_view>
 #include <utility>
 
@@ -28,7 +27,8 @@ constexpr const char* kFooter =
     "Exit codes: 0 done, 1 the run failed, 2 bad usage, 3 bad input file (file:line: ...),\n"
     "130 or 143 interrupted (SIGINT, SIGTERM: the run's files are written first).\n"
     "Script lines: <time> key KEY | hold KEY S | manual GROUP LEVEL S | focus VESSEL |\n"
-    "              save FILE | print TEXT | delete VESSEL | create VESSEL CLASS near OTHER X Y Z |\n"
+    "              save FILE | print TEXT | delete VESSEL | create VESSEL CLASS near OTHER X Y Z "
+    "|\n"
     "              hud on|off | hud png FILE | view AZ EL | mfd left|right MODE\n"
     "Run settings at time 0: 0 duration S | 0 dt S (or 1/N); --duration and --dt win.\n"
     "Watch a run in 3-D: vexa-sim run --trace run.jsonl, then vexa-sim view run.jsonl and\n"
@@ -63,7 +63,8 @@ void CheckPictures(const RunOptions& o) {
   }
   for (double t : o.hudAt) {
     if (!(t >= 0.0 && t <= kMaxDuration)) {
-      throw UsageProblem{fmt::format("--at {:g} is out of range: from 0 to {:g} s", t, kMaxDuration)};
+      throw UsageProblem{
+          fmt::format("--at {:g} is out of range: from 0 to {:g} s", t, kMaxDuration)};
     }
   }
 }
@@ -73,11 +74,11 @@ void ReadHudSize(const std::string& text, RunOptions& o) {
   int w = 0, h = 0;
   char x = 0, rest = 0;
   const int n = std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest);
-  if (n != 3 || (x != 'x' && x != 'X') || w < kMinHudSide || w > kMaxHudSide ||
-      h < kMinHudSide || h > kMaxHudSide) {
-    throw UsageProblem{fmt::format(
-        "--hud-size '{}' is not WIDTHxHEIGHT with each side from {} to {} px", text, kMinHudSide,
-        kMaxHudSide)};
+  if (n != 3 || (x != 'x' && x != 'X') || w < kMinHudSide || w > kMaxHudSide || h < kMinHudSide ||
+      h > kMaxHudSide) {
+    throw UsageProblem{
+        fmt::format("--hud-size '{}' is not WIDTHxHEIGHT with each side from {} to {} px", text,
+                    kMinHudSide, kMaxHudSide)};
   }
   o.hudWidth = w;
   o.hudHeight = h;
@@ -239,7 +240,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   } catch (const CLI::CallForHelp& e) {
     // The help of the command asked about, else of the whole program.
     out << (viewCommand->parsed() ? viewCommand->help("vexa-sim")
-                                  : run->parsed() ? run->help("vexa-sim") : cli.help());
+            : run->parsed()       ? run->help("vexa-sim")
+                                  : cli.help());
     return {std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::CallForAllHelp& e) {
     out << cli.help("", CLI::AppFormatMode::All);

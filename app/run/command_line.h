@@ -10,9 +10,9 @@
 namespace app {
 
 struct CommandLine {
-  std::optional<RunOptions> run;  // set when there is a run to do
+  std::optional<RunOptions> run;    // set when there is a run to do
   std::optional<ViewOptions> view;  // set when there is a page to write
-  int exitCode = kExitDone;       // when there is not: what to exit with
+  int exitCode = kExitDone;         // when there is not: what to exit with
 };
 
 // Help and version go to out, usage errors to err ("error: ..." and a hint).

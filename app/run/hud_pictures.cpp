@@ -22,8 +22,8 @@ HudPictures::HudPictures(std::optional<std::filesystem::path> pattern, std::vect
   atEnd_ = pattern_ && times_.empty();
   std::sort(times_.begin(), times_.end());
   if (!times_.empty() && times_.back() > runEnd + kTimeSlack) {
-    throw UsageError(fmt::format("--at {:g} is after the end of the run at {:g} s", times_.back(),
-                                 runEnd));
+    throw UsageError(
+        fmt::format("--at {:g} is after the end of the run at {:g} s", times_.back(), runEnd));
   }
 }
 
@@ -73,9 +73,10 @@ void HudPictures::Write(sim::World& world, Timeline& timeline, const sim::HudCan
   const sim::HudFrame& frame = world.Hud().LastFrame();
   for (const Due& d : due_) {
     if (!frame.drawn) {
-      warn(fmt::format("{}: no head-up display was drawn at {:.2f} s (it is off, the camera is "
-                       "outside, or no vessel has the focus): the picture is the background alone",
-                       d.file.string(), world.SimTime()));
+      warn(
+          fmt::format("{}: no head-up display was drawn at {:.2f} s (it is off, the camera is "
+                      "outside, or no vessel has the focus): the picture is the background alone",
+                      d.file.string(), world.SimTime()));
     }
     try {
       if (!picture) throw sim::InputError({d.file.string(), 0, "cannot save: no picture"});

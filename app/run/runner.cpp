@@ -57,9 +57,9 @@ struct OpenEnd {
 struct Plan {
   std::filesystem::path scenario;
   std::optional<sim::Script> script;
-  double dt = kDefaultStep;  // s
-  double duration = 0;       // s: the run's length, or with an open end its longest
-  long frames = 0;           // of the run, or with an open end the most it may take
+  double dt = kDefaultStep;        // s
+  double duration = 0;             // s: the run's length, or with an open end its longest
+  long frames = 0;                 // of the run, or with an open end the most it may take
   std::optional<OpenEnd> openEnd;  // none: the run takes all its frames
 };
 
@@ -152,9 +152,9 @@ Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
     plan.duration = ScriptDuration(*script);
   } else {
     plan.openEnd = OpenEndOf(options, script);
-    plan.duration = std::min(
-        std::max(plan.openEnd->lastEvent + kMostPastLastEvent, plan.openEnd->earliest),
-        kMaxDuration);
+    plan.duration =
+        std::min(std::max(plan.openEnd->lastEvent + kMostPastLastEvent, plan.openEnd->earliest),
+                 kMaxDuration);
   }
   plan.frames = FrameCount(plan.duration, plan.dt);
   if (plan.frames <= kMaxFrames) return plan;
@@ -168,20 +168,19 @@ Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
       return plan;
     }
     if (script && !script->events.empty()) {
-      throw sim::InputError(
-          {script->file, LastEventLine(*script),
-           fmt::format("the script runs to {:g} s, {} frames of {:g} s, past the "
-                       "limit of {} frames (give --duration, or a longer --dt)",
-                       plan.openEnd->lastEvent, needed, plan.dt, kMaxFrames)});
+      throw sim::InputError({script->file, LastEventLine(*script),
+                             fmt::format("the script runs to {:g} s, {} frames of {:g} s, past the "
+                                         "limit of {} frames (give --duration, or a longer --dt)",
+                                         plan.openEnd->lastEvent, needed, plan.dt, kMaxFrames)});
     }
   }
-  const sim::ScriptSetting* setting =
-      script && !options.dt && script->dt ? &*script->dt
-      : script && !options.duration && script->duration ? &*script->duration
-                                                        : nullptr;
-  const std::string what = fmt::format(
-      "{:g} s at a step of {:g} s makes {} frames, past the limit of {} frames", plan.duration,
-      plan.dt, plan.frames, kMaxFrames);
+  const sim::ScriptSetting* setting = script && !options.dt && script->dt ? &*script->dt
+                                      : script && !options.duration && script->duration
+                                          ? &*script->duration
+                                          : nullptr;
+  const std::string what =
+      fmt::format("{:g} s at a step of {:g} s makes {} frames, past the limit of {} frames",
+                  plan.duration, plan.dt, plan.frames, kMaxFrames);
   if (setting) throw sim::InputError({script->file, setting->line, "the run of " + what});
   throw UsageError("the run of " + what + " (a longer --dt or a shorter --duration)");
 }
@@ -229,7 +228,7 @@ class Run {
   double nextTraceTime_ = 0;  // s, with --trace-interval
   ArmObserver observer_;
   ArmRest rest_;
-  bool settled_ = false;  // the run ended as its arms had come to rest
+  bool settled_ = false;              // the run ended as its arms had come to rest
   std::set<std::string> unreadArms_;  // arms without the read-only export, warned about once
   DialogWatch dialogs_;
   size_t nextEvent_ = 0;
@@ -357,8 +356,8 @@ void Run::FinishOutputs() {
   }
   if (options_.record) {
     attempt([&] {
-      sim::WriteFileAtomically(
-          *options_.record, RecordedScript(world_->GetInput().Record(), framesDone_, plan_.dt));
+      sim::WriteFileAtomically(*options_.record,
+                               RecordedScript(world_->GetInput().Record(), framesDone_, plan_.dt));
     });
   }
   if (trace_) attempt([&] { trace_->Finish(); });
@@ -403,9 +402,9 @@ TimelineEntry EventEntry(const sim::ScriptAction& action, std::string focus) {
         } else if constexpr (std::is_same_v<T, sim::HudEvent>) {
           return {0, focus, a.on ? "head-up display on" : "head-up display off"};
         } else if constexpr (std::is_same_v<T, sim::ViewEvent>) {
-          return {0, focus,
-                  fmt::format("view turned {:g} deg right, {:g} deg up", a.azimuthDeg,
-                              a.elevationDeg)};
+          return {
+              0, focus,
+              fmt::format("view turned {:g} deg right, {:g} deg up", a.azimuthDeg, a.elevationDeg)};
         } else if constexpr (std::is_same_v<T, sim::ThrustEvent>) {
           return {0, a.vessel,
                   fmt::format("thruster {} at {:g} for {:g} s", a.index, a.level, a.seconds)};
@@ -428,7 +427,8 @@ void Run::Play(const sim::ScriptEvent& e) {
     return timeline_.Add(now, "", note->text);
   }
   if (const auto* picture = std::get_if<sim::HudPictureEvent>(&e.action)) {
-    return pictures_->AddFromScript(picture->file, fmt::format("{}:{}", plan_.script->file, e.line));
+    return pictures_->AddFromScript(picture->file,
+                                    fmt::format("{}:{}", plan_.script->file, e.line));
   }
   const std::string focus = FocusName();
   // A dialog action is told as it is asked for, before it changes what it names.
@@ -526,11 +526,11 @@ bool Run::ArmsHaveSettled() const {
 void Run::SayWhyTheWaitEnded() {
   if (!plan_.openEnd || settled_ || InterruptGuard::Received() != 0) return;
   const double past = world_->SimTime() - plan_.openEnd->lastEvent;
-  const std::string limit =
-      plan_.frames == kMaxFrames ? fmt::format("at the limit of {} frames", kMaxFrames)
-      : plan_.duration >= kMaxDuration
-          ? fmt::format("at the longest run of {:g} s", kMaxDuration)
-          : fmt::format("{:.0f} s after the script's last event", past);
+  const std::string limit = plan_.frames == kMaxFrames
+                                ? fmt::format("at the limit of {} frames", kMaxFrames)
+                            : plan_.duration >= kMaxDuration
+                                ? fmt::format("at the longest run of {:g} s", kMaxDuration)
+                                : fmt::format("{:.0f} s after the script's last event", past);
   Warn(fmt::format("the run stops {} with {} still moving (give --duration for a longer run)",
                    limit, rest_.LastMoving()));
 }

@@ -56,7 +56,7 @@ struct TargetState {
 struct PayloadState {
   bool hasPayload = false;
   bool grappleNotAllowed = false;  // the last grapple check failed
-  bool highlightEnabled = true;  // as an arm starts
+  bool highlightEnabled = true;    // as an arm starts
   bool glowing = false;
   std::string closestName;               // empty: no closest object
   double closestDistance = 0;            // m

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "host/win32.h"
 
@@ -109,7 +109,8 @@ json VesselJson(const TraceVessel& v, SceneTracker* scenes) {
         {"offset", v.camera->offset}, {"dir", v.camera->dir}, {"tilt", v.camera->tilt}};
   }
   if (v.arm) out["arm"] = ArmJson(*v.arm);
-  if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene)) out["scene"] = SceneJson(*v.scene);
+  if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene))
+    out["scene"] = SceneJson(*v.scene);
   return out;
 }
 
@@ -150,7 +151,8 @@ std::string TraceWriter::Format(const TraceFrame& frame, SceneTracker* scenes,
   if (frame.hud) {
     hud = {{"vessel", frame.hud->vessel}, {"mode", frame.hud->mode}, {"texts", frame.hud->texts}};
   }
-  json out = {{"t", frame.t}, {"vessels", vessels}, {"dialog", dialog}, {"hud", hud}, {"mfd", frame.mfd}};
+  json out = {
+      {"t", frame.t}, {"vessels", vessels}, {"dialog", dialog}, {"hud", hud}, {"mfd", frame.mfd}};
   if (!lines.empty()) {
     json timeline = json::array();
     for (const TimelineEntry& e : lines)

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/trace/arm_state.h"
-#include "app/trace/trace_beacon.h"
 #include "app/trace/timeline.h"
+#include "app/trace/trace_beacon.h"
 #include "app/trace/trace_scene.h"
 #include "sim/base/file_io.h"
 
@@ -77,8 +77,8 @@ struct TraceFrame {
   double t = 0;  // s, simulation time after the frame
   std::vector<TraceVessel> vessels;
   std::vector<TraceMessage> dialog;
-  std::array<int, 2> mfd{};        // modes of the left and right MFD; 0 is closed
-  std::optional<TraceHud> hud;     // none: no HUD drawn in the frame
+  std::array<int, 2> mfd{};     // modes of the left and right MFD; 0 is closed
+  std::optional<TraceHud> hud;  // none: no HUD drawn in the frame
 };
 
 // Frames go to a temporary file that Finish renames over the target (a FIFO or a device is

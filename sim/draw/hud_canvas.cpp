@@ -27,8 +27,11 @@ double Blue(DWORD c) { return ((c >> 16) & 0xFF) / 255.0; }
 size_t Utf8SequenceAt(std::string_view s, size_t i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char lead = byte(i);
-  size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                                          : (lead >> 3) == 0x1E ? 4 : 0;
+  size_t n = lead < 0x80           ? 1
+             : (lead >> 5) == 0x6  ? 2
+             : (lead >> 4) == 0xE  ? 3
+             : (lead >> 3) == 0x1E ? 4
+                                   : 0;
   if (n == 0 || i + n > s.size()) return 0;
   for (size_t k = 1; k < n; ++k) {
     if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -89,11 +92,10 @@ void HudCanvas::SetColour(DWORD colour) {
 // A cell of the requested height: the font's ascent and descent together fill it.
 void HudCanvas::UseFont(const HudFontSpec& font) {
   if (fontSet_ && SameFont(font, currentFont_)) return;
-  cairo_select_font_face(cr_, font.face.c_str(),
-                         (font.style & FONT_ITALIC) ? CAIRO_FONT_SLANT_ITALIC
-                                                    : CAIRO_FONT_SLANT_NORMAL,
-                         (font.style & FONT_BOLD) ? CAIRO_FONT_WEIGHT_BOLD
-                                                  : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(
+      cr_, font.face.c_str(),
+      (font.style & FONT_ITALIC) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+      (font.style & FONT_BOLD) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   const double height = std::max(1, font.height);
   cairo_set_font_size(cr_, height);
   cairo_font_extents_t fe;
@@ -122,10 +124,18 @@ void HudCanvas::DrawAll(const DisplayList& list) {
 
 void HudCanvas::Draw(const DrawCommand& c) {
   switch (c.kind) {
-    case DrawCommand::TEXT: DrawText(c); break;
-    case DrawCommand::LINE: DrawLine(c); break;
-    case DrawCommand::RECTANGLE: DrawShape(c, false); break;
-    case DrawCommand::ELLIPSE: DrawShape(c, true); break;
+    case DrawCommand::TEXT:
+      DrawText(c);
+      break;
+    case DrawCommand::LINE:
+      DrawLine(c);
+      break;
+    case DrawCommand::RECTANGLE:
+      DrawShape(c, false);
+      break;
+    case DrawCommand::ELLIPSE:
+      DrawShape(c, true);
+      break;
     case DrawCommand::PIXEL:
       SetColour(c.colour);
       cairo_rectangle(cr_, c.x0, c.y0, 1, 1);

@@ -20,9 +20,9 @@ struct DrawCommand {
   enum Kind { TEXT, LINE, RECTANGLE, ELLIPSE, PIXEL } kind = TEXT;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels; text and pixel use x0, y0
   std::string text;
-  DWORD colour = 0;  // text colour, pen colour, or the pixel's colour (0x00BBGGRR)
+  DWORD colour = 0;                // text colour, pen colour, or the pixel's colour (0x00BBGGRR)
   int penStyle = 1, penWidth = 1;  // pen style: 0 invisible, 1 solid, 2 dashed
-  bool filled = false;  // rectangle and ellipse with a brush selected
+  bool filled = false;             // rectangle and ellipse with a brush selected
   DWORD fill = 0;
   HudFontSpec font;  // the font of a text
   oapi::Sketchpad::TAlign_horizontal alignH = oapi::Sketchpad::LEFT;

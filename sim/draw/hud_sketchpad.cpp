@@ -64,9 +64,9 @@ oapi::Brush* HudSketchpad::SetBrush(oapi::Brush* brush) {
 }
 
 bool HudSketchpad::Selects(const void* tool) const {
-  return tool != nullptr && (tool == static_cast<const void*>(font_) ||
-                             tool == static_cast<const void*>(pen_) ||
-                             tool == static_cast<const void*>(brush_));
+  return tool != nullptr &&
+         (tool == static_cast<const void*>(font_) || tool == static_cast<const void*>(pen_) ||
+          tool == static_cast<const void*>(brush_));
 }
 
 void HudSketchpad::SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) {

@@ -83,8 +83,8 @@ bool HudTools::ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, cons
                            const char* kind, const char* creator) {
   T* found = FindIn(live, tool);
   if (found == nullptr) {
-    Report(std::string("released a ") + kind + " that is not live (released twice, or not made by " +
-           creator + ")");
+    Report(std::string("released a ") + kind +
+           " that is not live (released twice, or not made by " + creator + ")");
     return false;
   }
   std::erase(live, found);

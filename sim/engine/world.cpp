@@ -510,12 +510,11 @@ void World::LoadDocument(ScenarioDocument doc, const std::string& fileName) {
   if (focus == nullptr && !ordered_.empty()) focus = ordered_.front();
   if (doc.FocusShip() && (focus == nullptr || !EqualsNoCase(focus->Name(), *doc.FocusShip()))) {
     const std::string named = *doc.FocusShip();
-    warnings_.Add({fileName, doc.FocusLine(),
-                   (named.empty() ? "the focus block's Ship line names no vessel"
-                                  : "the focus block names '" + named +
-                                        "', but no vessel has that name") +
-                       (focus ? ": the focus goes to '" + focus->Name() + "', the first vessel"
-                              : "")});
+    warnings_.Add(
+        {fileName, doc.FocusLine(),
+         (named.empty() ? "the focus block's Ship line names no vessel"
+                        : "the focus block names '" + named + "', but no vessel has that name") +
+             (focus ? ": the focus goes to '" + focus->Name() + "', the first vessel" : "")});
   }
   focus_ = focus;
   *document_ = std::move(doc);

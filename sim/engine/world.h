@@ -73,7 +73,7 @@ class World {
   bool DeleteVessel(OBJHANDLE h);
   size_t VesselCount() const;
   Vessel* VesselAt(size_t index) const;
-  Vessel* Find(OBJHANDLE h) const;  // null for a stale or foreign handle
+  Vessel* Find(OBJHANDLE h) const;                    // null for a stale or foreign handle
   Vessel* FindByName(const std::string& name) const;  // without regard to case
 
   // ---- gravity
@@ -166,7 +166,7 @@ class World {
     std::unique_ptr<Vessel> vessel;
     uint32_t generation = 0;
   };
-  std::vector<Slot> slots_;       // handle index -> vessel; a freed slot bumps its generation
+  std::vector<Slot> slots_;  // handle index -> vessel; a freed slot bumps its generation
   std::vector<uint32_t> freeSlots_;
   uint16_t tag_ = 0;  // in every handle this world issues
   std::unique_ptr<AttachmentGraph> attachments_;

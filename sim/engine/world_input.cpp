@@ -27,9 +27,10 @@ void World::DeliverInput() {
   const double frameStart = simt_ - simdt_;
   input_->RunActions(*this, frameStart);
   // A vessel that does not exist when the frame starts is passed over.
-  input_->UpdateThrusters(frameStart, [this](const std::string& vessel, size_t index, double level) {
-    if (Vessel* v = FindByName(vessel)) v->SetThrusterLevel(index, level);
-  });
+  input_->UpdateThrusters(frameStart,
+                          [this](const std::string& vessel, size_t index, double level) {
+                            if (Vessel* v = FindByName(vessel)) v->SetThrusterLevel(index, level);
+                          });
   Vessel* focus = Focus();
   VESSEL2* callbacks = focus ? focus->Callbacks() : nullptr;
   if (!callbacks) {

@@ -22,8 +22,7 @@ constexpr DWORD kPopup = 0x80000000, kChild = 0x40000000, kVisible = 0x10000000,
 // Button styles: the low four bits are the button's type.
 constexpr DWORD kButtonTypeMask = 0x0F;
 constexpr DWORD kPushButton = 0, kDefPushButton = 1, kCheckBox = 2, kAutoCheckBox = 3,
-                kRadioButton = 4, k3State = 5, kAuto3State = 6, kGroupBox = 7,
-                kAutoRadioButton = 9;
+                kRadioButton = 4, k3State = 5, kAuto3State = 6, kGroupBox = 7, kAutoRadioButton = 9;
 constexpr DWORD kIcon = 0x40, kBitmap = 0x80, kPushLike = 0x1000;
 // Static styles.
 constexpr DWORD kStaticTypeMask = 0x1F, kStaticCenter = 1, kStaticRight = 2, kStaticIcon = 3;
@@ -41,7 +40,17 @@ struct DluRect {
   bool operator==(const DluRect&) const = default;
 };
 
-enum class ControlKind { PushButton, CheckBox, RadioButton, GroupBox, Static, Edit, ComboBox, UpDown, Other };
+enum class ControlKind {
+  PushButton,
+  CheckBox,
+  RadioButton,
+  GroupBox,
+  Static,
+  Edit,
+  ComboBox,
+  UpDown,
+  Other
+};
 
 struct ControlTemplate {
   int id = -1;

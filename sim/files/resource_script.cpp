@@ -24,66 +24,152 @@ struct NamedValue {
 };
 constexpr NamedValue kStyleNames[] = {
     // window styles
-    {"WS_OVERLAPPED", 0x00000000}, {"WS_POPUP", 0x80000000}, {"WS_CHILD", 0x40000000},
-    {"WS_MINIMIZE", 0x20000000}, {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000},
-    {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_CLIPCHILDREN", 0x02000000},
-    {"WS_MAXIMIZE", 0x01000000}, {"WS_CAPTION", 0x00C00000}, {"WS_BORDER", 0x00800000},
-    {"WS_DLGFRAME", 0x00400000}, {"WS_VSCROLL", 0x00200000}, {"WS_HSCROLL", 0x00100000},
-    {"WS_SYSMENU", 0x00080000}, {"WS_THICKFRAME", 0x00040000}, {"WS_GROUP", 0x00020000},
-    {"WS_TABSTOP", 0x00010000}, {"WS_MINIMIZEBOX", 0x00020000}, {"WS_MAXIMIZEBOX", 0x00010000},
+    {"WS_OVERLAPPED", 0x00000000},
+    {"WS_POPUP", 0x80000000},
+    {"WS_CHILD", 0x40000000},
+    {"WS_MINIMIZE", 0x20000000},
+    {"WS_VISIBLE", 0x10000000},
+    {"WS_DISABLED", 0x08000000},
+    {"WS_CLIPSIBLINGS", 0x04000000},
+    {"WS_CLIPCHILDREN", 0x02000000},
+    {"WS_MAXIMIZE", 0x01000000},
+    {"WS_CAPTION", 0x00C00000},
+    {"WS_BORDER", 0x00800000},
+    {"WS_DLGFRAME", 0x00400000},
+    {"WS_VSCROLL", 0x00200000},
+    {"WS_HSCROLL", 0x00100000},
+    {"WS_SYSMENU", 0x00080000},
+    {"WS_THICKFRAME", 0x00040000},
+    {"WS_GROUP", 0x00020000},
+    {"WS_TABSTOP", 0x00010000},
+    {"WS_MINIMIZEBOX", 0x00020000},
+    {"WS_MAXIMIZEBOX", 0x00010000},
     // extended window styles
-    {"WS_EX_DLGMODALFRAME", 0x1}, {"WS_EX_NOPARENTNOTIFY", 0x4}, {"WS_EX_TOPMOST", 0x8},
-    {"WS_EX_ACCEPTFILES", 0x10}, {"WS_EX_TRANSPARENT", 0x20}, {"WS_EX_TOOLWINDOW", 0x80},
-    {"WS_EX_WINDOWEDGE", 0x100}, {"WS_EX_CLIENTEDGE", 0x200}, {"WS_EX_CONTEXTHELP", 0x400},
-    {"WS_EX_RIGHT", 0x1000}, {"WS_EX_STATICEDGE", 0x20000}, {"WS_EX_APPWINDOW", 0x40000},
+    {"WS_EX_DLGMODALFRAME", 0x1},
+    {"WS_EX_NOPARENTNOTIFY", 0x4},
+    {"WS_EX_TOPMOST", 0x8},
+    {"WS_EX_ACCEPTFILES", 0x10},
+    {"WS_EX_TRANSPARENT", 0x20},
+    {"WS_EX_TOOLWINDOW", 0x80},
+    {"WS_EX_WINDOWEDGE", 0x100},
+    {"WS_EX_CLIENTEDGE", 0x200},
+    {"WS_EX_CONTEXTHELP", 0x400},
+    {"WS_EX_RIGHT", 0x1000},
+    {"WS_EX_STATICEDGE", 0x20000},
+    {"WS_EX_APPWINDOW", 0x40000},
     // dialog styles
-    {"DS_ABSALIGN", 0x1}, {"DS_SYSMODAL", 0x2}, {"DS_3DLOOK", 0x4}, {"DS_FIXEDSYS", 0x8},
-    {"DS_NOFAILCREATE", 0x10}, {"DS_LOCALEDIT", 0x20}, {"DS_SETFONT", 0x40},
-    {"DS_MODALFRAME", 0x80}, {"DS_NOIDLEMSG", 0x100}, {"DS_SETFOREGROUND", 0x200},
-    {"DS_CONTROL", 0x400}, {"DS_CENTER", 0x800}, {"DS_CENTERMOUSE", 0x1000},
-    {"DS_CONTEXTHELP", 0x2000}, {"DS_SHELLFONT", 0x48},
+    {"DS_ABSALIGN", 0x1},
+    {"DS_SYSMODAL", 0x2},
+    {"DS_3DLOOK", 0x4},
+    {"DS_FIXEDSYS", 0x8},
+    {"DS_NOFAILCREATE", 0x10},
+    {"DS_LOCALEDIT", 0x20},
+    {"DS_SETFONT", 0x40},
+    {"DS_MODALFRAME", 0x80},
+    {"DS_NOIDLEMSG", 0x100},
+    {"DS_SETFOREGROUND", 0x200},
+    {"DS_CONTROL", 0x400},
+    {"DS_CENTER", 0x800},
+    {"DS_CENTERMOUSE", 0x1000},
+    {"DS_CONTEXTHELP", 0x2000},
+    {"DS_SHELLFONT", 0x48},
     // buttons
-    {"BS_PUSHBUTTON", 0x0}, {"BS_DEFPUSHBUTTON", 0x1}, {"BS_CHECKBOX", 0x2},
-    {"BS_AUTOCHECKBOX", 0x3}, {"BS_RADIOBUTTON", 0x4}, {"BS_3STATE", 0x5},
-    {"BS_AUTO3STATE", 0x6}, {"BS_GROUPBOX", 0x7}, {"BS_USERBUTTON", 0x8},
-    {"BS_AUTORADIOBUTTON", 0x9}, {"BS_OWNERDRAW", 0xB}, {"BS_LEFTTEXT", 0x20},
-    {"BS_RIGHTBUTTON", 0x20}, {"BS_TEXT", 0x0}, {"BS_ICON", 0x40}, {"BS_BITMAP", 0x80},
-    {"BS_LEFT", 0x100}, {"BS_RIGHT", 0x200}, {"BS_CENTER", 0x300}, {"BS_TOP", 0x400},
-    {"BS_BOTTOM", 0x800}, {"BS_VCENTER", 0xC00}, {"BS_PUSHLIKE", 0x1000},
-    {"BS_MULTILINE", 0x2000}, {"BS_NOTIFY", 0x4000}, {"BS_FLAT", 0x8000},
+    {"BS_PUSHBUTTON", 0x0},
+    {"BS_DEFPUSHBUTTON", 0x1},
+    {"BS_CHECKBOX", 0x2},
+    {"BS_AUTOCHECKBOX", 0x3},
+    {"BS_RADIOBUTTON", 0x4},
+    {"BS_3STATE", 0x5},
+    {"BS_AUTO3STATE", 0x6},
+    {"BS_GROUPBOX", 0x7},
+    {"BS_USERBUTTON", 0x8},
+    {"BS_AUTORADIOBUTTON", 0x9},
+    {"BS_OWNERDRAW", 0xB},
+    {"BS_LEFTTEXT", 0x20},
+    {"BS_RIGHTBUTTON", 0x20},
+    {"BS_TEXT", 0x0},
+    {"BS_ICON", 0x40},
+    {"BS_BITMAP", 0x80},
+    {"BS_LEFT", 0x100},
+    {"BS_RIGHT", 0x200},
+    {"BS_CENTER", 0x300},
+    {"BS_TOP", 0x400},
+    {"BS_BOTTOM", 0x800},
+    {"BS_VCENTER", 0xC00},
+    {"BS_PUSHLIKE", 0x1000},
+    {"BS_MULTILINE", 0x2000},
+    {"BS_NOTIFY", 0x4000},
+    {"BS_FLAT", 0x8000},
     // edits
-    {"ES_LEFT", 0x0}, {"ES_CENTER", 0x1}, {"ES_RIGHT", 0x2}, {"ES_MULTILINE", 0x4},
-    {"ES_UPPERCASE", 0x8}, {"ES_LOWERCASE", 0x10}, {"ES_PASSWORD", 0x20},
-    {"ES_AUTOVSCROLL", 0x40}, {"ES_AUTOHSCROLL", 0x80}, {"ES_NOHIDESEL", 0x100},
-    {"ES_OEMCONVERT", 0x400}, {"ES_READONLY", 0x800}, {"ES_WANTRETURN", 0x1000},
+    {"ES_LEFT", 0x0},
+    {"ES_CENTER", 0x1},
+    {"ES_RIGHT", 0x2},
+    {"ES_MULTILINE", 0x4},
+    {"ES_UPPERCASE", 0x8},
+    {"ES_LOWERCASE", 0x10},
+    {"ES_PASSWORD", 0x20},
+    {"ES_AUTOVSCROLL", 0x40},
+    {"ES_AUTOHSCROLL", 0x80},
+    {"ES_NOHIDESEL", 0x100},
+    {"ES_OEMCONVERT", 0x400},
+    {"ES_READONLY", 0x800},
+    {"ES_WANTRETURN", 0x1000},
     {"ES_NUMBER", 0x2000},
     // statics
-    {"SS_LEFT", 0x0}, {"SS_CENTER", 0x1}, {"SS_RIGHT", 0x2}, {"SS_ICON", 0x3},
-    {"SS_BLACKRECT", 0x4}, {"SS_GRAYRECT", 0x5}, {"SS_WHITERECT", 0x6},
-    {"SS_BLACKFRAME", 0x7}, {"SS_GRAYFRAME", 0x8}, {"SS_WHITEFRAME", 0x9},
-    {"SS_SIMPLE", 0xB}, {"SS_LEFTNOWORDWRAP", 0xC}, {"SS_BITMAP", 0xE},
-    {"SS_ETCHEDHORZ", 0x10}, {"SS_ETCHEDVERT", 0x11}, {"SS_ETCHEDFRAME", 0x12},
-    {"SS_NOPREFIX", 0x80}, {"SS_NOTIFY", 0x100}, {"SS_CENTERIMAGE", 0x200},
+    {"SS_LEFT", 0x0},
+    {"SS_CENTER", 0x1},
+    {"SS_RIGHT", 0x2},
+    {"SS_ICON", 0x3},
+    {"SS_BLACKRECT", 0x4},
+    {"SS_GRAYRECT", 0x5},
+    {"SS_WHITERECT", 0x6},
+    {"SS_BLACKFRAME", 0x7},
+    {"SS_GRAYFRAME", 0x8},
+    {"SS_WHITEFRAME", 0x9},
+    {"SS_SIMPLE", 0xB},
+    {"SS_LEFTNOWORDWRAP", 0xC},
+    {"SS_BITMAP", 0xE},
+    {"SS_ETCHEDHORZ", 0x10},
+    {"SS_ETCHEDVERT", 0x11},
+    {"SS_ETCHEDFRAME", 0x12},
+    {"SS_NOPREFIX", 0x80},
+    {"SS_NOTIFY", 0x100},
+    {"SS_CENTERIMAGE", 0x200},
     {"SS_SUNKEN", 0x1000},
     // combo boxes
-    {"CBS_SIMPLE", 0x1}, {"CBS_DROPDOWN", 0x2}, {"CBS_DROPDOWNLIST", 0x3},
-    {"CBS_OWNERDRAWFIXED", 0x10}, {"CBS_OWNERDRAWVARIABLE", 0x20}, {"CBS_AUTOHSCROLL", 0x40},
-    {"CBS_OEMCONVERT", 0x80}, {"CBS_SORT", 0x100}, {"CBS_HASSTRINGS", 0x200},
-    {"CBS_NOINTEGRALHEIGHT", 0x400}, {"CBS_DISABLENOSCROLL", 0x800},
+    {"CBS_SIMPLE", 0x1},
+    {"CBS_DROPDOWN", 0x2},
+    {"CBS_DROPDOWNLIST", 0x3},
+    {"CBS_OWNERDRAWFIXED", 0x10},
+    {"CBS_OWNERDRAWVARIABLE", 0x20},
+    {"CBS_AUTOHSCROLL", 0x40},
+    {"CBS_OEMCONVERT", 0x80},
+    {"CBS_SORT", 0x100},
+    {"CBS_HASSTRINGS", 0x200},
+    {"CBS_NOINTEGRALHEIGHT", 0x400},
+    {"CBS_DISABLENOSCROLL", 0x800},
     // list boxes
-    {"LBS_NOTIFY", 0x1}, {"LBS_SORT", 0x2}, {"LBS_STANDARD", 0xA00003},
+    {"LBS_NOTIFY", 0x1},
+    {"LBS_SORT", 0x2},
+    {"LBS_STANDARD", 0xA00003},
     // up-down controls
-    {"UDS_WRAP", 0x1}, {"UDS_SETBUDDYINT", 0x2}, {"UDS_ALIGNRIGHT", 0x4},
-    {"UDS_ALIGNLEFT", 0x8}, {"UDS_AUTOBUDDY", 0x10}, {"UDS_ARROWKEYS", 0x20},
-    {"UDS_HORZ", 0x40}, {"UDS_NOTHOUSANDS", 0x80}, {"UDS_HOTTRACK", 0x100},
+    {"UDS_WRAP", 0x1},
+    {"UDS_SETBUDDYINT", 0x2},
+    {"UDS_ALIGNRIGHT", 0x4},
+    {"UDS_ALIGNLEFT", 0x8},
+    {"UDS_AUTOBUDDY", 0x10},
+    {"UDS_ARROWKEYS", 0x20},
+    {"UDS_HORZ", 0x40},
+    {"UDS_NOTHOUSANDS", 0x80},
+    {"UDS_HOTTRACK", 0x100},
     // scroll bars
-    {"SBS_HORZ", 0x0}, {"SBS_VERT", 0x1},
+    {"SBS_HORZ", 0x0},
+    {"SBS_VERT", 0x1},
 };
 
 // Memory flags of old scripts, accepted and without effect.
-constexpr const char* kMemoryFlags[] = {"DISCARDABLE", "MOVEABLE", "PURE",   "IMPURE",
-                                        "PRELOAD",     "LOADONCALL", "FIXED", "SHARED",
-                                        "NONSHARED"};
+constexpr const char* kMemoryFlags[] = {"DISCARDABLE", "MOVEABLE", "PURE",   "IMPURE",   "PRELOAD",
+                                        "LOADONCALL",  "FIXED",    "SHARED", "NONSHARED"};
 
 std::optional<DWORD> StyleValue(std::string_view name) {
   for (const NamedValue& s : kStyleNames) {
@@ -160,8 +246,8 @@ class Lexer {
     if (c == '#' && firstOnLine) return ScanDirective(t);
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       t.kind = Token::Ident;
-      while (!AtEnd() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) ||
-                          text_[pos_] == '_')) {
+      while (!AtEnd() &&
+             (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) {
         t.text += text_[pos_++];
       }
       return t;
@@ -204,8 +290,8 @@ class Lexer {
       digits += text_[pos_++];
     }
     // Type suffixes (L, U) mean nothing here.
-    while (!AtEnd() && (text_[pos_] == 'L' || text_[pos_] == 'l' || text_[pos_] == 'U' ||
-                        text_[pos_] == 'u')) {
+    while (!AtEnd() &&
+           (text_[pos_] == 'L' || text_[pos_] == 'l' || text_[pos_] == 'U' || text_[pos_] == 'u')) {
       ++pos_;
     }
     if (!AtEnd() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) {
@@ -305,8 +391,8 @@ constexpr StatementDef kStatements[] = {
 };
 
 // Window classes that a CONTROL statement may name without quotes.
-constexpr const char* kClassKeywords[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar",
-                                          "ComboBox"};
+constexpr const char* kClassKeywords[] = {"Button",  "Edit",      "Static",
+                                          "ListBox", "ScrollBar", "ComboBox"};
 
 class Parser {
  public:
@@ -449,7 +535,8 @@ class Parser {
 
   int Coordinate(const std::string& what) {
     const long v = Number(what);
-    if (v < -32768 || v > 32767) Fail(lex_.Peek().line, fmt::format("{} {} is out of range", what, v));
+    if (v < -32768 || v > 32767)
+      Fail(lex_.Peek().line, fmt::format("{} {} is out of range", what, v));
     return static_cast<int>(v);
   }
 
@@ -472,7 +559,8 @@ class Parser {
       if (auto s = out_.symbols.find(t.text); s != out_.symbols.end()) {
         return {static_cast<int>(s->second), t.text};
       }
-      Fail(t.line, fmt::format("unknown {} '{}' (not defined by an included header)", what, t.text));
+      Fail(t.line,
+           fmt::format("unknown {} '{}' (not defined by an included header)", what, t.text));
     }
     if (IsPunct(t, '-')) {
       Token n = lex_.Next();
@@ -499,7 +587,8 @@ class Parser {
     }
     if (type.kind == Token::Ident) {
       Fail(type.line, fmt::format("resource type '{}' is not supported (ICON, BITMAP, DIALOGEX, "
-                                  "DIALOG)", type.text));
+                                  "DIALOG)",
+                                  type.text));
     }
     Fail(type.line, fmt::format("missing the resource type after resource {}", id));
   }
@@ -517,7 +606,8 @@ class Parser {
     const std::string name = String(fmt::format("the {} file name", kind));
     std::vector<ImageResource>& list = icon ? out_.icons : out_.bitmaps;
     for (const ImageResource& r : list) {
-      if (r.id == id) Fail(line, fmt::format("{} {} is defined twice (first at line {})", kind, id, r.line));
+      if (r.id == id)
+        Fail(line, fmt::format("{} {} is defined twice (first at line {})", kind, id, r.line));
     }
     std::optional<std::filesystem::path> file = FindFileNoCase(baseDir_, name);
     if (!file) Fail(line, fmt::format("{} file '{}' not found", kind, name));
@@ -558,14 +648,15 @@ class Parser {
         dlg.caption = String("the caption");
       } else if (IsWord(t, "FONT")) {
         dlg.font = Font(dlg.extended);
-      } else if (IsWord(t, "LANGUAGE") || IsWord(t, "CHARACTERISTICS") ||
-                 IsWord(t, "VERSION") || IsWord(t, "MENU") || IsWord(t, "CLASS")) {
+      } else if (IsWord(t, "LANGUAGE") || IsWord(t, "CHARACTERISTICS") || IsWord(t, "VERSION") ||
+                 IsWord(t, "MENU") || IsWord(t, "CLASS")) {
         SkipLine(t.line);
       } else if (t.kind == Token::Directive) {
         Directive(t);
       } else {
         Fail(t.line, fmt::format("expected BEGIN or a dialog option (STYLE, EXSTYLE, CAPTION, "
-                                 "FONT), found {}", Shown(t)));
+                                 "FONT), found {}",
+                                 Shown(t)));
       }
     }
     dlg.style = styleBits.Over(0);
@@ -575,7 +666,8 @@ class Parser {
   DialogFont Font(bool extended) {
     DialogFont f;
     const long size = Number("the font size");
-    if (size <= 0 || size > 72) Fail(lex_.Peek().line, fmt::format("font size {} is out of range", size));
+    if (size <= 0 || size > 72)
+      Fail(lex_.Peek().line, fmt::format("font size {} is out of range", size));
     f.pointSize = static_cast<int>(size);
     Expect(',', "the font size");
     f.face = String("the font name");
@@ -668,7 +760,8 @@ class Parser {
       for (const char* k : kClassKeywords) {
         if (IsWord(cls, k)) c.className = k;
       }
-      if (c.className.empty()) Fail(cls.line, fmt::format("missing the window class (found {})", Shown(cls)));
+      if (c.className.empty())
+        Fail(cls.line, fmt::format("missing the window class (found {})", Shown(cls)));
     }
     Expect(',', "the window class");
     const StyleBits bits = Style("the control's style");

@@ -1,8 +1,9 @@
 // VESSEL::GetManualControlLevel: the operator's manual attitude controls reach only the
 // vessel with the input focus.
+#include "sim/input/input.h"
+
 #include "host/vessel.h"
 #include "sim/engine/world.h"
-#include "sim/input/input.h"
 #include "sim/world/vessel.h"
 
 double VESSEL::GetManualControlLevel(THGROUP_TYPE thgt, DWORD mode, DWORD device) const {

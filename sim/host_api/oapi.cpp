@@ -1,15 +1,16 @@
 // The oapi functions about vessels, focus, time, scenario files and the camera. Each acts
 // on the current world; a stale handle or no world gives 0 / null and changes nothing.
+#include "host/oapi.h"
+
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
-#include "host/oapi.h"
 #include "host/vessel.h"
-#include "sim/host_api/host_extras.h"
-#include "sim/files/scenario_stream.h"
-#include "sim/world/vessel.h"
 #include "sim/engine/world.h"
+#include "sim/files/scenario_stream.h"
+#include "sim/host_api/host_extras.h"
+#include "sim/world/vessel.h"
 
 namespace {
 
@@ -123,5 +124,5 @@ void oapiCameraGlobalDir(VECTOR3* gdir) {
   sim::World* w = CurrentWorld();
   sim::Vessel* f = w ? w->Focus() : nullptr;
   *gdir = f ? mul(f->Rotation(), TurnedView(f->Camera().direction, w->GetViewTurn()))
-             : VECTOR3{0, 0, 1};
+            : VECTOR3{0, 0, 1};
 }

@@ -1,11 +1,12 @@
 // The VESSEL methods: each resolves the vessel's handle in the current world and does
 // nothing (or returns 0 / null / "") when the handle is stale or there is no world.
+#include "host/vessel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "host/oapi.h"
-#include "host/vessel.h"
 #include "sim/engine/scenario_io.h"
 #include "sim/engine/world.h"
 #include "sim/files/scenario_stream.h"

@@ -6,12 +6,12 @@
 
 #include "host/oapi.h"
 #include "host/vessel.h"
+#include "sim/engine/world.h"
 #include "sim/host_api/host_extras.h"
 #include "sim/visual/mesh_cache.h"
-#include "sim/world/vessel.h"
 #include "sim/visual/vessel_visual.h"
 #include "sim/visual/visual_mesh_handles.h"
-#include "sim/engine/world.h"
+#include "sim/world/vessel.h"
 
 namespace {
 
@@ -94,8 +94,7 @@ UINT VESSEL::GetMeshCount() const {
 
 MESHHANDLE VESSEL::GetMesh(VISHANDLE vis, UINT idx) const {
   sim::VesselVisual* own = VisualOf(hVessel_);
-  if (!own || !own->IsRendered() || !vis || vis != own->Handle() || !own->View(idx))
-    return nullptr;
+  if (!own || !own->IsRendered() || !vis || vis != own->Handle() || !own->View(idx)) return nullptr;
   if (MESHHANDLE h = own->MeshHandle(idx)) return h;
   const MESHHANDLE h = sim::World::Current()->MeshHandles().Add(*own, idx);
   own->SetMeshHandle(idx, h);

@@ -1,12 +1,13 @@
 // The Win32 calls and the dialog functions of the plug-in interface, on the current
 // world's window service. Without a world every call is ignored and reports failure.
+#include "host/win32.h"
+
 #include <cstring>
 
 #include "host/oapi.h"
-#include "host/win32.h"
+#include "sim/engine/world.h"
 #include "sim/host_api/host_extras.h"
 #include "sim/windows/window_service.h"
-#include "sim/engine/world.h"
 
 namespace {
 

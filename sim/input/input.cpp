@@ -87,9 +87,8 @@ void Input::RecordImmediate(std::string script, double now) {
 void Input::SetThrusterLevel(const std::string& vessel, int index, double level, double seconds,
                              double now) {
   thrusts_.push_back({vessel, index, level, now + seconds, false});
-  record_.push_back(
-      {now, fmt::format("thrust {} {} {} {}", ScriptName(vessel), index, Seconds(level),
-                        Seconds(seconds))});
+  record_.push_back({now, fmt::format("thrust {} {} {} {}", ScriptName(vessel), index,
+                                      Seconds(level), Seconds(seconds))});
 }
 
 void Input::ScheduleAction(double at, std::function<void(World&)> action) {

@@ -200,9 +200,10 @@ class LineParser {
       NoMore(rest);
       return e;
     }
-    Fail(fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print, delete, create, "
-                     "hud, view, mfd, dialog, editor, thrust)",
-                     Shown(verbWord)));
+    Fail(
+        fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print, delete, create, "
+                    "hud, view, mfd, dialog, editor, thrust)",
+                    Shown(verbWord)));
   }
 
   // "hud on", "hud off", "hud png FILE".
@@ -257,7 +258,8 @@ class LineParser {
     }
     e.index = static_cast<int>(index);
     e.level = Number(NextWord(rest), "level");
-    if (e.level < 0 || e.level > 1) Fail(fmt::format("thruster level {:g} outside 0 to 1", e.level));
+    if (e.level < 0 || e.level > 1)
+      Fail(fmt::format("thruster level {:g} outside 0 to 1", e.level));
     e.seconds = Duration(NextWord(rest));
     return e;
   }
@@ -277,9 +279,9 @@ class LineParser {
       DialogVerb verb;
     };
     static constexpr Verb kVerbs[] = {
-        {"click", DialogVerb::Click}, {"hold", DialogVerb::Hold},     {"tick", DialogVerb::Tick},
+        {"click", DialogVerb::Click},   {"hold", DialogVerb::Hold},     {"tick", DialogVerb::Tick},
         {"untick", DialogVerb::Untick}, {"select", DialogVerb::Select}, {"type", DialogVerb::Type},
-        {"spin", DialogVerb::Spin},   {"png", DialogVerb::Picture}};
+        {"spin", DialogVerb::Spin},     {"png", DialogVerb::Picture}};
     const Verb* found = nullptr;
     for (const Verb& v : kVerbs) {
       if (action == v.name) found = &v;
@@ -367,8 +369,8 @@ bool TakesFreeText(std::string_view verb, std::string_view rest) {
   const std::string v = ToLower(verb);
   if (v == "print") return true;
   if (v != "dialog" && v != "editor") return false;
-  NextWord(rest);                       // vessel
-  if (v == "editor") NextWord(rest);    // page
+  NextWord(rest);                     // vessel
+  if (v == "editor") NextWord(rest);  // page
   const std::string action = ToLower(NextWord(rest));
   return action == "select" || action == "type";
 }

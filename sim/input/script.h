@@ -111,21 +111,20 @@ struct MfdEvent {
 enum class DialogVerb { Click, Hold, Tick, Untick, Select, Type, Spin, Picture };
 struct DialogActionEvent {
   std::string vessel;
-  std::string page;     // empty: the control dialog; else an editor page, by name or number
+  std::string page;  // empty: the control dialog; else an editor page, by name or number
   DialogVerb verb = DialogVerb::Click;
-  std::string control;  // as written: a number or a name
-  double seconds = 0;   // Hold
-  std::string text;     // Select: the item; Type: the text; Spin: "up" or "down"
+  std::string control;         // as written: a number or a name
+  double seconds = 0;          // Hold
+  std::string text;            // Select: the item; Type: the text; Spin: "up" or "down"
   std::filesystem::path file;  // Picture, relative to the current directory
 
   // The script line (without the time) that gives this action again.
   std::string Script() const;
 };
 
-using ScriptAction = std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent,
-                                  SaveEvent, PrintEvent, DeleteEvent, CreateEvent, HudEvent,
-                                  HudPictureEvent, ViewEvent, MfdEvent, DialogActionEvent,
-                                  ThrustEvent>;
+using ScriptAction = std::variant<KeyPressEvent, KeyHoldEvent, ManualEvent, FocusEvent, SaveEvent,
+                                  PrintEvent, DeleteEvent, CreateEvent, HudEvent, HudPictureEvent,
+                                  ViewEvent, MfdEvent, DialogActionEvent, ThrustEvent>;
 
 struct ScriptEvent {
   double time = 0;  // s of simulation time

@@ -117,16 +117,18 @@ bool PlayInputEvent(World& world, const Script& script, const ScriptEvent& e) {
           input.SetThrusterLevel(v->Name(), a.index, a.level, a.seconds, now);
         } else if constexpr (std::is_same_v<T, HudEvent>) {
           const bool on = a.on;
-          input.QueueAction(on ? "hud on" : "hud off", [on](World& w) { w.Hud().Show(on); }, now);
+          input.QueueAction(
+              on ? "hud on" : "hud off", [on](World& w) { w.Hud().Show(on); }, now);
         } else if constexpr (std::is_same_v<T, ViewEvent>) {
           const World::ViewTurn turn{a.azimuthDeg, a.elevationDeg};
-          input.QueueAction(fmt::format("view {:g} {:g}", turn.azimuthDeg, turn.elevationDeg),
-                            [turn](World& w) { w.SetViewTurn(turn); }, now);
+          input.QueueAction(
+              fmt::format("view {:g} {:g}", turn.azimuthDeg, turn.elevationDeg),
+              [turn](World& w) { w.SetViewTurn(turn); }, now);
         } else if constexpr (std::is_same_v<T, MfdEvent>) {
           const int display = a.mfd, mode = a.mode;
-          input.QueueAction(fmt::format("mfd {} {}", display == MFD_LEFT ? "left" : "right", mode),
-                            [display, mode](World& w) { w.Hud().Tools().OpenMfd(mode, display); },
-                            now);
+          input.QueueAction(
+              fmt::format("mfd {} {}", display == MFD_LEFT ? "left" : "right", mode),
+              [display, mode](World& w) { w.Hud().Tools().OpenMfd(mode, display); }, now);
         } else if constexpr (std::is_same_v<T, DialogActionEvent>) {
           QueueDialogAction(world, a, now, fmt::format("{}:{}", script.file, e.line));
         } else {

@@ -2,9 +2,10 @@
 // run a script on the stand-in alone share.
 //
 // Keys, holds, manual levels and focus changes are queued as input and reach the focus
-// vessel with the next frame; a thruster's level set by thrust acts from the next frame. Vessels are created and deleted at once, between frames, so
-// that a save at the same time already sees them created or gone. Every one of these goes
-// into the input record, so a recorded run plays back the same.
+// vessel with the next frame; a thruster's level set by thrust acts from the next frame. Vessels
+// are created and deleted at once, between frames, so that a save at the same time already sees
+// them created or gone. Every one of these goes into the input record, so a recorded run plays back
+// the same.
 #pragma once
 
 #include <string>

@@ -8,8 +8,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <numbers>
+#include <sstream>
 
 #include "sim/base/diagnostics.h"
 #include "sim/base/file_io.h"
@@ -24,7 +24,7 @@ namespace {
 struct Rgb {
   double r, g, b;
 };
-constexpr Rgb kFace{0.831, 0.816, 0.784};       // button face
+constexpr Rgb kFace{0.831, 0.816, 0.784};        // button face
 constexpr Rgb kHighlight{1, 1, 1};               // lit edges
 constexpr Rgb kShadow{0.502, 0.502, 0.502};      // shaded edges, grey text
 constexpr Rgb kDarkShadow{0.251, 0.251, 0.251};  // outer shaded edges
@@ -34,10 +34,10 @@ constexpr Rgb kCaptionLeft{0.039, 0.141, 0.416}, kCaptionRight{0.651, 0.792, 0.9
 
 constexpr const char* kFontFace = "DejaVu Sans";  // stands in for the template's font
 constexpr double kDpi = 96.0;
-constexpr int kFrame = 3;                 // pixels of a modal frame
-constexpr int kToolCaption = 16;          // pixels of a tool window's caption bar
-constexpr int kCheckSize = 13;            // pixels of a check box's box
-constexpr int kComboFieldExtra = 8;       // pixels a drop-down list's field adds to a text line
+constexpr int kFrame = 3;            // pixels of a modal frame
+constexpr int kToolCaption = 16;     // pixels of a tool window's caption bar
+constexpr int kCheckSize = 13;       // pixels of a check box's box
+constexpr int kComboFieldExtra = 8;  // pixels a drop-down list's field adds to a text line
 constexpr int kIconSize = 16;
 
 void SetColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
@@ -112,7 +112,8 @@ class Painter {
   // Two-pixel three-dimensional edge: raised (lit top-left) or sunken.
   void Edge(const PixelRect& r, bool raised) {
     const double x0 = r.x, y0 = r.y, x1 = r.x + r.w - 1, y1 = r.y + r.h - 1;
-    const Rgb outerLit = raised ? kHighlight : kShadow, outerDark = raised ? kDarkShadow : kHighlight;
+    const Rgb outerLit = raised ? kHighlight : kShadow,
+              outerDark = raised ? kDarkShadow : kHighlight;
     const Rgb innerLit = raised ? kFace : kDarkShadow, innerDark = raised ? kShadow : kFace;
     Line(x0, y0, x1, y0, outerLit);
     Line(x0, y0, x0, y1, outerLit);
@@ -125,7 +126,8 @@ class Painter {
   }
 
   // Text at a baseline; greyed text is embossed as the platform draws it.
-  void Text(double x, double baseline, const std::string& s, bool enabled, const Rgb& colour = kText) {
+  void Text(double x, double baseline, const std::string& s, bool enabled,
+            const Rgb& colour = kText) {
     if (!enabled) {
       SetColour(cr_, kHighlight);
       cairo_move_to(cr_, x + 1, baseline + 1);
@@ -281,7 +283,9 @@ class DialogPicture {
     p.SetFont(false);
   }
 
-  PixelRect RectOf(const ControlView& c) const { return units_.Of(c.form->rect, originX_, originY_); }
+  PixelRect RectOf(const ControlView& c) const {
+    return units_.Of(c.form->rect, originX_, originY_);
+  }
 
   const RgbaImage* ImageOf(std::uintptr_t handle) {
     const ImageResource* res = windows_.ImageOf(handle);
@@ -289,7 +293,8 @@ class DialogPicture {
     auto it = images_.find(res->file.string());
     if (it == images_.end()) {
       const std::string ext = res->file.extension().string();
-      RgbaImage img = (ext == ".bmp" || ext == ".BMP") ? ReadBitmapFile(res->file) : ReadIconFile(res->file);
+      RgbaImage img =
+          (ext == ".bmp" || ext == ".BMP") ? ReadBitmapFile(res->file) : ReadIconFile(res->file);
       it = images_.emplace(res->file.string(), std::move(img)).first;
     }
     return &it->second;
@@ -415,9 +420,9 @@ class DialogPicture {
     double baseline = r.y + p.Ascent();
     for (const std::string& line : WrapLines(p, c.text, r.w)) {
       const double tw = p.TextWidth(line);
-      const double x = align == style::kStaticCenter ? r.x + (r.w - tw) / 2
+      const double x = align == style::kStaticCenter  ? r.x + (r.w - tw) / 2
                        : align == style::kStaticRight ? r.x + r.w - tw
-                                                       : r.x;
+                                                      : r.x;
       p.Text(x, baseline, line, c.enabled);
       baseline += p.LineHeight();
     }
@@ -449,8 +454,9 @@ class DialogPicture {
   void Combo(Painter& p, const ControlView& c) {
     PixelRect r = RectOf(c);
     r.h = std::min(r.h, std::round(p.LineHeight()) + kComboFieldExtra);  // the closed list
-    const std::string shown =
-        c.selection >= 0 && c.selection < static_cast<int>(c.items.size()) ? c.items[c.selection] : "";
+    const std::string shown = c.selection >= 0 && c.selection < static_cast<int>(c.items.size())
+                                  ? c.items[c.selection]
+                                  : "";
     const double buttonW = std::min(16.0, r.w / 2);
     Field(p, {r.x, r.y, r.w, r.h}, shown, c.enabled);
     const PixelRect button{r.x + r.w - buttonW - 2, r.y + 2, buttonW, r.h - 4};
@@ -483,7 +489,8 @@ std::string RenderDialogPng(const WindowService& windows, HWND dialog) {
   return DialogPicture(windows, dialog).Png();
 }
 
-void WriteDialogPicture(const WindowService& windows, HWND dialog, const std::filesystem::path& file) {
+void WriteDialogPicture(const WindowService& windows, HWND dialog,
+                        const std::filesystem::path& file) {
   const std::string png = RenderDialogPng(windows, dialog);
   if (png.empty()) throw InputError({file.string(), 0, "cannot draw: the dialog is not open"});
   WriteFileAtomically(file, png);

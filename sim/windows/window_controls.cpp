@@ -147,7 +147,8 @@ void WindowService::CheckRadio(HWND control) {
   while (end != all.end() && !Get(*end)->controlForm->Has(style::kGroup)) ++end;
   for (auto it = begin; it != end; ++it) {
     WindowRecord* w = Get(*it);
-    if (w->Kind_() == ControlKind::RadioButton) w->check = *it == control ? BST_CHECKED : BST_UNCHECKED;
+    if (w->Kind_() == ControlKind::RadioButton)
+      w->check = *it == control ? BST_CHECKED : BST_UNCHECKED;
   }
 }
 
@@ -164,8 +165,10 @@ InputResult WindowService::Release(HWND control) {
     if (c->Kind_() == ControlKind::RadioButton) {
       CheckRadio(control);
     } else {
-      const bool threeState = (c->controlForm->style & style::kButtonTypeMask) == style::kAuto3State;
-      c->check = threeState ? (c->check + 1) % 3 : (c->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+      const bool threeState =
+          (c->controlForm->style & style::kButtonTypeMask) == style::kAuto3State;
+      c->check =
+          threeState ? (c->check + 1) % 3 : (c->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
     }
   }
   Notify(control, BN_CLICKED);
@@ -211,11 +214,12 @@ InputResult WindowService::Spin(HWND updown, bool up) {
   nm.iPos = c->spinPos;
   nm.iDelta = up ? towardMax : -towardMax;
   const int id = c->controlId;
-  const LRESULT refused = Send(c->parent, WM_NOTIFY, static_cast<WPARAM>(id),
-                               reinterpret_cast<LPARAM>(&nm));
+  const LRESULT refused =
+      Send(c->parent, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&nm));
   if (WindowRecord* still = Get(updown); still && !refused) {
-    still->spinPos = std::clamp(still->spinPos + nm.iDelta, std::min(still->spinMin, still->spinMax),
-                                std::max(still->spinMin, still->spinMax));
+    still->spinPos =
+        std::clamp(still->spinPos + nm.iDelta, std::min(still->spinMin, still->spinMax),
+                   std::max(still->spinMin, still->spinMax));
   }
   return InputResult::Done;
 }

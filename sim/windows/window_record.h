@@ -36,16 +36,14 @@ struct WindowRecord {
   LPARAM image = 0;
   std::vector<std::string> items;
   int selection = CB_ERR;
-  size_t textLimit = 30000;  // characters the operator may type into an edit
+  size_t textLimit = 30000;                     // characters the operator may type into an edit
   int spinMin = 100, spinMax = 0, spinPos = 0;  // the platform's default range runs down
   // every window
   std::string text;
   bool enabled = true;
   bool visible = true;
 
-  ControlKind Kind_() const {
-    return controlForm ? controlForm->Kind() : ControlKind::Other;
-  }
+  ControlKind Kind_() const { return controlForm ? controlForm->Kind() : ControlKind::Other; }
 };
 
 }  // namespace sim

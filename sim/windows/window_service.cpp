@@ -280,7 +280,8 @@ std::vector<ControlView> WindowService::Controls(HWND dialog) const {
 
 // ---- messages --------------------------------------------------------------------
 
-void WindowService::Record(HWND w, const WindowRecord& window, UINT msg, WPARAM wParam, LPARAM lParam) {
+void WindowService::Record(HWND w, const WindowRecord& window, UINT msg, WPARAM wParam,
+                           LPARAM lParam) {
   WindowMessage m;
   m.simt = now_;
   m.window = w;

@@ -55,7 +55,7 @@ struct DialogEvent {
 
 struct BeepEvent {
   double simt = 0;
-  UINT type = 0;  // as given to MessageBeep
+  UINT type = 0;          // as given to MessageBeep
   HWND dialog = nullptr;  // the dialog whose message was being handled, if any
   // The texts of that dialog's edits when it beeped (by control index in template order):
   // the value it is answering, before the dialog shows what it made of it.
@@ -237,6 +237,5 @@ class WindowService {
   double now_ = 0;
   std::uint64_t openCounter_ = 0;
 };
-
 
 }  // namespace sim

@@ -69,8 +69,8 @@ struct FlightStatus {
 
 // Generic scenario state that the stand-in does not simulate but writes back.
 struct GenericState {
-  std::optional<int> rcsMode, afcMode;    // RCSMODE, AFCMODE when read or set
-  std::vector<std::string> keptLines;     // lines of a generic vessel not understood
+  std::optional<int> rcsMode, afcMode;  // RCSMODE, AFCMODE when read or set
+  std::vector<std::string> keptLines;   // lines of a generic vessel not understood
 };
 
 class Vessel {

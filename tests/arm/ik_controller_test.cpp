@@ -1,9 +1,9 @@
 // Target-point control on a real arm: the pose comes from the stand-in's animation engine
 // (the tracked points), the controller's outputs are read straight after its Step.
 #include <gtest/gtest.h>
-#include <numbers>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "base/vecmat.h"

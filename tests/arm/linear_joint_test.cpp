@@ -1,11 +1,11 @@
 // Rail platform travel on a bare joint (no vessel): rate control, park motion, path
 // changes, scale constants and the scenario line.
+#include "arm/linear_joint.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-#include "arm/linear_joint.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Rotary joint motion on a bare joint (no vessel): rate control, travel rule, stow
 // motion and the scenario line. What the joint tells the arm is checked in the arm tests.
+#include "arm/rotary_joint.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-#include "arm/rotary_joint.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Recognising the arm's scenario keys and scanning their numbers.
+#include "base/scenario_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "base/scenario_scan.h"
 
 using scenario::MatchesKey;
 using scenario::ScanDoubles;
@@ -91,11 +91,9 @@ TEST(ScenarioScan, TextIsTheRestOfTheLineTrimmedAndCutToTheBuffer) {
     bool stored;
     const char* expected;  // with a buffer of 8 characters
   } cases[] = {
-      {" MY STATION", true, "MY STAT"},   {" Core", true, "Core"},
-      {"\tCore  \r\n", true, "Core"},     {"  a  b  ", true, "a  b"},
-      {" ISS A", true, "ISS A"},          {" 1234567 9", true, "1234567"},
-      {" 123456 89", true, "123456"},     {"", false, "kept"},
-      {"  \t \r", false, "kept"},
+      {" MY STATION", true, "MY STAT"}, {" Core", true, "Core"},   {"\tCore  \r\n", true, "Core"},
+      {"  a  b  ", true, "a  b"},       {" ISS A", true, "ISS A"}, {" 1234567 9", true, "1234567"},
+      {" 123456 89", true, "123456"},   {"", false, "kept"},       {"  \t \r", false, "kept"},
   };
   for (const Case& c : cases) {
     char buffer[8] = "kept";

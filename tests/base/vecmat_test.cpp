@@ -2,9 +2,9 @@
 #include "base/vecmat.h"
 
 #include <gtest/gtest.h>
-#include <numbers>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "resources/resource_ids.h"
 #include "sim/host_api/host_extras.h"
-#include "sim/world/vessel.h"
 #include "sim/windows/window_service.h"
+#include "sim/world/vessel.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {
@@ -47,10 +47,11 @@ TEST(ControlDialog, OpensWithTheArmsNameImagesAndState) {
   EXPECT_EQ(d.W().Text(d.Dlg()), "Arm controls");
   const struct {
     int control, image;
-  } images[] = {{IDC_CAMERA_ROOT, 105},        {IDC_PLATFORM_FORWARD, 107}, {IDC_TARGET_REACH_IN, 108},
-                {IDC_TARGET_AZIMUTH_MINUS, 109}, {IDC_ROOT_INCREASE, 110},    {IDC_WRIST_V_INCREASE, 111},
-                {IDC_TARGET_ELEVATION_PLUS, 112}, {IDC_WRIST_V_DECREASE, 113}, {IDC_SHOULDER_DECREASE, 114},
-                {IDC_JOYSTICK_TARGET, 115},    {IDC_GRAPPLE_CLOSEST, 117},  {IDC_PARK, 116}};
+  } images[] = {
+      {IDC_CAMERA_ROOT, 105},           {IDC_PLATFORM_FORWARD, 107}, {IDC_TARGET_REACH_IN, 108},
+      {IDC_TARGET_AZIMUTH_MINUS, 109},  {IDC_ROOT_INCREASE, 110},    {IDC_WRIST_V_INCREASE, 111},
+      {IDC_TARGET_ELEVATION_PLUS, 112}, {IDC_WRIST_V_DECREASE, 113}, {IDC_SHOULDER_DECREASE, 114},
+      {IDC_JOYSTICK_TARGET, 115},       {IDC_GRAPPLE_CLOSEST, 117},  {IDC_PARK, 116}};
   for (const auto& i : images) {
     const LRESULT handle = d.W().Send(d.C(i.control), BM_GETIMAGE, 0, 0);
     const sim::ImageResource* image = d.W().ImageOf(static_cast<std::uintptr_t>(handle));
@@ -176,13 +177,21 @@ TEST(ControlDialog, TheEnableRuleFollowsStatusModeAndSubMode) {
       {"stowed, target point", "", nullptr, {false, true, true, true, false, false}},
       {"stowed, shoulder", "JOYSTICK_STATUS 1\n", nullptr, {true, true, false, true, false, false}},
       {"on-line, target point", "MAIN_STATUS 2\n", nullptr, {false, true, true, true, true, true}},
-      {"on-line, wrist", "MAIN_STATUS 2\nJOYSTICK_STATUS 3\n", nullptr,
+      {"on-line, wrist",
+       "MAIN_STATUS 2\nJOYSTICK_STATUS 3\n",
+       nullptr,
        {true, true, false, true, true, true}},
-      {"grapple closest object", "MAIN_STATUS 2\n", [](VEXA& a) { a.GrappleClosestObject(); },
+      {"grapple closest object",
+       "MAIN_STATUS 2\n",
+       [](VEXA& a) { a.GrappleClosestObject(); },
        {false, false, false, true, true, true}},
-      {"stowing", "MAIN_STATUS 2\nJOYSTICK_STATUS 1\n", [](VEXA& a) { a.StowArm(); },
+      {"stowing",
+       "MAIN_STATUS 2\nJOYSTICK_STATUS 1\n",
+       [](VEXA& a) { a.StowArm(); },
        {false, false, false, false, false, false}},
-      {"stowing in target point mode", "MAIN_STATUS 2\n", [](VEXA& a) { a.StowArm(); },
+      {"stowing in target point mode",
+       "MAIN_STATUS 2\n",
+       [](VEXA& a) { a.StowArm(); },
        {false, false, false, false, false, false}},
   };
   for (const Case& c : cases) {
@@ -194,8 +203,9 @@ TEST(ControlDialog, TheEnableRuleFollowsStatusModeAndSubMode) {
     }
     EXPECT_EQ(d.On(IDC_WRIST_R_INCREASE), c.expect.roll);
     EXPECT_EQ(d.On(IDC_WRIST_R_DECREASE), c.expect.roll);
-    for (int id : {IDC_TARGET_REACH_OUT, IDC_TARGET_REACH_IN, IDC_TARGET_AZIMUTH_PLUS,
-                   IDC_TARGET_AZIMUTH_MINUS, IDC_TARGET_ELEVATION_PLUS, IDC_TARGET_ELEVATION_MINUS}) {
+    for (int id :
+         {IDC_TARGET_REACH_OUT, IDC_TARGET_REACH_IN, IDC_TARGET_AZIMUTH_PLUS,
+          IDC_TARGET_AZIMUTH_MINUS, IDC_TARGET_ELEVATION_PLUS, IDC_TARGET_ELEVATION_MINUS}) {
       EXPECT_EQ(d.On(id), c.expect.target) << id;
     }
     EXPECT_EQ(d.On(IDC_GRAPPLE_CLOSEST), c.expect.crosshair);

@@ -1,5 +1,7 @@
 // The scenario editor's two pages, opened by the stand-in's editor for an arm vessel and
 // used as an operator uses them.
+#include "sim/engine/editor_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 
 #include "resources/resource_ids.h"
 #include "sim/windows/window_service.h"
-#include "sim/engine/editor_pages.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {
@@ -24,7 +25,8 @@ class PageWorld {
     Open(page);
   }
   static std::string Scenario(const std::string& lines) {
-    std::string text = ArmScenario({{"Arm", "CORE_NAME Core\n" + lines}, {"Arm2", "CORE_NAME Core\n"}});
+    std::string text =
+        ArmScenario({{"Arm", "CORE_NAME Core\n" + lines}, {"Arm2", "CORE_NAME Core\n"}});
     const std::string tug =
         "Other:Tug\n  STATUS Orbiting Earth\n  RPOS 7000100.000 0.000 0.000\n"
         "  RVEL 0.0000 0.0000 0.0000\n  AROT 0.000 0.000 0.000\nEND\n";
@@ -45,7 +47,9 @@ class PageWorld {
   std::vector<std::string> Items(int id) { return W().ListItems(C(id)); }
   int Selection(int id) { return static_cast<int>(W().Send(C(id), CB_GETCURSEL, 0, 0)); }
   bool Ticked(int id) { return W().CheckState(C(id)) == BST_CHECKED; }
-  void Type(int id, const std::string& text) { ASSERT_EQ(W().Type(C(id), text), sim::InputResult::Done); }
+  void Type(int id, const std::string& text) {
+    ASSERT_EQ(W().Type(C(id), text), sim::InputResult::Done);
+  }
   void Click(int id) { ASSERT_EQ(W().Click(C(id)), sim::InputResult::Done) << id; }
   void Spin(int id, bool up) { ASSERT_EQ(W().Spin(C(id), up), sim::InputResult::Done) << id; }
   void Select(int id, const std::string& item) {
@@ -73,9 +77,10 @@ TEST(VisualSettingsPage, OpensWithWhatTheArmHolds) {
   EXPECT_EQ(p.Items(IDC_VIS_CORE_LIST), (std::vector<std::string>{kNone, "Core", "Other"}))
       << "no arm, not the arm itself";
   EXPECT_EQ(p.Selection(IDC_VIS_CORE_LIST), 1);
-  EXPECT_EQ(p.Items(IDC_VIS_PLATFORM_LIST),
-            (std::vector<std::string>{"no platform", "Rail platform 1", "Rail platform 2",
-                                      "Custom platform 1", "Custom platform 2", "Custom platform 3"}));
+  EXPECT_EQ(
+      p.Items(IDC_VIS_PLATFORM_LIST),
+      (std::vector<std::string>{"no platform", "Rail platform 1", "Rail platform 2",
+                                "Custom platform 1", "Custom platform 2", "Custom platform 3"}));
   EXPECT_EQ(p.Selection(IDC_VIS_PLATFORM_LIST), 2);
   EXPECT_EQ(p.Text(IDC_VIS_SCALE_EDIT), "3.00");
   EXPECT_EQ(p.W().Send(p.C(IDC_VIS_SCALE_EDIT), EM_GETLIMITTEXT, 0, 0), 7);
@@ -107,7 +112,8 @@ TEST(VisualSettingsPage, EveryControlActsOnTheArmAndTheLimitsBeep) {
          EXPECT_EQ(p.Items(IDC_VIS_CORE_LIST).size(), 3u);
        },
        0},
-      {"platform mesh", "", [](PageWorld& p) { p.Select(IDC_VIS_PLATFORM_LIST, "Custom platform 1"); },
+      {"platform mesh", "",
+       [](PageWorld& p) { p.Select(IDC_VIS_PLATFORM_LIST, "Custom platform 1"); },
        [](PageWorld& p) { EXPECT_EQ(p.Arm().GetPlatformMesh(), 3); }, 0},
       {"scale", "",
        [](PageWorld& p) {
@@ -145,7 +151,8 @@ TEST(VisualSettingsPage, EveryControlActsOnTheArmAndTheLimitsBeep) {
          EXPECT_EQ(p.Text(IDC_VIS_SCALE_EDIT), "1000.00");
        },
        1},
-      {"the small step down", "SCALE_FACTOR 2\n", [](PageWorld& p) { p.Spin(IDC_VIS_SCALE_SPIN_SMALL, false); },
+      {"the small step down", "SCALE_FACTOR 2\n",
+       [](PageWorld& p) { p.Spin(IDC_VIS_SCALE_SPIN_SMALL, false); },
        [](PageWorld& p) {
          EXPECT_DOUBLE_EQ(p.Arm().GetScaleFactor(), 1.9);
          EXPECT_EQ(p.Text(IDC_VIS_SCALE_EDIT), "1.90");
@@ -169,7 +176,8 @@ TEST(VisualSettingsPage, EveryControlActsOnTheArmAndTheLimitsBeep) {
        0},
       {"banking style", "", [](PageWorld& p) { p.Click(IDC_VIS_BANK_STYLE); },
        [](PageWorld& p) { EXPECT_EQ(p.Arm().GetJoystickConfig(), 0); }, 0},
-      {"stow at once", "MAIN_STATUS 2\nSHOULDER_ROT 2 40 0\n", [](PageWorld& p) { p.Click(IDC_VIS_STOW_NOW); },
+      {"stow at once", "MAIN_STATUS 2\nSHOULDER_ROT 2 40 0\n",
+       [](PageWorld& p) { p.Click(IDC_VIS_STOW_NOW); },
        [](PageWorld& p) {
          EXPECT_EQ(p.Arm().GetMainStatus(), MAIN_STOWED);
          EXPECT_TRUE(p.Arm().Joint(J_SHOULDER).IsStowed());
@@ -220,7 +228,8 @@ TEST(PlacementPage, EveryControlActsOnTheArmAndTheLimitsBeep) {
     return b;
   };
   const std::vector<Case> cases = {
-      {"unticking the rail changes only the page", rail, [](PageWorld& p) { p.Click(IDC_PLC_RAIL_ENABLE); },
+      {"unticking the rail changes only the page", rail,
+       [](PageWorld& p) { p.Click(IDC_PLC_RAIL_ENABLE); },
        [](PageWorld& p) {
          EXPECT_FALSE(p.W().IsVisible(p.C(IDC_PLC_BEGIN_LABEL)));
          for (int id : {IDC_PLC_END_LABEL, IDC_PLC_END_X, IDC_PLC_END_Z_STEP10, IDC_PLC_PARKING,
@@ -277,7 +286,8 @@ TEST(PlacementPage, EveryControlActsOnTheArmAndTheLimitsBeep) {
          p.Spin(IDC_PLC_BEGIN_Z_STEP1, true);
        },
        [](PageWorld& p) { EXPECT_EQ(p.Text(IDC_PLC_BEGIN_Z), ""); }, 0},
-      {"an angle step", "ORIENTATION 1 0 0 0 0 1\n", [](PageWorld& p) { p.Spin(IDC_PLC_ANGLE_Z_STEP1, true); },
+      {"an angle step", "ORIENTATION 1 0 0 0 0 1\n",
+       [](PageWorld& p) { p.Spin(IDC_PLC_ANGLE_Z_STEP1, true); },
        [](PageWorld& p) {
          VECTOR3 a;
          p.Arm().GetPlacementAngles(a);
@@ -349,7 +359,8 @@ TEST(EditorPageFaults, WhatHangsBelowTheArmIsNoCoreShip) {
   VESSEL* box = oapiGetVesselInterface(oapiGetVesselByName("Box"));
   VESSEL* tag = oapiGetVesselInterface(oapiGetVesselByName("Tag"));
   // Box hangs at the end effector as a payload does; Tag hangs on Box.
-  ASSERT_TRUE(arm.AttachChild(box->GetHandle(), arm.GrapplePoint(), box->GetAttachmentHandle(true, 0)));
+  ASSERT_TRUE(
+      arm.AttachChild(box->GetHandle(), arm.GrapplePoint(), box->GetAttachmentHandle(true, 0)));
   ATTACHMENTHANDLE onBox = box->CreateAttachment(false, _V(0, 0, 1), _V(0, 0, 1), _V(0, 1, 0), "T");
   ASSERT_TRUE(box->AttachChild(tag->GetHandle(), onBox, tag->GetAttachmentHandle(true, 0)));
   p.World().Step(1);

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <numbers>
 
 #include "sim/engine/world.h"
 #include "sim/input/input.h"

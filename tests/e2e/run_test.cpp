@@ -111,7 +111,8 @@ TEST_F(VexaSim, NoGravityRunsInFreeSpace) {
 // frame with its attitude; both events reach the record and replay to the same save.
 TEST_F(VexaSim, ScriptCreatesAndDeletesVesselsAndRecordsBoth) {
   Write("a.scn",
-        Ships("STATION:Station\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\n  AROT 0 0 90\nEND\n" + kCargo));
+        Ships("STATION:Station\n  RPOS 6778000 0 0\n  RVEL 0 7668.5 0\n  AROT 0 0 90\nEND\n" +
+              kCargo));
   Write("s.vxs",
         "0.5 create BOX Cargo near STATION 1 2 3\n"
         "1.0 delete CARGO1\n");
@@ -297,7 +298,8 @@ TEST_F(VexaSim, ABrokenMeshIsAWarning) {
   Write("data/meshes/Sub/Box.msh", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n");
   Write("a.scn", Ships("B1:Box\nEND\nL1:Lost\nEND\n"));
   // The data root has no body table: free space.
-  const CliResult r = RunSim("run a.scn --duration 0.1 --quiet --no-gravity", "VEXA_DATA_ROOT=data");
+  const CliResult r =
+      RunSim("run a.scn --duration 0.1 --quiet --no-gravity", "VEXA_DATA_ROOT=data");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("warning: data/meshes/Sub/Box.msh:3: GEOM declares"), std::string::npos)
       << r.err;

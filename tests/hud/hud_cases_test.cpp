@@ -23,7 +23,9 @@ using hudtest::OnlineView;
 using sim::DisplayList;
 using sim::DrawCommand;
 
-bool Has(const DisplayList& list, const std::string& text) { return FindText(list, text) != nullptr; }
+bool Has(const DisplayList& list, const std::string& text) {
+  return FindText(list, text) != nullptr;
+}
 
 int CountKind(const DisplayList& list, DrawCommand::Kind kind) {
   return static_cast<int>(std::count_if(list.begin(), list.end(),
@@ -162,9 +164,9 @@ TEST_F(HudPaint, MarkersOnlyInTargetControlWithTheRootCameraLookingAhead) {
     double viewDeg;
     bool markers;
   } cases[] = {
-      {0, 0, 0.0, true}, {0, 0, 2.9, true}, {0, 0, 3.0, false}, {0, 0, 45, false},
-      {1, 0, 0.0, false}, {2, 0, 0.0, false}, {3, 0, 0.0, false},
-      {0, 1, 0.0, false}, {0, 2, 0.0, false},
+      {0, 0, 0.0, true},  {0, 0, 2.9, true},  {0, 0, 3.0, false},
+      {0, 0, 45, false},  {1, 0, 0.0, false}, {2, 0, 0.0, false},
+      {3, 0, 0.0, false}, {0, 1, 0.0, false}, {0, 2, 0.0, false},
   };
   for (const Case& c : cases) {
     HudView v = MarkerView({0.5, 0.25, 5}, {-0.5, -0.25, 5});
@@ -186,8 +188,8 @@ TEST_F(HudPaint, TargetOutOfSightDrawsNoMarkerAndNoEndEffectorLine) {
   } cases[] = {
       {"target behind the camera", {0.5, 0.25, -5}, {0, 0, 5}, 0},
       {"target in the camera's plane", {0.5, 0.25, 0}, {0, 0, 5}, 0},
-      {"target right of the surface", {3.2, 0, 5}, {0, 0, 5}, 0},   // px = 661 > 640
-      {"target above the surface", {0, 1.8, 5}, {0, 0, 5}, 0},      // py = 372 > 360
+      {"target right of the surface", {3.2, 0, 5}, {0, 0, 5}, 0},  // px = 661 > 640
+      {"target above the surface", {0, 1.8, 5}, {0, 0, 5}, 0},     // py = 372 > 360
       // x f / z is 1e15 pixels: as an int it would overflow, and must not wrap into sight.
       {"target just in front of the camera", {1, 1, 1e-12}, {0, 0, 5}, 0},
       {"end effector behind the camera", {0.5, 0.25, 5}, {0, 0, -1}, 2},
@@ -231,8 +233,7 @@ TEST_F(HudPaint, ColoursAreHalfAndDimOfTheEntryColour) {
   for (const Case& c : cases) {
     EXPECT_EQ(HalfColour(c.entry), c.half);
     EXPECT_EQ(DimColour(c.entry), c.dim);
-    const DisplayList list =
-        Paint(MarkerView({0.5, 0.25, 5}, {-0.5, -0.25, 5}), kNarrow, c.entry);
+    const DisplayList list = Paint(MarkerView({0.5, 0.25, 5}, {-0.5, -0.25, 5}), kNarrow, c.entry);
     EXPECT_EQ(FindText(list, "MANIPULATOR STATUS")->colour, c.entry);
     EXPECT_EQ(FindText(list, " 5.13 m")->colour, c.entry);
     EXPECT_EQ(FindText(list, "[S] - manipulator stowing")->colour, c.dim);

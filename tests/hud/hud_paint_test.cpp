@@ -1,14 +1,15 @@
 // The arm's status display as drawn from a plain HudView: where every text, line and dot
 // goes on two surfaces, checked against positions worked out by hand here.
+#include "tests/support/hud_paint.h"
+
 #include <gtest/gtest.h>
-#include <numbers>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "hud/hud_layout.h"
-#include "tests/support/hud_paint.h"
 
 namespace {
 
@@ -93,14 +94,12 @@ HudPoint Rim(int left, int top, int r, double thetaDeg) {
 
 void ExpectLine(const DrawCommand& c, int x0, int y0, int x1, int y1, const std::string& what) {
   EXPECT_EQ(c.kind, DrawCommand::LINE) << what;
-  EXPECT_EQ(std::vector<int>({c.x0, c.y0, c.x1, c.y1}), std::vector<int>({x0, y0, x1, y1}))
-      << what;
+  EXPECT_EQ(std::vector<int>({c.x0, c.y0, c.x1, c.y1}), std::vector<int>({x0, y0, x1, y1})) << what;
 }
 
 void ExpectEllipse(const DrawCommand& c, int x0, int y0, int x1, int y1, const std::string& what) {
   EXPECT_EQ(c.kind, DrawCommand::ELLIPSE) << what;
-  EXPECT_EQ(std::vector<int>({c.x0, c.y0, c.x1, c.y1}), std::vector<int>({x0, y0, x1, y1}))
-      << what;
+  EXPECT_EQ(std::vector<int>({c.x0, c.y0, c.x1, c.y1}), std::vector<int>({x0, y0, x1, y1})) << what;
 }
 
 TEST_F(HudPaint, RailSchematicMarksTheParkingPlaceAndThePlatform) {
@@ -117,8 +116,8 @@ TEST_F(HudPaint, RailSchematicMarksTheParkingPlaceAndThePlatform) {
     ASSERT_GE(shapes.size(), 3u);
     ExpectLine(shapes[0], c.xr, c.top, c.xr, c.bottom, "rail");
     ExpectLine(shapes[1], 2 * c.s.h, c.tickY, 4 * c.s.h, c.tickY, "parking tick");
-    ExpectEllipse(shapes[2], c.xr - c.radius, c.dotY - c.radius, c.xr + c.radius,
-                  c.dotY + c.radius, "platform dot");
+    ExpectEllipse(shapes[2], c.xr - c.radius, c.dotY - c.radius, c.xr + c.radius, c.dotY + c.radius,
+                  "platform dot");
     EXPECT_TRUE(shapes[2].filled);
     EXPECT_EQ(shapes[2].fill, kHalfGreen);
   }
@@ -132,7 +131,7 @@ TEST_F(HudPaint, DialsShowEachJointOnItsSector) {
     double pointer[6];
   } rows[] = {
       {{90, 104, 90, 14, 14, 90}, {90, 0, 90, 270, 90, 180}},
-      {{0, 0, 0, 0, 0, 0}, {0, 104, 180, 360, 104, 194}},        // sweeps start at one end
+      {{0, 0, 0, 0, 0, 0}, {0, 104, 180, 360, 104, 194}},                // sweeps start at one end
       {{359, 208, 195, 208, 208, 359}, {359, -104, -15, 1, -104, -14}},  // and end at the other
   };
   for (const Surface& s : {kNarrow, kWide}) {
@@ -179,7 +178,8 @@ TEST_F(HudPaint, DialsShowEachJointOnItsSector) {
         const Box& d = boxes[j];
         const HudPoint tip = Rim(d.left, d.top, r, row.pointer[j]);
         ASSERT_LT(at + 1, shapes.size());
-        ExpectLine(shapes[at++], d.left + r, d.top + r, tip.x, tip.y, "pointer " + std::to_string(j));
+        ExpectLine(shapes[at++], d.left + r, d.top + r, tip.x, tip.y,
+                   "pointer " + std::to_string(j));
         ExpectEllipse(shapes[at++], tip.x - dot, tip.y - dot, tip.x + dot, tip.y + dot,
                       "pointer dot " + std::to_string(j));
       }
@@ -197,11 +197,11 @@ TEST_F(HudPaint, RimPointsLandOnTheirExactPixels) {
     double theta;
     int x, y;
   } cases[] = {
-      {105, 585, 37, 0, 142, 585},    {105, 585, 37, 90, 179, 622},
-      {105, 585, 37, 180, 142, 659},  {105, 585, 37, 270, 105, 622},
-      {105, 585, 37, 360, 142, 585},  {105, 510, 37, -104, 106, 555},  // 37 - 35.90, 37 + 8.95
-      {140, 898, 50, 60, 233, 923},  // 50 + 43.30, 50 - 25
-      {140, 898, 50, 30, 215, 904},  // 50 + 25, 50 - 43.30
+      {105, 585, 37, 0, 142, 585},   {105, 585, 37, 90, 179, 622},
+      {105, 585, 37, 180, 142, 659}, {105, 585, 37, 270, 105, 622},
+      {105, 585, 37, 360, 142, 585}, {105, 510, 37, -104, 106, 555},  // 37 - 35.90, 37 + 8.95
+      {140, 898, 50, 60, 233, 923},                                   // 50 + 43.30, 50 - 25
+      {140, 898, 50, 30, 215, 904},                                   // 50 + 25, 50 - 43.30
   };
   for (const Case& c : cases) {
     const HudPoint p = DialRimPoint(c.left, c.top, c.r, c.theta);

@@ -1,7 +1,8 @@
 // The module's list of live arms: only its own arms of the present simulation count.
+#include "module/arm_registry.h"
+
 #include <gtest/gtest.h>
 
-#include "module/arm_registry.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The cockpit views from root, elbow and wrist: which joint motions re-place the
 // camera, where it goes, and the wrist camera's tilt.
 #include <gtest/gtest.h>
-#include <numbers>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "module/VEXA.h"

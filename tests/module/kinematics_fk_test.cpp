@@ -3,10 +3,10 @@
 // ranges, stow angles), compared with GR_PNT as the stand-in's animation engine carries
 // it through the arm's animation hierarchy.
 #include <gtest/gtest.h>
-#include <numbers>
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "tests/support/arm_fixture.h"

@@ -1,10 +1,10 @@
 // The arm on its core ship, driven for real by the stand-in: the core attachment point,
 // the rail path it travels, the placement angles and the choice of core ship.
 #include <gtest/gtest.h>
-#include <numbers>
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 

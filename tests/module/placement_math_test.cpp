@@ -2,10 +2,10 @@
 #include "module/placement_math.h"
 
 #include <gtest/gtest.h>
-#include <numbers>
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <random>
 #include <vector>
 

@@ -157,7 +157,8 @@ std::string ScenarioWithStations(const std::vector<std::string>& stations, const
   std::string scn = ArmScenario({{"Arm", arm}}, false);
   std::string ships;
   for (const std::string& name : stations) {
-    ships += name + ":Station\n  STATUS Orbiting Earth\n  RPOS 7000000.000 0.000 0.000\n"
+    ships += name +
+             ":Station\n  STATUS Orbiting Earth\n  RPOS 7000000.000 0.000 0.000\n"
              "  RVEL 0.0000 0.0000 0.0000\n  AROT 0.000 0.000 0.000\nEND\n";
   }
   const std::string begin = "BEGIN_SHIPS\n";
@@ -181,7 +182,8 @@ void ExpectSameBlock(const std::vector<std::string>& a, const std::vector<std::s
       const std::vector<double> x = NumbersAfterKey(a[i]), y = NumbersAfterKey(b[i]);
       ASSERT_EQ(x.size(), 9u) << a[i];
       ASSERT_EQ(y.size(), 9u) << b[i];
-      for (size_t k = 0; k < x.size(); ++k) EXPECT_NEAR(x[k], y[k], 1.5e-5) << a[i] << " / " << b[i];
+      for (size_t k = 0; k < x.size(); ++k)
+        EXPECT_NEAR(x[k], y[k], 1.5e-5) << a[i] << " / " << b[i];
     } else {
       EXPECT_EQ(a[i], b[i]);
     }
@@ -199,64 +201,100 @@ std::string LineWithKey(const std::vector<std::string>& block, const std::string
 struct RoundTripCase {
   const char* name;
   std::vector<std::string> stations;
-  const char* lines;                // the arm's block as a user wrote it
-  const char* parent;               // the vessel the arm hangs from once loaded, or null
-  std::vector<std::string> saved;   // lines the saves write (ARM_POINT to its last digit)
+  const char* lines;               // the arm's block as a user wrote it
+  const char* parent;              // the vessel the arm hangs from once loaded, or null
+  std::vector<std::string> saved;  // lines the saves write (ARM_POINT to its last digit)
 };
 
 const RoundTripCase kRoundTrips[] = {
     // ARM_POINT is a pose only as a whole; anything less starts on the loaded pose.
-    {"bare ARM_POINT at scale 3", {"Core"}, "CORE_NAME Core\nSCALE_FACTOR 3\nARM_POINT\n", "Core",
-     {"ARM_POINT 0.00000 0.00000 0.82200 0.00000 0.00000 -0.17800 0.00000 -1.00000 0.82200"}},
-    {"ARM_POINT of three numbers", {"Core"}, "CORE_NAME Core\nSCALE_FACTOR 3\nARM_POINT 0 0 5\n",
+    {"bare ARM_POINT at scale 3",
+     {"Core"},
+     "CORE_NAME Core\nSCALE_FACTOR 3\nARM_POINT\n",
      "Core",
      {"ARM_POINT 0.00000 0.00000 0.82200 0.00000 0.00000 -0.17800 0.00000 -1.00000 0.82200"}},
-    {"ARM_POINT with a word for its last number", {"Core"},
-     "CORE_NAME Core\nARM_POINT 0 0 1 0 0 0 0 -1 x\n", "Core",
+    {"ARM_POINT of three numbers",
+     {"Core"},
+     "CORE_NAME Core\nSCALE_FACTOR 3\nARM_POINT 0 0 5\n",
+     "Core",
+     {"ARM_POINT 0.00000 0.00000 0.82200 0.00000 0.00000 -0.17800 0.00000 -1.00000 0.82200"}},
+    {"ARM_POINT with a word for its last number",
+     {"Core"},
+     "CORE_NAME Core\nARM_POINT 0 0 1 0 0 0 0 -1 x\n",
+     "Core",
      {"ARM_POINT 0.00000 0.00000 0.27400 0.00000 0.00000 -0.72600 0.00000 -1.00000 0.27400"}},
-    {"ARM_POINT whole", {"Core"}, "CORE_NAME Core\nARM_POINT 0 0 1 0 0 0 0 -1 1\n", "Core",
+    {"ARM_POINT whole",
+     {"Core"},
+     "CORE_NAME Core\nARM_POINT 0 0 1 0 0 0 0 -1 1\n",
+     "Core",
      {"ARM_POINT 0.00000 0.00000 1.00000 0.00000 0.00000 0.00000 0.00000 -1.00000 1.00000"}},
-    {"ARM_POINT whole, then one cut short", {"Core"},
-     "CORE_NAME Core\nARM_POINT 0 0 1 0 0 0 0 -1 1\nARM_POINT 5 5\n", "Core",
+    {"ARM_POINT whole, then one cut short",
+     {"Core"},
+     "CORE_NAME Core\nARM_POINT 0 0 1 0 0 0 0 -1 1\nARM_POINT 5 5\n",
+     "Core",
      {"ARM_POINT 0.00000 0.00000 1.00000 0.00000 0.00000 0.00000 0.00000 -1.00000 1.00000"}},
 
     // CORE_NAME is the whole rest of the line; the first word serves when no vessel has
     // the whole name; either way the whole name is written back.
-    {"name with a blank", {"MY", "MY STATION"}, "CORE_NAME MY STATION\n", "MY STATION",
+    {"name with a blank",
+     {"MY", "MY STATION"},
+     "CORE_NAME MY STATION\n",
+     "MY STATION",
      {"CORE_NAME MY STATION"}},
-    {"name with a blank, only its first word a vessel", {"MY"}, "CORE_NAME MY STATION\n", "MY",
+    {"name with a blank, only its first word a vessel",
+     {"MY"},
+     "CORE_NAME MY STATION\n",
+     "MY",
      {"CORE_NAME MY STATION"}},
-    {"name with a blank, no such vessel", {"Core"}, "CORE_NAME MY STATION\n", nullptr,
+    {"name with a blank, no such vessel",
+     {"Core"},
+     "CORE_NAME MY STATION\n",
+     nullptr,
      {"CORE_NAME MY STATION"}},
-    {"name with trailing text", {"Core"}, "CORE_NAME   Core ; the station\n", "Core",
+    {"name with trailing text",
+     {"Core"},
+     "CORE_NAME   Core ; the station\n",
+     "Core",
      {"CORE_NAME Core ; the station"}},
 
     // The parking fraction is limited to the rail.
-    {"parking fraction above 1", {"Core"}, "CORE_NAME Core\nCORE_PARAMS 0 1.1 -28 0 1.1 28 1.5\n",
+    {"parking fraction above 1",
+     {"Core"},
+     "CORE_NAME Core\nCORE_PARAMS 0 1.1 -28 0 1.1 28 1.5\n",
      "Core",
      {"CORE_PARAMS 0.0000 1.1000 -28.0000 0.0000 1.1000 28.0000 1.00000",
       "LIN_PARAMS 0 56.0000 0.0000"}},
-    {"parking fraction below 0", {"Core"},
-     "CORE_NAME Core\nCORE_PARAMS 0 1.1 -28 0 1.1 28 -0.5\n", "Core",
+    {"parking fraction below 0",
+     {"Core"},
+     "CORE_NAME Core\nCORE_PARAMS 0 1.1 -28 0 1.1 28 -0.5\n",
+     "Core",
      {"CORE_PARAMS 0.0000 1.1000 -28.0000 0.0000 1.1000 28.0000 0.00000",
       "LIN_PARAMS 0 0.0000 0.0000"}},
-    {"parking fraction within the rail", {"Core"},
-     "CORE_NAME Core\nCORE_PARAMS 0 1.1 -28 0 1.1 28 0.25\n", "Core",
+    {"parking fraction within the rail",
+     {"Core"},
+     "CORE_NAME Core\nCORE_PARAMS 0 1.1 -28 0 1.1 28 0.25\n",
+     "Core",
      {"CORE_PARAMS 0.0000 1.1000 -28.0000 0.0000 1.1000 28.0000 0.25000",
       "LIN_PARAMS 0 14.0000 0.0000"}},
 
     // A stowed arm in target-point control, as a save writes it, comes back as it was.
-    {"stowed target-point arm", {"Core"},
+    {"stowed target-point arm",
+     {"Core"},
      "MAIN_STATUS 0\nJOYSTICK_STATUS 0\nCORE_NAME Core\n"
      "ARM_POINT 0.00000 0.00000 0.27400 0.00000 0.00000 -0.72600 0.00000 -1.00000 0.27400\n"
      "IK_PARAMS 1 0.00000 0.00000 0.000\n",
-     "Core", {"IK_PARAMS 1 0.00000 0.00000 0.000"}},
-    {"target-point arm on-line at a pose", {"Core"},
+     "Core",
+     {"IK_PARAMS 1 0.00000 0.00000 0.000"}},
+    {"target-point arm on-line at a pose",
+     {"Core"},
      "MAIN_STATUS 2\nJOYSTICK_STATUS 0\nCORE_NAME Core\nROOT_ROT 2 30 0\nSHOULDER_ROT 2 40 0\n"
      "ELBOW_ROT 2 100 0\n",
-     "Core", {"MAIN_STATUS 2", "ROOT_ROT 2 30.0000 0.0000", "ELBOW_ROT 2 100.0000 0.0000"}},
-    {"shoulder-mode arm with a target a whole turn round", {"Core"},
-     "JOYSTICK_STATUS 1\nCORE_NAME Core\nIK_PARAMS 1 1.00000 0.00000 0.000\n", "Core",
+     "Core",
+     {"MAIN_STATUS 2", "ROOT_ROT 2 30.0000 0.0000", "ELBOW_ROT 2 100.0000 0.0000"}},
+    {"shoulder-mode arm with a target a whole turn round",
+     {"Core"},
+     "JOYSTICK_STATUS 1\nCORE_NAME Core\nIK_PARAMS 1 1.00000 0.00000 0.000\n",
+     "Core",
      {"IK_PARAMS 1 1.00000 0.00000 0.000"}},
 };
 

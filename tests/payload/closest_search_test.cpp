@@ -1,11 +1,11 @@
 // The search's core over plain inputs: the short list and the vertex triple with their tie
 // rules, and the surface estimate against the plane worked out by hand.
+#include "payload/closest_search.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "payload/closest_search.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The closest object's flashing, read from its materials: the phases of the cycle, red and
 // green, and materials that always get their own colours back, whichever arms lit them
 // and however their targets came and went.
+#include "payload/highlighter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "payload/highlighter.h"
 #include "sim/visual/vessel_visual.h"
 #include "tests/support/payload_scene.h"
 

@@ -1,15 +1,16 @@
 // The module as the simulator meets it: the shared object's exports, found by name, and
 // two arms of one scenario driven through them.
+#include "plugin/exports.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "plugin/exports.h"
 #include "sim/engine/module_registry.h"
-#include "sim/windows/window_service.h"
 #include "sim/engine/world.h"
+#include "sim/windows/window_service.h"
 #include "tests/support/arm_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "hud/hud_layout.h"
 #include "hud/hud_painter.h"
-#include "sim/hud/hud_display.h"
 #include "sim/draw/hud_sketchpad.h"
+#include "sim/hud/hud_display.h"
 
 namespace hudtest {
 

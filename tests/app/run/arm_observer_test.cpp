@@ -1,9 +1,10 @@
+#include "app/run/arm_observer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/run/arm_observer.h"
 #include "app/trace/arm_state.h"
 
 namespace {

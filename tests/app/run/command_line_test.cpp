@@ -1,10 +1,10 @@
+#include "app/run/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "app/run/command_line.h"
 
 namespace {
 
@@ -23,10 +23,11 @@ Parsed Parse(std::vector<const char*> args) {
 }
 
 TEST(CommandLine, RunWithEveryOption) {
-  const Parsed p = Parse({"run", "a.scn", "--script", "s.vxs", "--duration", "12.5", "--dt", "0.02",
-                          "--save", "out.scn", "--trace", "t.jsonl", "--quiet", "--no-gravity",
-                          "--hud-png", "h-%t.png", "--at", "2", "--at", "0.5", "--hud-size",
-                          "800x600"});
+  const Parsed p =
+      Parse({"run",     "a.scn",        "--script",   "s.vxs",    "--duration", "12.5",
+             "--dt",    "0.02",         "--save",     "out.scn",  "--trace",    "t.jsonl",
+             "--quiet", "--no-gravity", "--hud-png",  "h-%t.png", "--at",       "2",
+             "--at",    "0.5",          "--hud-size", "800x600"});
   ASSERT_TRUE(p.cli.run) << p.err;
   const app::RunOptions& o = *p.cli.run;
   EXPECT_EQ(o.scenario, "a.scn");

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "sim/draw/png_image.h"
 #include "tests/support/cli_test.h"
@@ -58,9 +57,9 @@ std::string WithoutPictureLines(const std::string& trace) {
 }
 
 TEST_F(HudPictures, PicturesAtTheAskedTimesShowTheHudAndChangeNothing) {
-  const CliResult with =
-      RunSim("run --duration 26 --hud-png 'hud-%t.png' --at 25 --at 2.5 --at 0 --save with.scn "
-             "--trace a.jsonl");
+  const CliResult with = RunSim(
+      "run --duration 26 --hud-png 'hud-%t.png' --at 25 --at 2.5 --at 0 --save with.scn "
+      "--trace a.jsonl");
   ASSERT_EQ(with.exitCode, 0) << with.err;
   EXPECT_EQ(with.err, "");
   for (const char* name : {"hud-0.png", "hud-2.5.png", "hud-25.png"}) {
@@ -103,8 +102,7 @@ TEST_F(HudPictures, ScriptVerbsSwitchTheHudTurnTheViewAndOpenDisplays) {
         "2.0 mfd left 3\n"
         "2.5 view 5 0\n"
         "3.0 hud png no/such/dir/c.png\n");
-  const CliResult r =
-      RunSim("run '" + kDemo + "' --script s.vxs --trace t.jsonl --record rec.vxs");
+  const CliResult r = RunSim("run '" + kDemo + "' --script s.vxs --trace t.jsonl --record rec.vxs");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // A picture is of the frame that follows its event: drawn at 0.5167 s.
   for (const char* line : {"   0.52 s  VEXA1  hud picture a.png", "VEXA1  head-up display off",
@@ -112,8 +110,7 @@ TEST_F(HudPictures, ScriptVerbsSwitchTheHudTurnTheViewAndOpenDisplays) {
                            "view turned 5 deg right, 0 deg up"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   }
-  EXPECT_NE(r.err.find("warning: b.png: no head-up display was drawn at 1.52 s"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("warning: b.png: no head-up display was drawn at 1.52 s"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("warning: s.vxs:7: no/such/dir/c.png: cannot write"), std::string::npos)
       << r.err;

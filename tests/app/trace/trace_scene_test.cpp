@@ -1,5 +1,7 @@
 // What the trace says a vessel looks like: written when a vessel first appears, again when
 // it changes or comes back, never on every frame; and the timeline's lines travel with it.
+#include "app/trace/trace_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/trace/trace_scene.h"
 #include "tests/support/cli_test.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <sstream>
 #include <string>
-#include <numbers>
 
 #include "app/trace/trace_reader.h"
 #include "app/view/relative_pose.h"
@@ -192,7 +192,9 @@ TEST(TraceReader, NamesTheLineOfEveryFault) {
 class ViewCommand : public clitest::CliTest {};
 
 TEST_F(ViewCommand, WritesOnePageThatCarriesTheRunAndItsScript) {
-  Write("a.scn", "BEGIN_ENVIRONMENT\n  Gravity Off\nEND_ENVIRONMENT\nBEGIN_SHIPS\nSTATION:Station\n  RPOS 0 0 0\nEND\nEND_SHIPS\n");
+  Write("a.scn",
+        "BEGIN_ENVIRONMENT\n  Gravity Off\nEND_ENVIRONMENT\nBEGIN_SHIPS\nSTATION:Station\n  RPOS 0 "
+        "0 0\nEND\nEND_SHIPS\n");
   ASSERT_EQ(RunSim("run a.scn --duration 0.5 --trace a.jsonl --quiet").exitCode, 0);
   const clitest::CliResult r = RunSim("view a.jsonl");
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -228,7 +230,8 @@ TEST_F(ViewCommand, ABadTraceOrUsageLeavesThePageAsItWas) {
 
   const clitest::CliResult missing = RunSim("view nothing.jsonl");
   EXPECT_EQ(missing.exitCode, 3);
-  EXPECT_NE(missing.err.find("nothing.jsonl: cannot open the trace: No such file or directory"), std::string::npos)
+  EXPECT_NE(missing.err.find("nothing.jsonl: cannot open the trace: No such file or directory"),
+            std::string::npos)
       << missing.err;
 }
 

@@ -1,5 +1,7 @@
 // The one reader and the one writer of files: what a write does with whatever stands at
 // its path (a file, a link, a FIFO, a directory), and what a failed write leaves behind.
+#include "sim/base/file_io.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +12,6 @@
 #include <thread>
 
 #include "sim/base/diagnostics.h"
-#include "sim/base/file_io.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

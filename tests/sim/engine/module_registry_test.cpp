@@ -1,5 +1,7 @@
 // A built-in vessel module driven by the stand-in: the order of its callbacks from
 // InitModule to ExitModule, the lines it is handed, and what it writes back.
+#include "sim/engine/module_registry.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include "host/host.h"
 #include "sim/host_api/host_extras.h"
 #include "sim/input/input.h"
-#include "sim/engine/module_registry.h"
 #include "sim/input/script.h"
 #include "sim/play/script_player.h"
 #include "tests/support/sim_fixture.h"

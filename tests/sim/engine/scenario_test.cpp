@@ -218,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "BEGIN_SHIPS\nA:Cargo\n  RPOS 7e6 0 0\nEND\nEND_SHIPS\n",
                    4, "Gravity: expected 'Gravity On' or 'Gravity Off'"},
         BrokenCase{"TwoShipLists",
-                   "BEGIN_SHIPS\nA:Cargo\nEND\nEND_SHIPS\nBEGIN_SHIPS\nB:Cargo\nEND\nEND_SHIPS\n", 7,
-                   "a second BEGIN_SHIPS block"},
+                   "BEGIN_SHIPS\nA:Cargo\nEND\nEND_SHIPS\nBEGIN_SHIPS\nB:Cargo\nEND\nEND_SHIPS\n",
+                   7, "a second BEGIN_SHIPS block"},
         BrokenCase{"UnclosedBlock",
                    "BEGIN_MFD Left\n  TYPE Orbit\nBEGIN_SHIPS\nA:Cargo\nEND\nEND_SHIPS\n", 3,
                    "without END_MFD"}),
@@ -243,9 +243,10 @@ TEST(SimScenario, ValuesPastTheLimitsAreLimitedWithAWarning) {
     SCOPED_TRACE(c.line);
     SimHarness h;
     // In free space, where a vessel may rest at the origin.
-    h.Load(std::string("BEGIN_ENVIRONMENT\n  Gravity Off\nEND_ENVIRONMENT\nBEGIN_SHIPS\nA:Cargo\n  ") +
-               c.line + "\nEND\nEND_SHIPS\n",
-           "big.scn");
+    h.Load(
+        std::string("BEGIN_ENVIRONMENT\n  Gravity Off\nEND_ENVIRONMENT\nBEGIN_SHIPS\nA:Cargo\n  ") +
+            c.line + "\nEND\nEND_SHIPS\n",
+        "big.scn");
     const auto& warnings = h.World().Warnings().Items();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].Text().find(std::string("big.scn:6: ") + c.warning), std::string::npos)
@@ -315,8 +316,8 @@ TEST(SimScenario, FocusDefaultsToTheFirstVessel) {
 TEST(SimScenario, UnknownLinesAndAMissingFocusAreWarnedAboutWithTheirLine) {
   struct Case {
     const char* name;
-    const char* focus;  // the focus block's lines
-    const char* lines;  // of the vessel First, a generic one
+    const char* focus;    // the focus block's lines
+    const char* lines;    // of the vessel First, a generic one
     const char* warning;  // empty: none
   } cases[] = {
       {"typing error", "", "  ROPS 1 2 3\n",

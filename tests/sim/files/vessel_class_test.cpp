@@ -1,10 +1,11 @@
 // Vessel class files: the keys, thrusters in group order, lists, errors with file:line,
 // and file names found without regard to case.
+#include "sim/files/vessel_class.h"
+
 #include <gtest/gtest.h>
 
 #include "sim/base/diagnostics.h"
 #include "sim/base/text_util.h"
-#include "sim/files/vessel_class.h"
 #include "sim/files/vessel_class_registry.h"
 #include "tests/support/sim_fixture.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
-#include "sim/host_api/host_extras.h"
 #include "sim/files/resource_script.h"
+#include "sim/host_api/host_extras.h"
 #include "sim/windows/window_service.h"
 #include "tests/support/sim_fixture.h"
 

@@ -118,7 +118,7 @@ TEST(HudTools, ToolsNeverReleasedAreWarnedOnce) {
   harness.Step(1);
   ASSERT_EQ(harness.World().Warnings().Items().size(), 1u);
   EXPECT_NE(harness.World().Warnings().Items()[0].Text().find("clbkDrawHUD released a pen that "
-                                                               "is not live"),
+                                                              "is not live"),
             std::string::npos);
 }
 

@@ -109,7 +109,7 @@ TEST(HudMfds, ClosedWhileTheArmIsFlownGivenBackWhenItIsNot) {
 TEST(HudMfds, ASurfaceWithoutAreaIsNotDrawnButTheDisplaysStillClose) {
   struct Case {
     int W, H, M;
-  } cases[] = {{0, 720, 30}, {1280, 0, 30}, {0, 0, 30}, {1280, 720, 0},
+  } cases[] = {{0, 720, 30},     {1280, 0, 30},    {0, 0, 30},         {1280, 720, 0},
                {-1280, 720, 30}, {1280, 720, -30}, {1280, 1 << 20, 30}};
   for (const Case& c : cases) {
     armtest::ArmWorld w(armtest::ArmScenario({{"Arm", "CORE_NAME Core\n"}}));
@@ -136,8 +136,8 @@ TEST_F(HudWorld, MarkersShowWhileTheViewIsWithinThreeDegreesOfAhead) {
   struct Case {
     double azimuth, elevation;
     bool markers;
-  } cases[] = {{2.5, 0, true}, {0, -2.9, true}, {3.5, 0, false}, {0, 3.1, false},
-               {-20, 0, false}, {0, 0, true}};
+  } cases[] = {{2.5, 0, true},  {0, -2.9, true}, {3.5, 0, false},
+               {0, 3.1, false}, {-20, 0, false}, {0, 0, true}};
   for (const Case& c : cases) {
     world().World().SetViewTurn({c.azimuth, c.elevation});
     StepWorld(1.0 / 60.0);

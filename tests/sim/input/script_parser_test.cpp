@@ -254,8 +254,10 @@ TEST(ScriptParser, DialogActionsReadAsWrittenAndWriteBackTheSame) {
        "editor A visual select 305 none (select this item) # ; x"},
       {"1 editor A 202 type 1025 -1 ; #", sim::DialogVerb::Type, "editor A 202 type 1025 -1 ; #"},
       {"1 editor A 202 type 1025", sim::DialogVerb::Type, "editor A 202 type 1025"},
-      {"1 editor A placement spin 1026 UP", sim::DialogVerb::Spin, "editor A placement spin 1026 up"},
-      {"1 dialog A png pictures/a b.png", sim::DialogVerb::Picture, "dialog A png pictures/a b.png"},
+      {"1 editor A placement spin 1026 UP", sim::DialogVerb::Spin,
+       "editor A placement spin 1026 up"},
+      {"1 dialog A png pictures/a b.png", sim::DialogVerb::Picture,
+       "dialog A png pictures/a b.png"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -1,12 +1,13 @@
 // The animation engine: rotation sense, parent chains, the (state - initial state) rule,
 // state ranges, translate and scale, eager points and lazy meshes, bad input.
+#include "sim/visual/animation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "sim/visual/animation.h"
 #include "sim/visual/vessel_visual.h"
 
 namespace {

@@ -48,9 +48,8 @@ class Windows : public ::testing::Test {
   void SetUp() override {
     log.service = &service;
     gLog = &log;
-    service.SetResourceProvider([this](HINSTANCE h) {
-      return h == module ? TestResources() : nullptr;
-    });
+    service.SetResourceProvider(
+        [this](HINSTANCE h) { return h == module ? TestResources() : nullptr; });
   }
   void TearDown() override { gLog = nullptr; }
   HWND Open(DWORD flags = DLG_ALLOWMULTI) {
@@ -331,7 +330,8 @@ TEST_F(ControlInput, TheEditorPageLearnsItsVesselAndBeepsAreRecorded) {
   EXPECT_EQ(log.initParam, reinterpret_cast<LPARAM>(vessel));
   EXPECT_EQ(log.vesselsAsked.back(), vessel);
   EXPECT_EQ(service.EditedVessel(page), vessel);
-  EXPECT_FALSE(service.IsWindow(dlg) && service.EditedVessel(dlg)) << "a plain dialog edits nothing";
+  EXPECT_FALSE(service.IsWindow(dlg) && service.EditedVessel(dlg))
+      << "a plain dialog edits nothing";
   service.Beep(MB_OK);
   EXPECT_EQ(service.Beeps().back().dialog, nullptr);
   service.Click(service.Control(page, 9));

@@ -1,11 +1,12 @@
 // The body table: "Name = GM" lines read without regard to case, and every malformed line
 // refused with its file and line.
+#include "sim/world/body_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "sim/base/diagnostics.h"
-#include "sim/world/body_table.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

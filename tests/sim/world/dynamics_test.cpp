@@ -15,7 +15,8 @@ namespace {
 TEST(SimDynamics, ConstantForceInTheVesselFrameMovesAlongItsGlobalDirection) {
   simtest::SimHarness h(simtest::FreeSpaceWorldDef());
   sim::Vessel& v = h.World().CreateVessel("Box", "Cargo");  // 800 kg + 50 kg propellant
-  v.SetRotation(sim::EulerToMatrix({0, std::numbers::pi / 2, 0}));      // vessel +z points along global -x
+  v.SetRotation(
+      sim::EulerToMatrix({0, std::numbers::pi / 2, 0}));  // vessel +z points along global -x
   const double dt = 0.01, force = 850;
   const int n = 200;
   for (int i = 0; i < n; ++i) {
