@@ -26,7 +26,6 @@ class VESSEL {
   double GetEmptyMass() const;
   double GetMass() const;  // empty mass plus propellant
   void SetSize(double size) const;
-  double GetSize() const;
   void SetClipRadius(double rad) const;
   void SetPMI(const VECTOR3& pmi) const;
   void SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const;
@@ -39,7 +38,6 @@ class VESSEL {
   UINT AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs = nullptr) const;
   UINT AddMesh(const char* meshname, const VECTOR3* ofs = nullptr) const;
   bool SetMeshVisibilityMode(UINT idx, WORD mode) const;
-  UINT GetMeshCount() const;
   // The mesh of visual vis at index idx: the per-visual copy, whose materials may change.
   MESHHANDLE GetMesh(VISHANDLE vis, UINT idx) const;
 
@@ -49,7 +47,6 @@ class VESSEL {
                                                   MGROUP_TRANSFORM* trans,
                                                   ANIMATIONCOMPONENT_HANDLE parent = nullptr) const;
   bool SetAnimation(UINT anim, double state) const;
-  double GetAnimation(UINT anim) const;
 
   // ---- attachments
   ATTACHMENTHANDLE CreateAttachment(bool toparent, const VECTOR3& pos, const VECTOR3& dir,
@@ -74,7 +71,6 @@ class VESSEL {
   void GetRotationMatrix(MATRIX3& R) const;  // vessel frame -> global frame
   void Global2Local(const VECTOR3& glob, VECTOR3& loc) const;
   void Local2Global(const VECTOR3& loc, VECTOR3& glob) const;
-  void GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const;
 
   // ---- docking
   UINT DockCount() const;
@@ -84,7 +80,6 @@ class VESSEL {
   DWORD GetThrusterCount() const;
   THRUSTER_HANDLE GetThrusterHandleByIndex(DWORD idx) const;
   double GetThrusterLevel(THRUSTER_HANDLE th) const;
-  void SetThrusterLevel(THRUSTER_HANDLE th, double level) const;
   double GetThrusterMax(THRUSTER_HANDLE th) const;  // N, vacuum
   void GetThrusterDir(THRUSTER_HANDLE th, VECTOR3& dir) const;
   void GetThrusterRef(THRUSTER_HANDLE th, VECTOR3& pos) const;
@@ -122,7 +117,6 @@ class VESSEL2 : public VESSEL {
   virtual void clbkLoadStateEx(FILEHANDLE scn, void* status);
   virtual void clbkPostCreation();
   virtual void clbkFocusChanged(bool getfocus, OBJHANDLE hNewVessel, OBJHANDLE hOldVessel);
-  virtual void clbkPreStep(double simt, double simdt, double mjd);
   virtual void clbkPostStep(double simt, double simdt, double mjd);
   // kstate: 256 bytes, a key is held when bit 0x80 of its byte is set.
   virtual int clbkConsumeDirectKey(char* kstate);

@@ -556,17 +556,14 @@ std::string World::ScenarioText() {
 // ---- the frame loop ----------------------------------------------------------------
 
 // Generic vessels have the default callbacks, which do nothing: only module vessels are
-// called. A callback may create or delete vessels, so each is looked up by its handle.
-void World::CallPreSteps(double dt) {
+// called, those that had a module when the frame began. A callback may create or delete
+// vessels, so each is looked up by its handle.
+void World::ListStepVessels() {
   stepVessels_.clear();
   for (Vessel* v : moduleVessels_) stepVessels_.push_back(v->Handle());
-  for (OBJHANDLE h : stepVessels_) {
-    if (Vessel* v = Find(h); v && v->Callbacks()) v->Callbacks()->clbkPreStep(simt_, dt, mjd_);
-  }
 }
 
 void World::CallPostSteps(double dt) {
-  // The same vessels as the pre-steps of this frame.
   for (OBJHANDLE h : stepVessels_) {
     if (Vessel* v = Find(h); v && v->Callbacks()) v->Callbacks()->clbkPostStep(simt_, dt, mjd_);
   }
@@ -584,10 +581,10 @@ void World::Step(double dt) {
     PhaseTimer t(profiling_, profile_.input);
     DeliverInput();
   }
-  CallPreSteps(dt);
+  ListStepVessels();
   {
-    // Forces added since the last integration (the previous post-steps and this frame's
-    // pre-steps) act now; those of attached children and landed vessels are ignored.
+    // Forces added since the last integration (the previous post-steps) act now; those of attached
+    // children and landed vessels are ignored.
     PhaseTimer t(profiling_, profile_.dynamics);
     StepBodies(motion_, dt, gravity_);
   }

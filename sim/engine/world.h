@@ -99,7 +99,7 @@ class World {
   double SimTime() const { return simt_; }
   double SimStep() const { return simdt_; }
   double Mjd() const { return mjd_; }
-  // One frame: input, pre-steps, dynamics, attachments, the focus vessel's HUD, post-steps.
+  // One frame: input, dynamics, attachments, the focus vessel's HUD, post-steps.
   // Only vessels driven by a module are called (in index order): a generic vessel's
   // callbacks do nothing.
   void Step(double dt);
@@ -211,7 +211,7 @@ class World {
   void CheckStartInOrbit(const Vessel& v, const ShipEntry& ship, ScenarioParseContext& ctx) const;
   void LoadDocument(ScenarioDocument doc, const std::string& fileName);
   std::vector<OBJHANDLE> Snapshot() const;
-  void CallPreSteps(double dt);
+  void ListStepVessels();
   void CallPostSteps(double dt);
   // The frame's input (defined in world_input.cpp).
   void DeliverInput();

@@ -66,11 +66,6 @@ void VESSEL::SetSize(double size) const {
   if (sim::Vessel* v = Resolve(hVessel_); v && std::isfinite(size)) v->Shape().size = size;
 }
 
-double VESSEL::GetSize() const {
-  sim::Vessel* v = Resolve(hVessel_);
-  return v ? v->Shape().size : 0.0;
-}
-
 void VESSEL::SetClipRadius(double rad) const {
   if (sim::Vessel* v = Resolve(hVessel_)) v->Shape().clipRadius = rad;
 }
@@ -215,11 +210,6 @@ void VESSEL::Local2Global(const VECTOR3& loc, VECTOR3& glob) const {
   glob = v ? mul(v->Rotation(), loc) + v->GlobalPos() : VECTOR3{0, 0, 0};
 }
 
-void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
-  sim::Vessel* v = Resolve(hVessel_);
-  rglob = v ? mul(v->Rotation(), rloc) : VECTOR3{0, 0, 0};
-}
-
 // ---- docking
 
 UINT VESSEL::DockCount() const {
@@ -251,13 +241,6 @@ double VESSEL::GetThrusterLevel(THRUSTER_HANDLE th) const {
   sim::Vessel* v = Resolve(hVessel_);
   const sim::Thruster* t = v ? v->FindThruster(th) : nullptr;
   return t ? t->level : 0.0;
-}
-
-void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) const {
-  sim::Vessel* v = Resolve(hVessel_);
-  const int index = v ? v->ThrusterIndex(th) : -1;
-  if (index >= 0 && std::isfinite(level))
-    v->SetThrusterLevel(static_cast<size_t>(index), std::clamp(level, 0.0, 1.0));
 }
 
 double VESSEL::GetThrusterMax(THRUSTER_HANDLE th) const {
@@ -341,7 +324,6 @@ void VESSEL2::clbkLoadStateEx(FILEHANDLE scn, void* status) {
 
 void VESSEL2::clbkPostCreation() {}
 void VESSEL2::clbkFocusChanged(bool, OBJHANDLE, OBJHANDLE) {}
-void VESSEL2::clbkPreStep(double, double, double) {}
 void VESSEL2::clbkPostStep(double, double, double) {}
 int VESSEL2::clbkConsumeDirectKey(char*) { return 0; }
 int VESSEL2::clbkConsumeBufferedKey(DWORD, bool, char*) { return 0; }

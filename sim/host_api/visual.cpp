@@ -87,11 +87,6 @@ bool VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
   return vis && vis->SetVisibility(idx, mode);
 }
 
-UINT VESSEL::GetMeshCount() const {
-  sim::VesselVisual* vis = VisualOf(hVessel_);
-  return vis ? vis->MeshCount() : 0;
-}
-
 MESHHANDLE VESSEL::GetMesh(VISHANDLE vis, UINT idx) const {
   sim::VesselVisual* own = VisualOf(hVessel_);
   if (!own || !own->IsRendered() || !vis || vis != own->Handle() || !own->View(idx)) return nullptr;
@@ -118,11 +113,6 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
 bool VESSEL::SetAnimation(UINT anim, double state) const {
   sim::VesselVisual* vis = VisualOf(hVessel_);
   return vis && vis->Animations().SetState(anim, state);
-}
-
-double VESSEL::GetAnimation(UINT anim) const {
-  sim::VesselVisual* vis = VisualOf(hVessel_);
-  return vis ? vis->Animations().State(anim).value_or(0.0) : 0.0;
 }
 
 // ---- oapi: meshes and visuals

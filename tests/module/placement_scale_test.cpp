@@ -40,7 +40,7 @@ TEST(PlacementScale, ScaleFactorIsLimitedAndScalesTheArm) {
     const std::string what = "scale " + std::to_string(c.requested);
     EXPECT_EQ(arm.SetScaleFactor(c.requested), c.ok) << what;
     EXPECT_EQ(arm.GetScaleFactor(), c.stored) << what;
-    EXPECT_DOUBLE_EQ(arm.GetSize(), 2.5 * c.stored) << what;
+    EXPECT_DOUBLE_EQ(world.World().FindByName("Arm")->Shape().size, 2.5 * c.stored) << what;
     // Scale state (s / 0.1 - 1) / 9999 multiplies mesh units by 1 + state * 9999 = 10 s.
     const VECTOR3 expected = kElbowCamera * c.stored;
     const double tol = 1e-4 * c.stored;
@@ -53,13 +53,14 @@ TEST(PlacementScale, ScaleFactorIsLimitedAndScalesTheArm) {
 TEST(PlacementScale, ScaleStateRunsFromZeroToOne) {
   ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\n"}}));
   VEXA& arm = world.Arm();
+  const sim::Animator& animations = world.World().FindByName("Arm")->Visual().Animations();
   // The scale animation is the arm's first: the root of its hierarchy.
   const struct {
     double s, state;
   } cases[] = {{1.0, 9.0 / 9999.0}, {0.05, 0.0}, {2000.0, 1.0}, {5.0, 49.0 / 9999.0}};
   for (const auto& c : cases) {
     arm.SetScaleFactor(c.s);
-    EXPECT_DOUBLE_EQ(arm.GetAnimation(0), c.state) << c.s;
+    EXPECT_DOUBLE_EQ(animations.State(0).value_or(-1.0), c.state) << c.s;
   }
 }
 

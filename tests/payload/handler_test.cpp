@@ -335,8 +335,7 @@ TEST(ThrustTransfer, ThePayloadsThrustPushesTheRootOfTheCoreShipsTree) {
     h.Step(0.1, true);
     h.GrappleOrRelease();
     ASSERT_TRUE(h.HasPayload()) << c.what << ": " << h.StatusLine(4);
-    const VESSEL& p = Iface(scene, "PUSHER");
-    p.SetThrusterLevel(p.GetThrusterHandleByIndex(0), 0.5);
+    pusher.SetThrusterLevel(0, 0.5);
 
     sim::Vessel& target = scene.Vessel(c.coreOnRoot ? "ROOT" : "Core");
     sim::Vessel& core = scene.Vessel("Core");

@@ -62,7 +62,7 @@ double MissAngle(VEXA& arm, const OutputJoint& o) {
 double MissSlope(VEXA& arm, const OutputJoint& o) {
   const RotaryJoint& joint = arm.Joint(o.joint);
   const UINT anim = joint.GetAnimationId();
-  const double state = arm.GetAnimation(anim);
+  const double state = joint.GetAnimationState();
   // A continuous joint turns on through 0 and 1, which are one pose; a limited one is
   // probed on the side it can go at a stop.
   const bool continuous = joint.GetRange() >= 360.0;

@@ -51,9 +51,6 @@ class FakeVessel : public VESSEL4 {
     g_events.push_back(std::string("FocusChanged ") + (getfocus ? "true " : "false ") + name_ +
                        (hNew == GetHandle() ? " new=me" : "") + (hOld ? " old" : ""));
   }
-  void clbkPreStep(double simt, double, double) override {
-    g_events.push_back("PreStep " + name_ + " " + std::to_string(simt));
-  }
   void clbkPostStep(double simt, double, double) override {
     g_events.push_back("PostStep " + name_ + " " + std::to_string(simt));
     // A force for the coming frame: it must act in the next integration.
@@ -138,8 +135,6 @@ TEST_F(SimModuleRegistry, DrivesTheModuleInLifecycleOrder) {
       "PostCreation F1",
       "PostCreation F2",
       "FocusChanged true F1 new=me",
-      "PreStep F1 0.500000",
-      "PreStep F2 0.500000",
       "PostStep F1 0.500000",
       "PostStep F2 0.500000",
       "ovcExit F1",

@@ -32,7 +32,7 @@ TEST(VisualHostApi, GlobalMeshOnceVesselCopiesApart) {
   const UINT ia = a.Interface()->AddMesh(arm);
   const UINT ib = b.Interface()->AddMesh(arm);
   EXPECT_EQ(ia, 1u) << "the class mesh came first";
-  EXPECT_EQ(a.Interface()->GetMeshCount(), 2u);
+  EXPECT_EQ(a.Visual().MeshCount(), 2u);
   EXPECT_TRUE(a.Interface()->SetMeshVisibilityMode(ia, MESHVIS_ALWAYS));
   EXPECT_FALSE(a.Interface()->SetMeshVisibilityMode(7, MESHVIS_ALWAYS));
   EXPECT_EQ(a.Visual().Visibility(ia), MESHVIS_ALWAYS);
@@ -62,7 +62,7 @@ TEST(VisualHostApi, GlobalMeshOnceVesselCopiesApart) {
   ASSERT_NE(va->AddAnimationComponent(root, 0, 1, &turn), nullptr);
   const NTVERTEX before = oapiMeshGroup(ma, 49)->Vtx[0];
   ASSERT_TRUE(va->SetAnimation(root, 0.5));
-  EXPECT_EQ(va->GetAnimation(root), 0.5);
+  EXPECT_EQ(a.Visual().Animations().State(root), std::optional<double>(0.5));
   const NTVERTEX after = oapiMeshGroup(ma, 49)->Vtx[0];
   EXPECT_NEAR(after.x, -before.x, 1e-6);
   EXPECT_NEAR(after.z, -before.z, 1e-6);
@@ -79,7 +79,7 @@ TEST(VisualHostApi, GlobalMeshOnceVesselCopiesApart) {
   EXPECT_EQ(va->AddAnimationComponent(root, 0, 1, &none, foreign), nullptr);
   EXPECT_EQ(va->AddAnimationComponent(root + 5, 0, 1, &none), nullptr);
   EXPECT_FALSE(va->SetAnimation(root + 5, 0.5));
-  EXPECT_EQ(va->GetAnimation(root + 5), 0.0);
+  EXPECT_EQ(a.Visual().Animations().State(root + 5), std::nullopt);
 
   // Once B is gone its handles lead nowhere.
   const OBJHANDLE gone = b.Handle();
@@ -89,7 +89,7 @@ TEST(VisualHostApi, GlobalMeshOnceVesselCopiesApart) {
   EXPECT_EQ(oapiMeshGroupCount(mb), 0u);
   EXPECT_EQ(oapiMeshMaterial(mb, 0), nullptr);
   VESSEL4 ghost(gone);
-  EXPECT_EQ(ghost.GetMeshCount(), 0u);
+  EXPECT_FALSE(ghost.SetMeshVisibilityMode(0, MESHVIS_ALWAYS));
   EXPECT_FALSE(ghost.SetAnimation(0, 1));
   EXPECT_EQ(ghost.AddAnimationComponent(0, 0, 1, &none), nullptr);
 }

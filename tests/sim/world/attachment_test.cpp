@@ -27,10 +27,13 @@ void ExpectAttachedByRule(VESSEL* parent, ATTACHMENTHANDLE pp, VESSEL* child, AT
   VECTOR3 pointP, pointC, dirP, dirC, rotP, rotC;
   parent->Local2Global(ppos, pointP);
   child->Local2Global(cpos, pointC);
-  parent->GlobalRot(unit(pdir), dirP);
-  child->GlobalRot(unit(cdir), dirC);
-  parent->GlobalRot(unit(prot), rotP);
-  child->GlobalRot(unit(crot), rotC);
+  MATRIX3 rotParent, rotChild;  // vessel frame -> global frame
+  parent->GetRotationMatrix(rotParent);
+  child->GetRotationMatrix(rotChild);
+  dirP = mul(rotParent, unit(pdir));
+  dirC = mul(rotChild, unit(cdir));
+  rotP = mul(rotParent, unit(prot));
+  rotC = mul(rotChild, unit(crot));
   ExpectNear(pointC, pointP);
   ExpectNear(dirC, -dirP);
   // Rotation vectors that are not normal to their direction align by their normal parts.

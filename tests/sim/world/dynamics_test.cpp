@@ -83,10 +83,8 @@ TEST(SimDynamics, EveryWayOfSettingALevelPushesUntilItIsZeroAgain) {
     void (*set)(sim::World&, sim::Vessel&, double level);
   };
   const Way ways[] = {
-      {"SetThrusterLevel",
-       [](sim::World&, sim::Vessel& v, double level) {
-         v.Interface()->SetThrusterLevel(v.Interface()->GetThrusterHandleByIndex(0), level);
-       }},
+      {"thruster level",
+       [](sim::World&, sim::Vessel& v, double level) { v.SetThrusterLevel(0, level); }},
       {"group level",
        [](sim::World&, sim::Vessel& v, double level) { v.SetGroupLevel(THGROUP_MAIN, level); }},
       {"THLEVEL line",
