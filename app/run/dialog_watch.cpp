@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 
 #include "app/trace/world_view.h"
 #include "sim/base/text_util.h"
@@ -174,8 +175,11 @@ void DialogWatch::Observe(sim::World& world, Timeline& timeline) {
     }
     timeline.Add(beep.simt, vessel, what);
   }
+  // Changes are told dialog by dialog in the order of their handles.
+  std::vector<HWND> byHandle = open;
+  std::sort(byHandle.begin(), byHandle.end(), std::less<HWND>());
   std::map<HWND, Seen> seen;
-  for (HWND dialog : open) {
+  for (HWND dialog : byHandle) {
     const std::uint64_t changes = w.ChangeCount(dialog);
     const auto before = last_.find(dialog);
     if (before != last_.end() && before->second.changes == changes) {
