@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 
 #include "app/trace/world_view.h"
 #include "sim/base/text_util.h"
@@ -150,75 +152,93 @@ std::string DescribeDialogAction(sim::World& world, const sim::DialogActionEvent
 
 void DialogWatch::Observe(sim::World& world, Timeline& timeline) {
   sim::WindowService& w = world.Windows();
-  const double now = world.SimTime();
-  std::map<HWND, Snapshot> seen;
-  std::map<HWND, std::vector<ControlView>> views;
-  for (HWND dialog : w.OpenDialogs()) {
-    std::vector<ControlView> controls = w.Controls(dialog);
-    Snapshot snap;
-    for (const ControlView& c : controls) snap.push_back({c.text, c.check, c.enabled, c.visible});
-    views[dialog] = controls;
-    seen[dialog] = snap;
-  }
+  if (changes_ == w.ChangeCount() && w.Beeps().empty()) return;
+  changes_ = w.ChangeCount();
+  const std::vector<HWND> open = w.OpenDialogs();
+  auto isOpen = [&](HWND dialog) {
+    return std::find(open.begin(), open.end(), dialog) != open.end();
+  };
   for (const sim::BeepEvent& beep : w.TakeBeeps()) {
     std::string what = "beep";
     std::string vessel;
-    if (auto v = views.find(beep.dialog); v != views.end()) {
+    if (isOpen(beep.dialog)) {
       if (sim::Vessel* owner = OwnerOf(world, beep.dialog)) vessel = owner->Name();
+      const std::vector<ControlView> controls = w.Controls(beep.dialog);
       // The edit whose value the dialog answered: it shows something else now.
       for (const auto& [i, text] : beep.editTexts) {
-        if (i < v->second.size() && v->second[i].text != text) {
-          what = fmt::format("beep: {} {} limited to {}", ControlLabel(v->second, i), text,
-                             v->second[i].text);
+        if (i < controls.size() && controls[i].text != text) {
+          what = fmt::format("beep: {} {} limited to {}", ControlLabel(controls, i), text,
+                             controls[i].text);
           break;
         }
       }
     }
     timeline.Add(beep.simt, vessel, what);
   }
-  for (auto& [dialog, snap] : seen) {
+  // Changes are told dialog by dialog in the order of their handles.
+  std::vector<HWND> byHandle = open;
+  std::sort(byHandle.begin(), byHandle.end(), std::less<HWND>());
+  std::map<HWND, Seen> seen;
+  for (HWND dialog : byHandle) {
+    const std::uint64_t changes = w.ChangeCount(dialog);
     const auto before = last_.find(dialog);
-    if (before == last_.end() || before->second.size() != snap.size()) continue;
-    const std::vector<ControlView>& controls = views[dialog];
-    sim::Vessel* owner = OwnerOf(world, dialog);
-    const std::string vessel = owner ? owner->Name() : "";
-    std::vector<std::string> enabled, disabled, lines;
-    for (size_t i = 0; i < snap.size(); ++i) {
-      const ControlState& was = before->second[i];
-      const ControlState& is = snap[i];
-      const ControlKind kind = controls[i].form ? controls[i].form->Kind() : ControlKind::Other;
-      // A status text follows what the module tells the timeline itself (the closest
-      // object, a grapple): only its first text is told, not every refresh.
-      const bool refreshedStatus = kind == ControlKind::Static && !was.text.empty();
-      if (was.text != is.text && kind != ControlKind::Edit && !refreshedStatus) {
-        lines.push_back(was.text.empty()
-                            ? fmt::format("{} {} reads {}",
-                                          kind == ControlKind::Static ? "status" : "text",
-                                          controls[i].form->id, OneLine(is.text))
-                            : fmt::format("{} became {}", OneLine(was.text), OneLine(is.text)));
-      }
-      if (was.check != is.check &&
-          (kind == ControlKind::CheckBox || kind == ControlKind::RadioButton)) {
-        lines.push_back(fmt::format("{} {}", ControlLabel(controls, i),
-                                    is.check == BST_CHECKED ? "ticked" : "unticked"));
-      }
-      if (was.visible != is.visible) {
-        lines.push_back(
-            fmt::format("{} {}", ControlLabel(controls, i), is.visible ? "shown" : "hidden"));
-      }
-      if (was.enabled != is.enabled)
-        (is.enabled ? enabled : disabled).push_back(ControlLabel(controls, i));
+    if (before != last_.end() && before->second.changes == changes) {
+      seen.emplace(dialog, std::move(before->second));
+      continue;
     }
-    auto join = [](const std::vector<std::string>& names) {
-      std::string out;
-      for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-      return out;
-    };
-    if (!enabled.empty()) lines.push_back("enabled: " + join(enabled));
-    if (!disabled.empty()) lines.push_back("disabled: " + join(disabled));
-    for (const std::string& line : lines) timeline.Add(now, vessel, line);
+    const std::vector<ControlView> controls = w.Controls(dialog);
+    Seen is{changes, {}};
+    is.controls.reserve(controls.size());
+    for (const ControlView& c : controls) {
+      is.controls.push_back({c.text, c.check, c.enabled, c.visible});
+    }
+    if (before != last_.end() && before->second.controls.size() == is.controls.size()) {
+      Compare(world, dialog, before->second, is, controls, timeline);
+    }
+    seen.emplace(dialog, std::move(is));
   }
   last_ = std::move(seen);
+}
+
+void DialogWatch::Compare(sim::World& world, HWND dialog, const Seen& was, const Seen& is,
+                          const std::vector<ControlView>& controls, Timeline& timeline) const {
+  sim::Vessel* owner = OwnerOf(world, dialog);
+  const std::string vessel = owner ? owner->Name() : "";
+  std::vector<std::string> enabled, disabled, lines;
+  for (size_t i = 0; i < is.controls.size(); ++i) {
+    const ControlState& a = was.controls[i];
+    const ControlState& b = is.controls[i];
+    const ControlKind kind = controls[i].form ? controls[i].form->Kind() : ControlKind::Other;
+    // A status text follows what the module tells the timeline itself (the closest
+    // object, a grapple): only its first text is told, not every refresh.
+    const bool refreshedStatus = kind == ControlKind::Static && !a.text.empty();
+    if (a.text != b.text && kind != ControlKind::Edit && !refreshedStatus) {
+      lines.push_back(a.text.empty()
+                          ? fmt::format("{} {} reads {}",
+                                        kind == ControlKind::Static ? "status" : "text",
+                                        controls[i].form->id, OneLine(b.text))
+                          : fmt::format("{} became {}", OneLine(a.text), OneLine(b.text)));
+    }
+    if (a.check != b.check && (kind == ControlKind::CheckBox || kind == ControlKind::RadioButton)) {
+      lines.push_back(fmt::format("{} {}", ControlLabel(controls, i),
+                                  b.check == BST_CHECKED ? "ticked" : "unticked"));
+    }
+    if (a.visible != b.visible) {
+      lines.push_back(
+          fmt::format("{} {}", ControlLabel(controls, i), b.visible ? "shown" : "hidden"));
+    }
+    if (a.enabled != b.enabled)
+      (b.enabled ? enabled : disabled).push_back(ControlLabel(controls, i));
+  }
+  auto join = [](const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+  };
+  if (!enabled.empty()) lines.push_back("enabled: " + join(enabled));
+  if (!disabled.empty()) lines.push_back("disabled: " + join(disabled));
+  const double now = world.SimTime();
+  for (const std::string& line : lines) timeline.Add(now, vessel, line);
 }
 
 }  // namespace app

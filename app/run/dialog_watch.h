@@ -4,7 +4,9 @@
 // state; nothing it does reaches a dialog or the module.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ std::string DescribeDialogAction(sim::World& world, const sim::DialogActionEvent
 class DialogWatch {
  public:
   // After a frame: the changes of every open dialog since the last call, and its beeps.
+  // The window service counts every change of what the controls show; a dialog whose count
+  // is the one seen last is not looked at again, so that a frame in which nothing changed
+  // costs next to nothing.
   void Observe(sim::World& world, Timeline& timeline);
 
  private:
@@ -32,8 +37,15 @@ class DialogWatch {
     int check = 0;
     bool enabled = true, visible = true;
   };
-  using Snapshot = std::vector<ControlState>;
-  std::map<HWND, Snapshot> last_;
+  struct Seen {
+    std::uint64_t changes = 0;  // the dialog's change count when it was looked at
+    std::vector<ControlState> controls;
+  };
+  void Compare(sim::World& world, HWND dialog, const Seen& was, const Seen& is,
+               const std::vector<sim::ControlView>& controls, Timeline& timeline) const;
+
+  std::map<HWND, Seen> last_;
+  std::optional<std::uint64_t> changes_;  // the service's change count at the last look
 };
 
 // How the timeline names a control of a dialog: its caption, an edit by the labels beside
