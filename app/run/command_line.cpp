@@ -234,6 +234,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   cli.set_version_flag("--version", fmt::format("vexa-sim {}\ndata: {}\nmodule: {}", Version(),
                                                 paths.dataRoot.string(), paths.moduleDir.string()));
   cli.require_subcommand(0, 1);
+  // The help marks what is required in its usage line; the label would say it again.
+  cli.get_formatter()->label("REQUIRED", "");
 
   RunOptions options;
   RawOptions raw;
@@ -298,7 +300,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   viewCommand->footer(kViewFooter);
   viewCommand->allow_extras();
   viewCommand->add_option("TRACE", viewTrace, "trace written by run --trace (.jsonl)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->required();
   viewCommand->add_option("-o,--output", viewOutput,
                           "the page to write (default: the trace's name with .html)")
       ->type_name("FILE");
@@ -314,9 +317,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     // The help of the command asked about, else of the whole program.
-    out << (viewCommand->parsed() ? viewCommand->help("vexa-sim")
-            : run->parsed()       ? run->help("vexa-sim")
-                                  : cli.help());
+    std::string help = viewCommand->parsed() ? viewCommand->help("vexa-sim")
+                       : run->parsed()       ? run->help("vexa-sim")
+                                             : cli.help();
+    if (!help.empty() && help.back() != '\n') help += '\n';
+    out << help;
     return {std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::CallForAllHelp& e) {
     out << cli.help("", CLI::AppFormatMode::All);
@@ -324,6 +329,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << "\n";
     return {std::nullopt, std::nullopt, kExitDone};
+  } catch (const CLI::ArgumentMismatch& e) {
+    // "--dt: 1 required S missing": the option, without the parser's words.
+    const std::string what = e.what();
+    err << "error: " << what.substr(0, what.find(':')) << " needs a value\nRun '" << hint
+        << "' for usage.\n";
+    return {std::nullopt, std::nullopt, kExitUsage};
   } catch (const CLI::ParseError& e) {
     err << "error: " << e.what() << "\nRun '" << hint << "' for usage.\n";
     return {std::nullopt, std::nullopt, kExitUsage};
@@ -336,7 +347,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   if (auto problem = LeftOver(*run, run->remaining(), {})) return usage(*problem);
   if (auto problem = LeftOver(*viewCommand, viewCommand->remaining(), {})) return usage(*problem);
   if (viewCommand->parsed()) {
-    if (viewTrace.empty()) return usage("view needs the trace to show: vexa-sim view TRACE.jsonl");
+    if (viewTrace.empty()) return usage("the trace needs a file name");
     view.trace = viewTrace;
     if (!viewOutput.empty()) view.output = viewOutput;
     if (!viewReference.empty()) view.reference = viewReference;
