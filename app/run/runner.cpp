@@ -71,7 +71,7 @@ void CheckDataRoot(const DataPaths& paths) {
   throw sim::InputError(
       {paths.dataRoot.string(), 0,
        fmt::format("no data here: the folder '{}' is missing (set VEXA_DATA_ROOT to the folder "
-                   "that holds config/, meshes/ and scenarios/)",
+                   "that holds config/, meshes/, scenarios/ and resources/)",
                    classes.string())});
 }
 
