@@ -9,7 +9,7 @@
 namespace app {
 namespace {
 
-constexpr int kSubModeApproach = 2;  // the target follows the closest object
+constexpr int kSubModeApproach = 2;    // the target follows the closest object
 constexpr double kCoreMassNews = 1.0;  // kg: a change of the core ship's mass worth a line
 
 // One step of a debounced start/stop detector; returns +1 on a start, -1 on a stop.
@@ -130,7 +130,8 @@ void ArmObserver::ObserveJoints(double simt, const std::string& vessel, const Ar
     switch (Track(simt, movingNow, kStopSettleTime, motion.moving, motion.restSince)) {
       case +1:
         timeline.Add(simt, vessel, fmt::format("{} moving", kArmJoints[j].name), Detail::FullOnly);
-        if (!wasMoving) started += fmt::format("{}{}", started.empty() ? "" : ", ", kArmJoints[j].name);
+        if (!wasMoving)
+          started += fmt::format("{}{}", started.empty() ? "" : ", ", kArmJoints[j].name);
         m.movedSinceRest[j] = true;
         break;
       case -1:
@@ -221,9 +222,11 @@ std::string NothingToApproach(const ArmState& now) {
 std::string WhyTheApproachEnded(const ArmState& now, const ArmState& before) {
   const PayloadState& p = now.payload;
   const std::string& object = before.payload.closestName;
-  if (p.closestName.empty()) return fmt::format("{} is gone", object.empty() ? "the object" : object);
+  if (p.closestName.empty())
+    return fmt::format("{} is gone", object.empty() ? "the object" : object);
   if (p.closestName != object) return fmt::format("the closest object is now {}", p.closestName);
-  if (now.mainStatus != 2) return fmt::format("the manipulator is {}", MainStatusName(now.mainStatus));
+  if (now.mainStatus != 2)
+    return fmt::format("the manipulator is {}", MainStatusName(now.mainStatus));
   if (now.controlMode != 0)
     return fmt::format("the control mode is now {}", ControlModeName(now.controlMode));
   const std::string& message = p.statusLines[kArmStatusLines - 1];

@@ -1,8 +1,8 @@
 // Turns an arm's state, read every frame, into timeline lines: status and mode changes,
 // the core ship going missing and coming back, joints that start and stop, the stow, the
-// platform, targets reached, approaches to the closest object that end or cannot start, the closest object and why it may not be grappled, payloads
-// grappled, released and lost, the highlighting switched, and the core ship's mass as the
-// payload weighs on it.
+// platform, targets reached, approaches to the closest object that end or cannot start, the closest
+// object and why it may not be grappled, payloads grappled, released and lost, the highlighting
+// switched, and the core ship's mass as the payload weighs on it.
 //
 // The state comes through the module's read-only export (ReadArmState in
 // app/world_view.h), which changes nothing in the run it watches.
@@ -51,7 +51,7 @@ class ArmObserver {
     // An approach ended without a grapple: the marker turning green there is no target of
     // the operator's reached, until the target is moved again.
     bool approachEnded = false;
-    bool observed = false;            // in the present frame
+    bool observed = false;  // in the present frame
   };
 
   void ObserveModes(double simt, const std::string& vessel, const ArmState& now,

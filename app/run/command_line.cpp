@@ -302,11 +302,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   viewCommand->add_option("TRACE", viewTrace, "trace written by run --trace (.jsonl)")
       ->type_name("FILE")
       ->required();
-  viewCommand->add_option("-o,--output", viewOutput,
-                          "the page to write (default: the trace's name with .html)")
+  viewCommand
+      ->add_option("-o,--output", viewOutput,
+                   "the page to write (default: the trace's name with .html)")
       ->type_name("FILE");
-  viewCommand->add_option("--reference", viewReference,
-                          "the vessel the view is fixed to (default: the first arm's core ship)")
+  viewCommand
+      ->add_option("--reference", viewReference,
+                   "the vessel the view is fixed to (default: the first arm's core ship)")
       ->type_name("VESSEL");
   viewCommand->add_flag("--quiet,-q", view.quiet, "print warnings only");
 

@@ -127,9 +127,10 @@ std::string TemplateLabel(sim::World& world, const sim::DialogActionEvent& a) {
       }
     }
   }
-  const bool number = !a.control.empty() &&
-                      std::all_of(a.control.begin(), a.control.end(),
-                                  [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+  const bool number =
+      !a.control.empty() && std::all_of(a.control.begin(), a.control.end(), [](char ch) {
+        return std::isdigit(static_cast<unsigned char>(ch));
+      });
   return number ? "control " + a.control : ReadableControlName(a.control);
 }
 
@@ -193,8 +194,8 @@ std::string ReadableControlName(const std::string& idName) {
     const char* from;
     const char* to;
   };
-  static constexpr Word kWords[] = {{"increase", "+"}, {"decrease", "-"},   {"plus", "+"},
-                                    {"minus", "-"},    {"r", "roll"},       {"v", "vertical"},
+  static constexpr Word kWords[] = {{"increase", "+"},  {"decrease", "-"}, {"plus", "+"},
+                                    {"minus", "-"},     {"r", "roll"},     {"v", "vertical"},
                                     {"h", "horizontal"}};
   std::string out;
   for (size_t i = first; i < end; ++i) {
@@ -219,15 +220,14 @@ std::string DescribeDialogAction(sim::World& world, const sim::DialogActionEvent
   using sim::DialogVerb;
   const std::string where = a.page.empty() ? "" : fmt::format(" (editor: {})", a.page);
   if (a.verb == DialogVerb::Picture) {
-    return fmt::format("picture of the {} to {}",
-                       a.page.empty() ? "control dialog" : "editor page", a.file.string());
+    return fmt::format("picture of the {} to {}", a.page.empty() ? "control dialog" : "editor page",
+                       a.file.string());
   }
   const Addressed target = Address(world, a);
   const std::string& label = target.label;
   // A disabled or hidden control takes no input: the operator's click comes to nothing.
   if (!target.enabled || !target.visible) {
-    return fmt::format("refused: {} is {}{}", label, target.visible ? "disabled" : "hidden",
-                       where);
+    return fmt::format("refused: {} is {}{}", label, target.visible ? "disabled" : "hidden", where);
   }
   switch (a.verb) {
     case DialogVerb::Click:
@@ -268,9 +268,8 @@ std::string DialogWatch::LimitedField(const std::string& vessel,
   for (const auto& edit : beep.editTexts) {
     const size_t i = edit.first;
     if (i >= controls.size() || controls[i].text == edit.second) continue;
-    const bool wasTyped = std::any_of(typed.begin(), typed.end(), [&](const std::string& t) {
-      return Names(controls[i], t);
-    });
+    const bool wasTyped = std::any_of(typed.begin(), typed.end(),
+                                      [&](const std::string& t) { return Names(controls[i], t); });
     if (wasTyped) {
       changed = &edit;
       break;
@@ -342,9 +341,8 @@ void DialogWatch::Observe(sim::World& world, Timeline& timeline) {
         // else, not when a number in them changes.
         if (Shape(OneLine(was.text)) != Shape(OneLine(is.text))) {
           const std::string text = OneLine(is.text);
-          lines.push_back(text.empty()
-                              ? fmt::format("{} status cleared", ControlLabel(controls, i))
-                              : fmt::format("{}: {}", ControlLabel(controls, i), text));
+          lines.push_back(text.empty() ? fmt::format("{} status cleared", ControlLabel(controls, i))
+                                       : fmt::format("{}: {}", ControlLabel(controls, i), text));
         }
       } else if (was.text != is.text && kind != ControlKind::Edit && !was.text.empty() &&
                  !is.text.empty()) {

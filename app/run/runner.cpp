@@ -192,8 +192,8 @@ class Run {
         paths_(paths),
         err_(err),
         progress_(stderr, 0, false),
-        timeline_(options.quiet ? nullptr : &out, [this] { progress_.Clear(); },
-                  options.fullTimeline),
+        timeline_(
+            options.quiet ? nullptr : &out, [this] { progress_.Clear(); }, options.fullTimeline),
         out_(out) {}
 
   int Execute();
@@ -431,8 +431,7 @@ bool AsksForApproach(const sim::ScriptAction& action) {
 }
 bool AsksForApproach(const sim::DialogActionEvent& a) {
   const bool press = a.verb == sim::DialogVerb::Click || a.verb == sim::DialogVerb::Tick;
-  return press && a.page.empty() &&
-         (a.control == "IDC_GRAPPLE_CLOSEST" || a.control == "1039");
+  return press && a.page.empty() && (a.control == "IDC_GRAPPLE_CLOSEST" || a.control == "1039");
 }
 
 void Run::Play(const sim::ScriptEvent& e) {

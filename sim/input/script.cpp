@@ -19,13 +19,12 @@ namespace {
 constexpr size_t kMaxLineLength = 4096;
 constexpr int kMaxMfdMode = 1000;
 
-const std::vector<std::string> kVerbs = {"key",    "hold",   "manual", "focus", "save",
-                                         "print",  "delete", "create", "hud",   "view",
-                                         "mfd",    "dialog", "editor", "thrust"};
-const std::vector<std::string> kGroups = {"pitchup",  "pitchdown", "yawleft", "yawright",
-                                          "bankleft", "bankright", "pitch",   "yaw",
-                                          "bank"};
-const std::vector<std::string> kDialogActions = {"click", "hold", "tick", "untick",
+const std::vector<std::string> kVerbs = {"key",   "hold",   "manual", "focus", "save",
+                                         "print", "delete", "create", "hud",   "view",
+                                         "mfd",   "dialog", "editor", "thrust"};
+const std::vector<std::string> kGroups = {
+    "pitchup", "pitchdown", "yawleft", "yawright", "bankleft", "bankright", "pitch", "yaw", "bank"};
+const std::vector<std::string> kDialogActions = {"click",  "hold", "tick", "untick",
                                                  "select", "type", "spin", "png"};
 
 std::string Listed(const std::vector<std::string>& names) {
@@ -318,10 +317,9 @@ class LineParser {
     }
     if (!found) {
       const std::string near = DidYouMean(action, kDialogActions);
-      Fail(action.empty()
-               ? "missing the dialog action (" + Listed(kDialogActions) + ")"
-               : fmt::format("unknown dialog action '{}'{}", Shown(action),
-                             near.empty() ? " (" + Listed(kDialogActions) + ")" : near));
+      Fail(action.empty() ? "missing the dialog action (" + Listed(kDialogActions) + ")"
+                          : fmt::format("unknown dialog action '{}'{}", Shown(action),
+                                        near.empty() ? " (" + Listed(kDialogActions) + ")" : near));
     }
     e.verb = found->verb;
     if (e.verb == DialogVerb::Picture) {

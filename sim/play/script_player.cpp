@@ -69,9 +69,8 @@ std::optional<int> WholeNumber(const std::string& s) {
 std::optional<std::string> DialogActionProblem(const Vessel& v, const DialogActionEvent& a) {
   const LoadedModule* module = v.Module();
   if (!module || !module->resources) {
-    return fmt::format("{} has no {}: its class {} has no module with dialogs",
-                       a.vessel, a.page.empty() ? "control dialog" : "editor pages",
-                       v.ClassName());
+    return fmt::format("{} has no {}: its class {} has no module with dialogs", a.vessel,
+                       a.page.empty() ? "control dialog" : "editor pages", v.ClassName());
   }
   const ResourceScript& rc = *module->resources;
   std::vector<const DialogTemplate*> dialogs;

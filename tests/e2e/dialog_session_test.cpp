@@ -21,8 +21,9 @@ const std::string kScenario =
 const std::string kScript = std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/dialog_controls.vxs";
 
 TEST_F(DialogSession, TheBundledScriptDrivesTheArmFromTheDialogAndReplaysFromItsRecord) {
-  const CliResult first = RunSim("run '" + kScenario + "' --script '" + kScript +
-                                 "' --duration 30 --record rec.vxs --save first.scn --timeline full");
+  const CliResult first =
+      RunSim("run '" + kScenario + "' --script '" + kScript +
+             "' --duration 30 --record rec.vxs --save first.scn --timeline full");
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_EQ(first.err, "");
   // Controls by their captions, else by names drawn from their ids; the dialog by one name
@@ -76,16 +77,16 @@ TEST_F(DialogSession, TheBundledScriptDrivesTheArmFromTheDialogAndReplaysFromIts
 TEST_F(DialogSession, TheBriefTimelineLeavesTheDialogsStatesToTheFullOne) {
   const CliResult brief = RunSim("run '" + kScenario + "' --script '" + kScript + "'");
   ASSERT_EQ(brief.exitCode, 0) << brief.err;
-  for (const char* line : {"   1.00 s  DIALOG_ARM  shoulder + held for 6.0 s\n",
-                           "   1.03 s  DIALOG_ARM  joints moving: shoulder\n",
-                           "  18.00 s  DIALOG_ARM  park clicked\n",
-                           "  20.02 s  DIALOG_ARM  beep: scale 0.05 limited to 0.10\n",
-                           "  24.50 s  DIALOG_ARM  Stow clicked\n"}) {
+  for (const char* line :
+       {"   1.00 s  DIALOG_ARM  shoulder + held for 6.0 s\n",
+        "   1.03 s  DIALOG_ARM  joints moving: shoulder\n", "  18.00 s  DIALOG_ARM  park clicked\n",
+        "  20.02 s  DIALOG_ARM  beep: scale 0.05 limited to 0.10\n",
+        "  24.50 s  DIALOG_ARM  Stow clicked\n"}) {
     EXPECT_NE(brief.out.find(line), std::string::npos) << "missing '" << line << "' in\n"
                                                        << brief.out;
   }
-  for (const char* text : {"park ticked", "enabled:", "disabled:", "became", "Closest object:",
-                           "shoulder moving", "shoulder stopped"}) {
+  for (const char* text : {"park ticked", "enabled:", "disabled:", "became",
+                           "Closest object:", "shoulder moving", "shoulder stopped"}) {
     EXPECT_EQ(brief.out.find(text), std::string::npos) << text << " in\n" << brief.out;
   }
 }
@@ -106,8 +107,10 @@ TEST_F(DialogSession, ControlsAreCheckedBeforeTheRunAndRefusalsAreTold) {
        "IDC_VIS_SCALE_EDIT?)\n"},
       {"1 editor DIALOG_ARM 202 click IDC_VIS_SCALE_APPLY\n",
        "error: s.vxs:2: no control named 'IDC_VIS_SCALE_APPLY' in page 202 of VEXA\n"},
-      {"1 editor DIALOG_ARM 999 click 1001\n", "error: s.vxs:2: DIALOG_ARM has no editor page 999\n"},
-      {"1 dialog DIALOG_ARM click 4242\n", "error: s.vxs:2: a dialog of VEXA holds no control 4242\n"},
+      {"1 editor DIALOG_ARM 999 click 1001\n",
+       "error: s.vxs:2: DIALOG_ARM has no editor page 999\n"},
+      {"1 dialog DIALOG_ARM click 4242\n",
+       "error: s.vxs:2: a dialog of VEXA holds no control 4242\n"},
       {"1 dialog NOBODY click 1004\n", "error: s.vxs:2: no vessel named 'NOBODY'\n"},
       {"1 dialog STATION click IDC_STOW\n",
        "error: s.vxs:2: STATION has no control dialog: its class Station has no module with "
@@ -131,10 +134,9 @@ TEST_F(DialogSession, ControlsAreCheckedBeforeTheRunAndRefusalsAreTold) {
   EXPECT_EQ(r.err,
             "warning: s.vxs:1: dialog DIALOG_ARM click IDC_STOW not done: it is disabled\n"
             "warning: s.vxs:4: DIALOG_ARM has no editor page 'nopage'\n");
-  for (const char* line :
-       {"   1.00 s  DIALOG_ARM  refused: Stowed is disabled\n",
-        "   2.00 s  DIALOG_ARM  typed '200' into angle y (editor: placement)\n",
-        "   2.52 s  DIALOG_ARM  beep: angle y 200 limited to -20.0\n"}) {
+  for (const char* line : {"   1.00 s  DIALOG_ARM  refused: Stowed is disabled\n",
+                           "   2.00 s  DIALOG_ARM  typed '200' into angle y (editor: placement)\n",
+                           "   2.52 s  DIALOG_ARM  beep: angle y 200 limited to -20.0\n"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << "missing '" << line << "' in\n" << r.out;
   }
   EXPECT_EQ(r.out.find("Stowed clicked"), std::string::npos) << r.out;

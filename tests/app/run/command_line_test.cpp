@@ -105,8 +105,9 @@ TEST(CommandLine, BadUsageExitsTwoWithAMessage) {
       {{"view", "t.jsonl", "--refrence", "X"},
        "error: unknown option '--refrence' (did you mean --reference?)\n"
        "Run 'vexa-sim view --help' for usage.\n"},
-      {{"run", "--timeline", "ful"}, "error: --timeline 'ful' is neither brief nor full (did you "
-                                     "mean full?)\n"},
+      {{"run", "--timeline", "ful"},
+       "error: --timeline 'ful' is neither brief nor full (did you "
+       "mean full?)\n"},
       {{"run", "a.scn", "b.scn"}, "error: unexpected argument 'b.scn'\n"},
       {{"run", "--dt"}, "error: --dt needs a value\n"},
       {{}, ""},
@@ -144,8 +145,10 @@ TEST(CommandLine, EachHelpListsWhatItsCommandTakes) {
   for (const Case& c : cases) {
     const Parsed p = Parse(c.args);
     EXPECT_EQ(p.cli.exitCode, 0);
-    for (const char* text : c.present) EXPECT_NE(p.out.find(text), std::string::npos) << text << "\n" << p.out;
-    for (const char* text : c.absent) EXPECT_EQ(p.out.find(text), std::string::npos) << text << "\n" << p.out;
+    for (const char* text : c.present)
+      EXPECT_NE(p.out.find(text), std::string::npos) << text << "\n" << p.out;
+    for (const char* text : c.absent)
+      EXPECT_EQ(p.out.find(text), std::string::npos) << text << "\n" << p.out;
   }
 }
 
