@@ -46,6 +46,10 @@ bool PayloadHandler::IsExcluded(OBJHANDLE h) const {
 }
 
 void PayloadHandler::FindClosestObject(bool enabled) {
+  // A refused grapple is remembered only for as long as its object stays the closest.
+  const OBJHANDLE refused = attachRefused_;
+  attachRefused_ = nullptr;
+  refusalOnly_ = false;
   closestObject_ = nullptr;
   closestName_[0] = '\0';
   SetCheckMessage("");
@@ -97,6 +101,7 @@ void PayloadHandler::FindClosestObject(bool enabled) {
   CopyText(closestName_, closest->GetName());
   endEffectorInClosest_ = chosen.endEffector;
   grappleNotAllowed_ = !CheckGrapple(*closest);
+  KeepRefusal(refused);
   VECTOR3 pointGlobal;
   closest->Local2Global(chosen.point, pointGlobal);
   own->Global2Local(pointGlobal, closestPoint_);
