@@ -52,6 +52,7 @@ PayloadHandler::PayloadHandler()
       payloadName_{},
       closestName_{},
       triple_(),
+      nearestTriangle_(),
       shortList_(),
       coreAncestors_(),
       endEffector_(),

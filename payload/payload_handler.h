@@ -115,6 +115,8 @@ class PayloadHandler {
   bool IsExcluded(OBJHANDLE h) const;
   bool IsExcludedClass(const VESSEL& v) const;
   Measured SurfaceDistance(OBJHANDLE h, double fallback);
+  // Where the plane's foot lies outside: the exact distance to the nearest triangle.
+  void MeasureTriangles(const VESSEL& v, VISHANDLE visual, Measured& m);
   void SetCheckMessage(const char* text);
   void Refused(const char* message);
   // The grapple of the closest object was refused by the host: it stays refused, and says
@@ -152,6 +154,7 @@ class PayloadHandler {
   char payloadName_[kNameSize];
   char closestName_[kNameSize];
   closest_search::VertexTriple triple_;
+  closest_search::NearestTriangle nearestTriangle_;
   closest_search::ShortList shortList_;
   vessel_tree::Ancestors coreAncestors_;
   EndEffectorView endEffector_;

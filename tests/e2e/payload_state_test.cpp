@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "tests/support/cli_test.h"
+#include "tests/support/hull_mesh.h"
 #include "tests/support/scenario_text.h"
 
 namespace {
 
 using nlohmann::json;
+using scenariotext::FrameTime;
 using scenariotext::KeyText;
 using scenariotext::PointOf;
 using scenariotext::TraceFrames;
@@ -52,10 +54,10 @@ std::string HeldCargoScene() {
 class PayloadState : public clitest::CliTest {
  protected:
   clitest::CliResult Run(const std::string& scn, const std::string& script,
-                         const std::string& options) {
+                         const std::string& options, const std::string& env = "") {
     Write("s.scn", scn);
     Write("s.vxs", script);
-    return RunSim("run s.scn --script s.vxs " + options);
+    return RunSim("run s.scn --script s.vxs " + options, env);
   }
 };
 
@@ -153,6 +155,58 @@ TEST_F(PayloadState, AnArmDeletedWhileHoldingLeavesNoPointOnItsPayload) {
   const json cargo = VesselIn(json::parse(frames.back()), "CARGO1");
   EXPECT_EQ(PointOf(cargo, "PL_PNT"), nullptr) << cargo.at("points");
   EXPECT_EQ(cargo.at("parent"), nullptr);
+}
+
+// ---- a grapple the simulator refuses -------------------------------------------------------
+
+// A tether (never a closest object: its class is a "Dravnet" one) hangs on the end
+// effector, so the simulator refuses to hang anything else there. The refusal is told until
+// the next grapple attempt or until another object is the closest.
+TEST_F(PayloadState, CantAttachStaysUntilTheNextAttemptOrAnotherClosestObject) {
+  hulltest::CopyBundledData(dir_ / "data");
+  Write("data/config/vessels/DravnetTether.cfg",
+        "ClassName = DravnetTether\nMass = 50\n"
+        "BEGIN_ATTACHMENT\nP 0 0 0   0 0 1   0 -1 0   HANG\nEND_ATTACHMENT\n");
+  std::string arm = Arm("");
+  arm.replace(arm.find("MAIN_STATUS 0"), 13, "MAIN_STATUS 2");
+  // The cargo's lower face 0.39 m above the end effector.
+  const std::string scn = Scene(
+      kStation + arm + Ship("TETHER", "DravnetTether", "1e9 1.1 0.274", "  ATTACHED 0:0,VEXA1\n") +
+      Ship("CARGO1", "Cargo", "1e9 2.5 0"));
+  struct Case {
+    const char* what;
+    std::string at3;       // what happens at 3 s, before Space again at 4 s
+    const char* lineAt35;  // the check message at 3.5 s
+    const char* lineAt45;  // and at 4.5 s
+    bool grappled;
+  };
+  const Case cases[] = {
+      {"the tether let go", "3 delete TETHER\n", "can't attach", "", true},
+      {"another cargo in its place", "3 delete CARGO1\n3 create CARGO2 Cargo near VEXA1 0 1.4 0\n",
+       "", "can't attach", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = Run(scn, "1 key SPACE\n" + c.at3 + "4 key SPACE\n",
+                       "--dt 0.05 --duration 5 --trace t.jsonl", "VEXA_DATA_ROOT=data");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("can't grapple CARGO1: can't attach"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("grappled") != std::string::npos, c.grappled) << r.out;
+    auto linesAt = [&](double t) {
+      for (const std::string& f : TraceFrames(Read("t.jsonl"))) {
+        if (FrameTime(f) >= t - 1e-9) {
+          return VesselIn(json::parse(f), "VEXA1").at("arm").at("payload").at("status_lines");
+        }
+      }
+      return json();
+    };
+    for (double t : {1.1, 2.0, 2.95}) {
+      EXPECT_EQ(linesAt(t)[4], "can't attach") << t;
+      EXPECT_EQ(linesAt(t)[3], "can't grapple") << t;
+    }
+    EXPECT_EQ(linesAt(3.5)[4], c.lineAt35);
+    if (!c.grappled) EXPECT_EQ(linesAt(4.5)[4], c.lineAt45);
+  }
 }
 
 }  // namespace
