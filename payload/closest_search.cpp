@@ -167,19 +167,36 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e) {
   const DWORD triangles = group.nIdx / 3;
   hasTriangles_ = true;
   double reach = reach_;
+
+  // First, in one pass in storage order, which faces of the box of half-width reach about E
+  // each vertex lies beyond (a bit each): three corners that share a bit lie beyond that
+  // face together, so most triangles are passed over after reading three bytes instead of
+  // their vertices.
+  if (sides_.size() < count) sides_.resize(count);
+  const double xLo = e.x - reach, xHi = e.x + reach;
+  const double yLo = e.y - reach, yHi = e.y + reach;
+  const double zLo = e.z - reach, zHi = e.z + reach;
+  for (DWORD i = 0; i < count; ++i) {
+    const NTVERTEX& p = v[i];
+    sides_[i] = static_cast<unsigned char>((p.x < xLo) | (p.x > xHi) << 1 | (p.y < yLo) << 2 |
+                                           (p.y > yHi) << 3 | (p.z < zLo) << 4 | (p.z > zHi) << 5);
+  }
+
   for (DWORD t = 0; t < triangles; ++t) {
     const WORD* idx = group.Idx + 3 * t;
     const DWORD i0 = idx[0], i1 = idx[1], i2 = idx[2];
     if (i0 >= count || i1 >= count || i2 >= count) continue;
+    if (sides_[i0] & sides_[i1] & sides_[i2]) continue;
     const NTVERTEX& a = v[i0];
     const NTVERTEX& b = v[i1];
     const NTVERTEX& c = v[i2];
-    const double xHi = e.x + reach, xLo = e.x - reach;
-    if ((a.x > xHi && b.x > xHi && c.x > xHi) || (a.x < xLo && b.x < xLo && c.x < xLo)) continue;
-    const double yHi = e.y + reach, yLo = e.y - reach;
-    if ((a.y > yHi && b.y > yHi && c.y > yHi) || (a.y < yLo && b.y < yLo && c.y < yLo)) continue;
-    const double zHi = e.z + reach, zLo = e.z - reach;
-    if ((a.z > zHi && b.z > zHi && c.z > zHi) || (a.z < zLo && b.z < zLo && c.z < zLo)) continue;
+    // The same test with the bound as it has shrunk since.
+    const double x1 = e.x + reach, x0 = e.x - reach;
+    if ((a.x > x1 && b.x > x1 && c.x > x1) || (a.x < x0 && b.x < x0 && c.x < x0)) continue;
+    const double y1 = e.y + reach, y0 = e.y - reach;
+    if ((a.y > y1 && b.y > y1 && c.y > y1) || (a.y < y0 && b.y < y0 && c.y < y0)) continue;
+    const double z1 = e.z + reach, z0 = e.z - reach;
+    if ((a.z > z1 && b.z > z1 && c.z > z1) || (a.z < z0 && b.z < z0 && c.z < z0)) continue;
     const VECTOR3 q = NearestOnTriangle(e, {a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
     const double d2 = DistanceSquared(e, q);
     // The first of equally near triangles stays.

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "host/host.h"
 
@@ -91,9 +92,9 @@ VECTOR3 NearestOnTriangle(const VECTOR3& p, const VECTOR3& a, const VECTOR3& b, 
 
 // The triangle nearest E among the mesh groups offered, and its nearest point. Only
 // triangles that may come nearer than the bound are measured: one whose three corners all
-// lie beyond E + bound (or before E - bound) along an axis cannot, and is passed over after
-// three comparisons. The bound starts at a distance known to be reached (the nearest
-// vertex's) and shrinks to the nearest triangle found so far.
+// lie beyond E + bound (or before E - bound) along an axis cannot, and is passed over. The bound
+// starts at a distance known to be reached (the nearest vertex's) and shrinks to the nearest
+// triangle found so far.
 class NearestTriangle {
  public:
   // bound: m, or infinity to measure every triangle.
@@ -114,6 +115,9 @@ class NearestTriangle {
   VECTOR3 point_{0.0, 0.0, 0.0};
   bool found_ = false;
   bool hasTriangles_ = false;
+  // Per vertex of the group being scanned: the faces of the bound's box it lies beyond.
+  // Kept from group to group and frame to frame, so it grows to the largest group once.
+  std::vector<unsigned char> sides_;
 };
 
 }  // namespace closest_search

@@ -270,7 +270,9 @@ TEST(NearestOnTriangle, AgreesWithTheReferenceOnRandomTrianglesAndSlivers) {
     ASSERT_NEAR(length(got - p), length(want - p), 1e-9) << "case " << i;
     // On the triangle: its plane, and the reference finds no nearer point of it.
     const VECTOR3 n = crossp(b - a, c - a);
-    if (length(n) > 1e-6) ASSERT_NEAR(dotp(got - a, n / length(n)), 0.0, 1e-9) << "case " << i;
+    if (length(n) > 1e-6) {
+      ASSERT_NEAR(dotp(got - a, n / length(n)), 0.0, 1e-9) << "case " << i;
+    }
     ASSERT_NEAR(length(ReferenceNearest(got, a, b, c) - got), 0.0, 1e-9) << "case " << i;
   }
 }

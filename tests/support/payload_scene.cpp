@@ -52,14 +52,14 @@ std::vector<ClassSpec> StandardClasses() {
       "BEGIN_ATTACHMENT\nP 0 1 0   0 1 0   0 0 1   HANG\nEND_ATTACHMENT\n";
   const hulltest::TriangleMesh hull = hulltest::PrismHull(9.1, 2.1);
   return {
-      {"Holder", BoxVertices(0.2, 0.2, 0.2), holder},
-      {"Block", BoxVertices(1, 1, 1.5), hangs},
-      {"Slab", BoxVertices(10, 0.1, 10), "Mass = 5000\n"},
-      {"Dot", {{0, 0, 0}}, "Mass = 100\n"},
-      {"Rod", {{0, 0, -1}, {0, 0, 0}, {0, 0, 1}, {0, 0, 2}}, "Mass = 100\n"},
-      {"VEXA_Mockup", BoxVertices(1, 1, 1.5), "Mass = 500\n"},
-      {"DravnetProbe", BoxVertices(1, 1, 1.5), probe},
-      {"Pusher", BoxVertices(1, 1, 1.5), pusher},
+      {"Holder", BoxVertices(0.2, 0.2, 0.2), holder, {}},
+      {"Block", BoxVertices(1, 1, 1.5), hangs, {}},
+      {"Slab", BoxVertices(10, 0.1, 10), "Mass = 5000\n", {}},
+      {"Dot", {{0, 0, 0}}, "Mass = 100\n", {}},
+      {"Rod", {{0, 0, -1}, {0, 0, 0}, {0, 0, 1}, {0, 0, 2}}, "Mass = 100\n", {}},
+      {"VEXA_Mockup", BoxVertices(1, 1, 1.5), "Mass = 500\n", {}},
+      {"DravnetProbe", BoxVertices(1, 1, 1.5), probe, {}},
+      {"Pusher", BoxVertices(1, 1, 1.5), pusher, {}},
       {"Hull", hull.vertices, "Mass = 9700\n", hull.triangles},
   };
 }
