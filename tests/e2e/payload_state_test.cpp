@@ -205,7 +205,9 @@ TEST_F(PayloadState, CantAttachStaysUntilTheNextAttemptOrAnotherClosestObject) {
       EXPECT_EQ(linesAt(t)[3], "can't grapple") << t;
     }
     EXPECT_EQ(linesAt(3.5)[4], c.lineAt35);
-    if (!c.grappled) EXPECT_EQ(linesAt(4.5)[4], c.lineAt45);
+    if (!c.grappled) {
+      EXPECT_EQ(linesAt(4.5)[4], c.lineAt45);
+    }
   }
 }
 
