@@ -1,7 +1,10 @@
 // What the payload handler costs a frame: the surface estimate's vertex scan over 300,000
-// vertices against a plain streaming read of the same bytes; the whole closest-object
-// search with 1,000 vessels in the scene, its vertex scan alone and the stand-in's own
-// lookups that it makes; and one frame of the demo scene with a payload held and without.
+// vertices against a plain streaming read of the same bytes; the search of one vessel of
+// 300,000 vertices, without faces and with 600,000 long triangles (where the plane's foot
+// lies outside and the triangles are measured); a hull of long sparse triangles; the whole
+// closest-object search with 1,000 vessels in the scene, its vertex scan alone and the
+// stand-in's own lookups that it makes; and one frame of the demo scene with a payload held
+// and without.
 //
 // Every benchmark of the handler's per-frame work reports `allocs` per iteration: the
 // search keeps three vertices and three vessels and allocates nothing.
@@ -82,7 +85,9 @@ BENCHMARK(BM_SurfaceEstimateOver300kVertices);
 // 300,000 vertices (six groups of 50,000): the handler alone, bound to a plain vessel.
 class BigMeshScene {
  public:
-  BigMeshScene()
+  // faces: two triangles per vertex, each of three vertices of its group drawn at random
+  // (long triangles across the cloud, the worst case for the bound that prunes them).
+  explicit BigMeshScene(bool faces = false)
       : root_(std::filesystem::temp_directory_path() /
               ("vexa_bench_big_" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(root_ / "config" / "vessels");
@@ -93,10 +98,15 @@ class BigMeshScene {
     std::ofstream mesh(root_ / "meshes" / "Big.msh");
     constexpr size_t kGroups = 6, kPerGroup = kManyVertices / kGroups;
     mesh << "MSHX1\nGROUPS " << kGroups << "\n";
+    std::mt19937 rng(2);
+    std::uniform_int_distribution<size_t> corner(0, kPerGroup - 1);
     for (size_t g = 0; g < kGroups; ++g) {
-      mesh << "GEOM " << kPerGroup << " 0\n";
+      mesh << "GEOM " << kPerGroup << " " << (faces ? 2 * kPerGroup : 0) << "\n";
       for (size_t i = g * kPerGroup; i < (g + 1) * kPerGroup; ++i) {
         mesh << vertices[i].x << " " << vertices[i].y << " " << vertices[i].z << " 0 1 0\n";
+      }
+      for (size_t t = 0; faces && t < 2 * kPerGroup; ++t) {
+        mesh << corner(rng) << " " << corner(rng) << " " << corner(rng) << "\n";
       }
     }
     mesh << "MATERIALS 0\nTEXTURES 0\n";
@@ -142,6 +152,24 @@ void BM_SearchOfOneVesselWith300kVertices(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kManyVertices * sizeof(NTVERTEX));
 }
 BENCHMARK(BM_SearchOfOneVesselWith300kVertices);
+
+// The same with faces: the plane through the three nearest vertices has its foot outside
+// the cloud here, so the search goes on to the triangles.
+void BM_SearchOfOneVesselWith300kVerticesAnd600kTriangles(benchmark::State& state) {
+  BigMeshScene scene(true);
+  PayloadHandler& payload = scene.Handler();
+  payload.FindClosestObject(true);
+  AllocationCounter allocations;
+  for (auto _ : state) {
+    payload.FindClosestObject(true);
+    benchmark::DoNotOptimize(payload.ClosestDistance());
+  }
+  allocations.Report(state);
+  if (!payload.ClosestObject()) state.SkipWithError("no closest object");
+  state.counters["distance_m"] = payload.ClosestDistance();
+  state.SetBytesProcessed(state.iterations() * kManyVertices * sizeof(NTVERTEX));
+}
+BENCHMARK(BM_SearchOfOneVesselWith300kVerticesAnd600kTriangles);
 
 // ---- the search among 1000 vessels -----------------------------------------------------
 

@@ -52,7 +52,8 @@ struct VexaPayloadRecord {
   char closestName[VEXA_NAME_SIZE];  // empty when there is none
   double closestDistance;            // m, refined distance of the closest object
   double closestPoint[3];            // arm frame, m
-  char payloadName[VEXA_NAME_SIZE];  // empty when nothing is held
+  char payloadName[VEXA_NAME_SIZE];  // empty when nothing is held (a name kept from a
+                                     // load that grappled nothing is not reported)
   double addedMass;                  // kg added to the core ship
   unsigned payloadsLost;             // payloads that left the end effector without a command
   char statusLines[VEXA_STATUS_LINES][VEXA_STATUS_LINE_SIZE];  // line 5 is the check message

@@ -186,7 +186,8 @@ class VEXA : public VESSEL4 {
   bool BoundToFoundCore() const;
   bool CoreHasPoint(ATTACHMENTHANDLE point) const;
   void ForgetCoreShip();
-  void BindToCore();
+  // endOfLoad: post-creation, the only time a payload named by the scenario is grappled again.
+  void BindToCore(bool endOfLoad = false);
   // per-frame step
   void RestoreGrapplePoint();
   void StepIk(double dt);
@@ -210,7 +211,7 @@ class VEXA : public VESSEL4 {
   void ApplyMainPointParams();
   void OrientationFromAngles();
   void AnglesFromAttitudes();
-  void PostCreationSequence();
+  void PostCreationSequence(bool endOfLoad = false);
   void SetTargetToEndEffector();
   void ArmPointFromGrappleFrame();
   // GR_PNT from three vessel-frame points: position, position + direction, position +

@@ -48,8 +48,9 @@ void VEXA::ForgetCoreShip() {
 
 // The core ship just found, as post-creation takes one: the arm attaches at its place on
 // the rail (the rail itself unchanged), with its loaded orientation, and the members learn
-// the ship.
-void VEXA::BindToCore() {
+// the ship. Only at the end of a load is the payload the scenario named grappled again: a
+// core ship that comes later (again, or for the first time) pulls nothing onto the arm.
+void VEXA::BindToCore(bool endOfLoad) {
   if (!BoundToFoundCore()) {
     core_.attachment = nullptr;
     core_.lastAttachment = nullptr;
@@ -58,14 +59,16 @@ void VEXA::BindToCore() {
   AttachToCore();
   ApplyMainPointParams();
   payloadHandler_.BindCoreShip(core_.ship);
-  payloadHandler_.RestorePayload();
+  if (endOfLoad) payloadHandler_.RestorePayload();
   PlaceOnRail(linearJoint_.GetFraction(), true);
 }
 
-void VEXA::PostCreationSequence() {
+void VEXA::PostCreationSequence(bool endOfLoad) {
   if (FindCoreShip()) {
-    BindToCore();
+    BindToCore(endOfLoad);
   } else {
     ForgetCoreShip();
+    // Without a core ship the load ends with nothing grappled; the name is kept.
+    if (endOfLoad) payloadHandler_.RestorePayload();
   }
 }

@@ -28,6 +28,9 @@ constexpr size_t kLineSize = 4096;
 }  // namespace
 
 void VEXA::clbkSaveState(FILEHANDLE scn) {
+  // A payload deleted (or taken) since the last step is gone already: it is not written.
+  payloadHandler_.CheckPayloadHeld();
+  ActOnPayloadEvents();
   // The host writes the arm's generic lines while it is free of the core ship. That ship
   // may have gone or come since the last frame: it is looked up again, not taken on trust.
   if (TrackCoreShip()) {
@@ -66,8 +69,12 @@ void VEXA::clbkSaveState(FILEHANDLE scn) {
   payloadHandler_.SaveState(scn);
   ikController_.SaveState(scn, kIkKey);
 
-  // Attach again; the payload's mass goes back on the core ship at its next mass update.
-  if (TrackCoreShip()) AttachToCore();
+  // Attach again, with the payload's mass back on the core ship before anything moves: a
+  // save leaves the motion as it was.
+  if (TrackCoreShip()) {
+    AttachToCore();
+    payloadHandler_.RestorePayloadMass();
+  }
 }
 
 void VEXA::clbkLoadStateEx(FILEHANDLE scn, void* status) {

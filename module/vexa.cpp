@@ -57,7 +57,9 @@ VEXA::~VEXA() {
     controlDialog_ = nullptr;
   }
   payloadHandler_.SetHighlight(false, true);
-  // A payload held to the end takes its mass off the core ship, if that is still there.
+  // A payload held to the end floats free without the point the arm made on it ...
+  payloadHandler_.ArmDeleted();
+  // ... and its mass goes off the core ship, if that is still there.
   payloadHandler_.RemovePayloadMass();
   // An arm deleted while it has the focus gets no focus change: give the operator's
   // multifunction displays back here.
@@ -65,7 +67,7 @@ VEXA::~VEXA() {
   arm_registry::Remove(this);
 }
 
-void VEXA::clbkPostCreation() { PostCreationSequence(); }
+void VEXA::clbkPostCreation() { PostCreationSequence(true); }
 
 void VEXA::clbkFocusChanged(bool getfocus, OBJHANDLE, OBJHANDLE) {
   hasFocus_ = getfocus;

@@ -73,8 +73,141 @@ SurfaceEstimate EstimateSurface(const VertexTriple& triple, const VECTOR3& e, do
   if (length(p1) > length(triple.Slot(q).point)) q = 1;
   if (length(p2) > length(triple.Slot(q).point)) q = 2;
   const VECTOR3& outermost = triple.Slot(q).point;
-  if (length(foot) > length(outermost) && length(foot - outermost) > tolerance) return {};
-  return {true, std::fabs(side) / std::sqrt(n2), foot};
+  if (length(foot) > length(outermost) && length(foot - outermost) > tolerance) {
+    SurfaceEstimate outside;
+    outside.footOutside = true;
+    return outside;
+  }
+  return {true, false, std::fabs(side) / std::sqrt(n2), foot};
+}
+
+namespace {
+
+VECTOR3 NearestOnSegment(const VECTOR3& p, const VECTOR3& a, const VECTOR3& b) {
+  const VECTOR3 ab = b - a;
+  const double ab2 = dotp(ab, ab);
+  if (!(ab2 > 0.0)) return a;
+  const double t = dotp(p - a, ab) / ab2;
+  if (t <= 0.0) return a;
+  if (t >= 1.0) return b;
+  return a + ab * t;
+}
+
+double DistanceSquared(const VECTOR3& p, const VECTOR3& q) {
+  const VECTOR3 d = p - q;
+  return dotp(d, d);
+}
+
+}  // namespace
+
+// By the region of the triangle's plane that p projects into: beyond a corner, beyond an
+// edge, or inside. Each region's test uses the dot products of the edges from the corners
+// with the vectors to p.
+VECTOR3 NearestOnTriangle(const VECTOR3& p, const VECTOR3& a, const VECTOR3& b, const VECTOR3& c) {
+  const VECTOR3 ab = b - a;
+  const VECTOR3 ac = c - a;
+  const VECTOR3 n = crossp(ab, ac);
+  const double n2 = dotp(n, n);
+  // No area to speak of: the nearest of its edges (the divisions below need area).
+  if (!(n2 > 1e-24 * dotp(ab, ab) * dotp(ac, ac))) {
+    const VECTOR3 candidates[3] = {NearestOnSegment(p, a, b), NearestOnSegment(p, b, c),
+                                   NearestOnSegment(p, c, a)};
+    int best = 0;
+    for (int i = 1; i < 3; ++i) {
+      if (DistanceSquared(p, candidates[i]) < DistanceSquared(p, candidates[best])) best = i;
+    }
+    return candidates[best];
+  }
+  const VECTOR3 ap = p - a;
+  const double d1 = dotp(ab, ap);
+  const double d2 = dotp(ac, ap);
+  if (d1 <= 0.0 && d2 <= 0.0) return a;
+  const VECTOR3 bp = p - b;
+  const double d3 = dotp(ab, bp);
+  const double d4 = dotp(ac, bp);
+  if (d3 >= 0.0 && d4 <= d3) return b;
+  const double vc = d1 * d4 - d3 * d2;
+  if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) return a + ab * (d1 / (d1 - d3));
+  const VECTOR3 cp = p - c;
+  const double d5 = dotp(ab, cp);
+  const double d6 = dotp(ac, cp);
+  if (d6 >= 0.0 && d5 <= d6) return c;
+  const double vb = d5 * d2 - d1 * d6;
+  if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) return a + ac * (d2 / (d2 - d6));
+  const double va = d3 * d6 - d5 * d4;
+  if (va <= 0.0 && d4 - d3 >= 0.0 && d5 - d6 >= 0.0) {
+    return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  }
+  const double sum = va + vb + vc;
+  return a + ab * (vb / sum) + ac * (vc / sum);
+}
+
+namespace {
+
+// Slightly wider than a bound: a rounding in it must not pass over the triangle that
+// reaches it.
+double Reach(double bound) { return bound * (1.0 + 1e-9) + 1e-9; }
+
+}  // namespace
+
+void NearestTriangle::Clear(double bound) {
+  reach_ = Reach(bound);
+  bestSquared_ = reach_ * reach_;
+  point_ = {0.0, 0.0, 0.0};
+  found_ = false;
+  hasTriangles_ = false;
+}
+
+double NearestTriangle::Distance() const { return std::sqrt(bestSquared_); }
+
+void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e) {
+  if (!group.Vtx || !group.Idx || group.nIdx < 3) return;
+  const NTVERTEX* v = group.Vtx;
+  const DWORD count = group.nVtx;
+  const DWORD triangles = group.nIdx / 3;
+  hasTriangles_ = true;
+  double reach = reach_;
+
+  // First, in one pass in storage order, which faces of the box of half-width reach about E
+  // each vertex lies beyond (a bit each): three corners that share a bit lie beyond that
+  // face together, so most triangles are passed over after reading three bytes instead of
+  // their vertices.
+  if (sides_.size() < count) sides_.resize(count);
+  const double xLo = e.x - reach, xHi = e.x + reach;
+  const double yLo = e.y - reach, yHi = e.y + reach;
+  const double zLo = e.z - reach, zHi = e.z + reach;
+  for (DWORD i = 0; i < count; ++i) {
+    const NTVERTEX& p = v[i];
+    sides_[i] = static_cast<unsigned char>((p.x < xLo) | (p.x > xHi) << 1 | (p.y < yLo) << 2 |
+                                           (p.y > yHi) << 3 | (p.z < zLo) << 4 | (p.z > zHi) << 5);
+  }
+
+  for (DWORD t = 0; t < triangles; ++t) {
+    const WORD* idx = group.Idx + 3 * t;
+    const DWORD i0 = idx[0], i1 = idx[1], i2 = idx[2];
+    if (i0 >= count || i1 >= count || i2 >= count) continue;
+    if (sides_[i0] & sides_[i1] & sides_[i2]) continue;
+    const NTVERTEX& a = v[i0];
+    const NTVERTEX& b = v[i1];
+    const NTVERTEX& c = v[i2];
+    // The same test with the bound as it has shrunk since.
+    const double x1 = e.x + reach, x0 = e.x - reach;
+    if ((a.x > x1 && b.x > x1 && c.x > x1) || (a.x < x0 && b.x < x0 && c.x < x0)) continue;
+    const double y1 = e.y + reach, y0 = e.y - reach;
+    if ((a.y > y1 && b.y > y1 && c.y > y1) || (a.y < y0 && b.y < y0 && c.y < y0)) continue;
+    const double z1 = e.z + reach, z0 = e.z - reach;
+    if ((a.z > z1 && b.z > z1 && c.z > z1) || (a.z < z0 && b.z < z0 && c.z < z0)) continue;
+    const VECTOR3 q = NearestOnTriangle(e, {a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
+    const double d2 = DistanceSquared(e, q);
+    // The first of equally near triangles stays.
+    if (d2 < bestSquared_ || (!found_ && d2 <= bestSquared_)) {
+      bestSquared_ = d2;
+      point_ = q;
+      found_ = true;
+      reach = Reach(std::sqrt(d2));
+    }
+  }
+  reach_ = reach;
 }
 
 }  // namespace closest_search

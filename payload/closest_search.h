@@ -12,9 +12,15 @@
 // than three vertices lie within the search range, when the three lie on a line, or when
 // the foot lies outside the vessel: |F| > |Q| and |F - Q| > tolerance, with Q the one of
 // the three farthest from the vessel's origin.
+//
+// A foot outside says only that the three vertices do not show the surface near E, which
+// on hulls of long sparse triangles is common (the nearest vertices are the far corners of
+// the face that E is over). There the distance is measured exactly instead, to the nearest
+// triangle of the mesh; only a mesh without triangles falls back to the origin.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "host/host.h"
 
@@ -72,11 +78,46 @@ class VertexTriple {
 
 struct SurfaceEstimate {
   bool found = false;
+  bool footOutside = false;      // not found because the foot lies outside the vessel
   double distance = 0.0;         // m, from E to the plane
   VECTOR3 point{0.0, 0.0, 0.0};  // F, vessel frame
 };
 
 // The estimate from a filled triple (above); found is false where the caller falls back.
 SurfaceEstimate EstimateSurface(const VertexTriple& triple, const VECTOR3& e, double tolerance);
+
+// The point of triangle (a, b, c) nearest p: inside the triangle, on an edge or a corner.
+// A triangle without area (corners on a line or coinciding) is measured as its edges.
+VECTOR3 NearestOnTriangle(const VECTOR3& p, const VECTOR3& a, const VECTOR3& b, const VECTOR3& c);
+
+// The triangle nearest E among the mesh groups offered, and its nearest point. Only
+// triangles that may come nearer than the bound are measured: one whose three corners all
+// lie beyond E + bound (or before E - bound) along an axis cannot, and is passed over. The bound
+// starts at a distance known to be reached (the nearest vertex's) and shrinks to the nearest
+// triangle found so far.
+class NearestTriangle {
+ public:
+  // bound: m, or infinity to measure every triangle.
+  void Clear(double bound);
+  // The group's triangles (index triples; a triple naming a vertex the group lacks is
+  // skipped), positions as stored.
+  void OfferGroup(const MESHGROUP& group, const VECTOR3& e);
+  // Some group offered had a triangle, near or not.
+  bool HasTriangles() const { return hasTriangles_; }
+  // A triangle within the bound was found.
+  bool Found() const { return found_; }
+  double Distance() const;                         // m
+  const VECTOR3& Point() const { return point_; }  // vessel frame
+
+ private:
+  double reach_ = 0.0;        // m: the bound, widened by a rounding's worth
+  double bestSquared_ = 0.0;  // m^2: of the nearest triangle found, or of the reach
+  VECTOR3 point_{0.0, 0.0, 0.0};
+  bool found_ = false;
+  bool hasTriangles_ = false;
+  // Per vertex of the group being scanned: the faces of the bound's box it lies beyond.
+  // Kept from group to group and frame to frame, so it grows to the largest group once.
+  std::vector<unsigned char> sides_;
+};
 
 }  // namespace closest_search

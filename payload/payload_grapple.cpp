@@ -37,7 +37,11 @@ void PayloadHandler::GrappleOrRelease() {
 }
 
 void PayloadHandler::Grapple() {
-  if (!closestObject_ || payload_ || grappleNotAllowed_) return;
+  // A refusal by the host holds until the next attempt: this one, which the checks allow.
+  const bool retry = refusalOnly_ && closestObject_ && attachRefused_ == closestObject_;
+  attachRefused_ = nullptr;
+  refusalOnly_ = false;
+  if (!closestObject_ || payload_ || (grappleNotAllowed_ && !retry)) return;
   const VESSEL* own = Own();
   const VESSEL* candidate =
       oapiIsVessel(closestObject_) ? oapiGetVesselInterface(closestObject_) : nullptr;
@@ -84,6 +88,19 @@ void PayloadHandler::Refused(const char* message) {
   payloadPoint_ = nullptr;
   SetCheckMessage(message);
   grappleNotAllowed_ = true;
+  attachRefused_ = closestObject_;
+  refusalOnly_ = true;
+}
+
+void PayloadHandler::KeepRefusal(OBJHANDLE refused) {
+  refusalOnly_ = false;
+  if (!refused || refused != closestObject_) return;
+  attachRefused_ = refused;
+  // The checks' own failure says more; past them the refusal is what stands.
+  if (grappleNotAllowed_) return;
+  SetCheckMessage(kCannotAttach);
+  grappleNotAllowed_ = true;
+  refusalOnly_ = true;
 }
 
 void PayloadHandler::Release() {
@@ -111,6 +128,21 @@ void PayloadHandler::PayloadLost() {
   events_ |= payload_event::PAYLOAD_LOST;
 }
 
+// The host may have taken the payload off GR_PNT already, or not yet: either way it floats
+// free afterwards, and PL_PNT, which only this arm used, goes with the arm.
+void PayloadHandler::ArmDeleted() {
+  if (!payload_) return;
+  const VESSEL* own = Own();
+  if (own && own->GetAttachmentStatus(grapplePoint_) == payload_) {
+    own->DetachChild(grapplePoint_, 0.0);
+  }
+  const VESSEL* payload = PayloadVessel();
+  if (payload && payloadPoint_ && !payload->GetAttachmentStatus(payloadPoint_)) {
+    payload->DelAttachment(payloadPoint_);
+  }
+  ForgetPayload();
+}
+
 void PayloadHandler::ForgetPayload() {
   payloadPoint_ = nullptr;
   payloadName_[0] = '\0';
@@ -120,7 +152,9 @@ void PayloadHandler::ForgetPayload() {
 // The saved point repeats the one that held the payload, so it comes back where it was.
 // The name is kept when nothing is grappled, and written again by the next save.
 void PayloadHandler::RestorePayload() {
-  if (payloadName_[0] == '\0' || payload_) return;
+  const bool due = restoreDue_;
+  restoreDue_ = false;
+  if (!due || payloadName_[0] == '\0' || payload_ || !Core()) return;
   const OBJHANDLE h = scenario::FindNamedVessel(payloadName_);
   if (!h) return;
   coreAncestors_.Collect(core_);

@@ -52,10 +52,15 @@ PayloadHandler::PayloadHandler()
       payloadName_{},
       closestName_{},
       triple_(),
+      nearestTriangle_(),
       shortList_(),
       coreAncestors_(),
       endEffector_(),
       loadFactor_(0.0),
+      massRemoval_(),
+      attachRefused_(nullptr),
+      refusalOnly_(false),
+      restoreDue_(false),
       events_(0),
       payloadsLost_(0) {
   triple_.Clear(searchRange_);
@@ -114,14 +119,19 @@ const VESSEL* PayloadHandler::PayloadVessel() const {
 void PayloadHandler::Step(double simdt, bool enabled) {
   const VESSEL* own = Own();
   if (!own || !Core()) return;
-  // Deleted, or taken off GR_PNT by someone else: either way no longer ours to hold.
-  if (payload_ && own->GetAttachmentStatus(grapplePoint_) != payload_) PayloadLost();
+  CheckPayloadHeld();
   if (!payload_) FindClosestObject(enabled);
   highlighter_.Step(simdt, closestObject_, grappleNotAllowed_, enabled);
   UpdateCoreMass();
   TransferThrust();
   UpdateStatusTexts(simdt);
   RefreshPayloadPoint();
+}
+
+void PayloadHandler::CheckPayloadHeld() {
+  const VESSEL* own = Own();
+  // Deleted, or taken off GR_PNT by someone else: either way no longer ours to hold.
+  if (own && payload_ && own->GetAttachmentStatus(grapplePoint_) != payload_) PayloadLost();
 }
 
 bool PayloadHandler::GetClosestPoint(VECTOR3& posArm) const {
@@ -172,7 +182,8 @@ void PayloadHandler::FillRecord(VexaPayloadRecord& out) const {
   out.closestPoint[0] = closestPoint_.x;
   out.closestPoint[1] = closestPoint_.y;
   out.closestPoint[2] = closestPoint_.z;
-  CopyText(out.payloadName, payloadName_);
+  // A name kept from a load without a payload is not something held.
+  if (payload_) CopyText(out.payloadName, payloadName_);
   out.addedMass = addedMass_;
   out.payloadsLost = payloadsLost_;
   for (int i = 0; i < kStatusLines; ++i) CopyText(out.statusLines[i], StatusLine(i));

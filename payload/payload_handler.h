@@ -57,6 +57,14 @@ class PayloadHandler {
   void UpdateCoreMass();
   // Takes the added mass off the core ship (the arm is leaving it, or saving).
   void RemovePayloadMass();
+  // Undoes the last RemovePayloadMass exactly, when the core ship is the same and its empty
+  // mass is still what the removal left: a save then changes nothing in the motion.
+  void RestorePayloadMass();
+  // Forgets a payload that is no longer on GR_PNT (deleted, or taken by something else), as
+  // the next step would: for a save made before that step.
+  void CheckPayloadHeld();
+  // The arm is being deleted: a payload it still holds is let go and loses its PL_PNT.
+  void ArmDeleted();
   void TransferThrust();
   void UpdateStatusTexts(double simdt);
 
@@ -68,7 +76,8 @@ class PayloadHandler {
   // ---- scenario lines
   void SaveState(FILEHANDLE scn) const;
   void LoadState(const char* line);
-  // After a load: grapples the payload the scenario names again, where it was held.
+  // At the end of a load: grapples the payload the scenario named again, where it was held.
+  // Only the first call after a CARGO_NAME line acts; the name is kept either way.
   void RestorePayload();
 
   // ---- what the arm reads back
@@ -78,6 +87,8 @@ class PayloadHandler {
   // distance, "can't grapple", and the message of the grapple check that failed. Any other
   // i reads an empty line.
   const char* StatusLine(int i) const;
+  // The held payload's name; a name read from a scenario and not grappled again is kept
+  // here too (it is saved back), so this is not by itself a sign of a payload.
   const char* PayloadName() const { return payloadName_; }
   const char* ClosestName() const { return closestName_; }
   double ClosestDistance() const { return closestDistance_; }
@@ -104,8 +115,14 @@ class PayloadHandler {
   bool IsExcluded(OBJHANDLE h) const;
   bool IsExcludedClass(const VESSEL& v) const;
   Measured SurfaceDistance(OBJHANDLE h, double fallback);
+  // Where the plane's foot lies outside: the exact distance to the nearest triangle.
+  void MeasureTriangles(const VESSEL& v, VISHANDLE visual, Measured& m);
   void SetCheckMessage(const char* text);
   void Refused(const char* message);
+  // The grapple of the closest object was refused by the host: it stays refused, and says
+  // so, until the next grapple attempt or until another object is the closest.
+  // Called by the search with the object refused before it, once the checks have run.
+  void KeepRefusal(OBJHANDLE refused);
   bool AttachPayload(OBJHANDLE h, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot);
   void ForgetPayload();
   void RefreshPayloadPoint();
@@ -137,10 +154,19 @@ class PayloadHandler {
   char payloadName_[kNameSize];
   char closestName_[kNameSize];
   closest_search::VertexTriple triple_;
+  closest_search::NearestTriangle nearestTriangle_;
   closest_search::ShortList shortList_;
   vessel_tree::Ancestors coreAncestors_;
   EndEffectorView endEffector_;
   double loadFactor_;
+  // What the last RemovePayloadMass took off: the core ship, its empty mass before and after.
+  struct MassRemoval {
+    OBJHANDLE core = nullptr;
+    double before = 0.0, after = 0.0, added = 0.0;
+  } massRemoval_;
+  OBJHANDLE attachRefused_;  // the closest object whose grapple the host refused
+  bool refusalOnly_;         // its checks pass: only that refusal stops a grapple
+  bool restoreDue_;          // a CARGO_NAME was read and the load has not ended
   unsigned events_;
   unsigned payloadsLost_;  // since construction
 };

@@ -12,6 +12,23 @@ void PayloadHandler::UpdateCoreMass() {
 }
 
 void PayloadHandler::RemovePayloadMass() {
-  if (const VESSEL* core = Core()) core->SetEmptyMass(core->GetEmptyMass() - addedMass_);
+  massRemoval_ = {};
+  if (const VESSEL* core = Core()) {
+    const double before = core->GetEmptyMass();
+    core->SetEmptyMass(before - addedMass_);
+    massRemoval_ = {core_, before, core->GetEmptyMass(), addedMass_};
+  }
   addedMass_ = 0.0;
+}
+
+// The empty mass as it was, not recomputed: before - m + m need not give before back.
+// A payload lost meanwhile is taken off by the next UpdateCoreMass, as without the save.
+void PayloadHandler::RestorePayloadMass() {
+  const MassRemoval removal = massRemoval_;
+  massRemoval_ = {};
+  const VESSEL* core = Core();
+  if (!core || !removal.core || removal.core != core_ || addedMass_ != 0.0) return;
+  if (core->GetEmptyMass() != removal.after) return;
+  core->SetEmptyMass(removal.before);
+  addedMass_ = removal.added;
 }

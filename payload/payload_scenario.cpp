@@ -33,6 +33,7 @@ void PayloadHandler::SaveState(FILEHANDLE scn) const {
 void PayloadHandler::LoadState(const char* line) {
   if (const char* name = scenario::ValuesAfterKey(line, kCargoName)) {
     scenario::ScanText(name, payloadName_, sizeof payloadName_);
+    restoreDue_ = true;
   } else if (const char* values = scenario::ValuesAfterKey(line, kCargoParams)) {
     VECTOR3& e = endEffectorInClosest_;
     double* const fields[] = {&e.x, &e.y, &e.z};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "base/fixed_text.h"
 #include "payload/payload_handler.h"
@@ -16,6 +17,19 @@ constexpr const char* kExcludedClassPrefixes[] = {"VEXA", "Dravnet"};
 
 bool BeginsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// Every group of every mesh of the vessel's visual, in order.
+template <typename F>
+void ForEachGroup(const VESSEL& v, VISHANDLE visual, F&& f) {
+  for (UINT i = 0; i < kMaxMeshes; ++i) {
+    const MESHHANDLE mesh = v.GetMesh(visual, i);
+    if (!mesh) break;
+    const DWORD groups = oapiMeshGroupCount(mesh);
+    for (DWORD g = 0; g < groups; ++g) {
+      if (const MESHGROUP* group = oapiMeshGroup(mesh, g)) f(*group);
+    }
+  }
 }
 
 }  // namespace
@@ -46,6 +60,10 @@ bool PayloadHandler::IsExcluded(OBJHANDLE h) const {
 }
 
 void PayloadHandler::FindClosestObject(bool enabled) {
+  // A refused grapple is remembered only for as long as its object stays the closest.
+  const OBJHANDLE refused = attachRefused_;
+  attachRefused_ = nullptr;
+  refusalOnly_ = false;
   closestObject_ = nullptr;
   closestName_[0] = '\0';
   SetCheckMessage("");
@@ -97,6 +115,7 @@ void PayloadHandler::FindClosestObject(bool enabled) {
   CopyText(closestName_, closest->GetName());
   endEffectorInClosest_ = chosen.endEffector;
   grappleNotAllowed_ = !CheckGrapple(*closest);
+  KeepRefusal(refused);
   VECTOR3 pointGlobal;
   closest->Local2Global(chosen.point, pointGlobal);
   own->Global2Local(pointGlobal, closestPoint_);
@@ -111,23 +130,34 @@ PayloadHandler::Measured PayloadHandler::SurfaceDistance(OBJHANDLE h, double fal
   if (!visual || !*visual) return m;
 
   triple_.Clear(searchRange_);
-  for (UINT i = 0; i < kMaxMeshes; ++i) {
-    const MESHHANDLE mesh = v->GetMesh(*visual, i);
-    if (!mesh) break;
-    const DWORD groups = oapiMeshGroupCount(mesh);
-    for (DWORD g = 0; g < groups; ++g) {
-      if (const MESHGROUP* group = oapiMeshGroup(mesh, g)) {
-        triple_.OfferAll(group->Vtx, group->nVtx, m.endEffector);
-      }
-    }
-  }
+  ForEachGroup(*v, *visual, [&](const MESHGROUP& group) {
+    triple_.OfferAll(group.Vtx, group.nVtx, m.endEffector);
+  });
   const closest_search::SurfaceEstimate s =
       closest_search::EstimateSurface(triple_, m.endEffector, surfaceTolerance_);
   if (s.found) {
     m.distance = s.distance;
     m.point = s.point;
+  } else if (s.footOutside) {
+    MeasureTriangles(*v, *visual, m);
   }
   return m;
+}
+
+// The nearest vertex lies on the surface (when some triangle has it as a corner), so no
+// triangle farther than it can be the nearest; a mesh whose nearest vertex is a stray one
+// is measured once more without the bound.
+void PayloadHandler::MeasureTriangles(const VESSEL& v, VISHANDLE visual, Measured& m) {
+  closest_search::NearestTriangle& nearest = nearestTriangle_;
+  auto scan = [&](double bound) {
+    nearest.Clear(bound);
+    ForEachGroup(v, visual, [&](const MESHGROUP& g) { nearest.OfferGroup(g, m.endEffector); });
+  };
+  scan(std::sqrt(triple_.Slot(0).distanceSquared));
+  if (!nearest.Found() && nearest.HasTriangles()) scan(std::numeric_limits<double>::infinity());
+  if (!nearest.Found()) return;
+  m.distance = nearest.Distance();
+  m.point = nearest.Point();
 }
 
 bool PayloadHandler::CheckGrapple(const VESSEL& candidate) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +163,7 @@ struct NoEstimateCase {
   const char* what;
   VertexTriple triple;
   VECTOR3 e;
+  bool footOutside;  // the mesh's triangles are measured instead
 };
 
 TEST(SurfaceEstimate, NoEstimateWhereThePlaneCannotBeFormedOrLiesOutside) {
@@ -168,13 +172,15 @@ TEST(SurfaceEstimate, NoEstimateWhereThePlaneCannotBeFormedOrLiesOutside) {
   two.Offer({1, 0, 0}, 1.0);
   two.Offer({0, 1, 0}, 2.0);
   const NoEstimateCase cases[] = {
-      {"fewer than three vertices", two, {0, 0, 5}},
-      {"three on a line", Triple({0, 0, 1}, {0, 0, 2}, {0, 0, 3}), {1, 0, 0}},
+      {"fewer than three vertices", two, {0, 0, 5}, false},
+      {"three on a line", Triple({0, 0, 1}, {0, 0, 2}, {0, 0, 3}), {1, 0, 0}, false},
       // Foot at (6, 0, 0): 6 from the origin, the farthest vertex 1 from it and 5 away.
-      {"the foot outside the vessel", Triple({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), {6, 2.5, 2.5}},
+      {"the foot outside the vessel", Triple({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), {6, 2.5, 2.5}, true},
   };
   for (const NoEstimateCase& c : cases) {
-    EXPECT_FALSE(EstimateSurface(c.triple, c.e, 0.5).found) << c.what;
+    const closest_search::SurfaceEstimate s = EstimateSurface(c.triple, c.e, 0.5);
+    EXPECT_FALSE(s.found) << c.what;
+    EXPECT_EQ(s.footOutside, c.footOutside) << c.what;
   }
 }
 
@@ -184,6 +190,166 @@ TEST(SurfaceEstimate, AFootJustBeyondTheFarthestVertexWithinTheToleranceCounts) 
   const VertexTriple t = Triple({0, 0, 1}, {1, 0, 1}, {1, 1, 1});
   EXPECT_TRUE(EstimateSurface(t, {1.2, 1.2, 4}, 0.3).found);
   EXPECT_FALSE(EstimateSurface(t, {1.2, 1.2, 4}, 0.25).found);
+}
+
+// ---- the nearest triangle ------------------------------------------------------------------
+
+// The reference, written from the definition: the nearest of the point's projection on the
+// plane (where it falls inside, by barycentric coordinates from the normal equations) and
+// the nearest points of the three edges (each a clamped projection on its line).
+VECTOR3 ReferenceNearest(const VECTOR3& p, const VECTOR3& a, const VECTOR3& b, const VECTOR3& c) {
+  auto onEdge = [&](const VECTOR3& from, const VECTOR3& to) {
+    const VECTOR3 d = to - from;
+    const double len2 = dotp(d, d);
+    const double t = len2 > 0 ? std::clamp(dotp(p - from, d) / len2, 0.0, 1.0) : 0.0;
+    return from + d * t;
+  };
+  std::vector<VECTOR3> candidates = {onEdge(a, b), onEdge(b, c), onEdge(c, a)};
+  const VECTOR3 u = b - a, v = c - a, w = p - a;
+  const double uu = dotp(u, u), uv = dotp(u, v), vv = dotp(v, v);
+  const double det = uu * vv - uv * uv;
+  if (det > 1e-12 * uu * vv) {
+    const double s = (vv * dotp(w, u) - uv * dotp(w, v)) / det;
+    const double t = (uu * dotp(w, v) - uv * dotp(w, u)) / det;
+    if (s >= 0 && t >= 0 && s + t <= 1) candidates.push_back(a + u * s + v * t);
+  }
+  VECTOR3 best = candidates[0];
+  for (const VECTOR3& q : candidates) {
+    if (length(q - p) < length(best - p)) best = q;
+  }
+  return best;
+}
+
+TEST(NearestOnTriangle, EachRegionOfTheTriangle) {
+  struct Case {
+    const char* what;
+    VECTOR3 a, b, c, p, expected;
+  };
+  const VECTOR3 o{0, 0, 0}, x4{4, 0, 0}, y3{0, 3, 0};
+  const Case cases[] = {
+      {"over the inside", o, x4, y3, {1, 1, 2}, {1, 1, 0}},
+      {"beyond corner a", o, x4, y3, {-1, -1, 0}, o},
+      {"beyond corner b", o, x4, y3, {5, -1, 1}, x4},
+      {"beyond corner c", o, x4, y3, {-2, 4, 0}, y3},
+      {"beyond edge ab", o, x4, y3, {2, -2, 1}, {2, 0, 0}},
+      {"beyond edge ca", o, x4, y3, {-3, 1, 0}, {0, 1, 0}},
+      // (0, 3, 5) from b along (-4, 3, 0) / 5: 9 / 25 of the way to c.
+      {"beyond edge bc", o, x4, y3, {4, 3, 5}, {2.56, 1.08, 0}},
+      {"in the plane, inside", o, x4, y3, {1, 1, 0}, {1, 1, 0}},
+      // A side face of a 9.1 m hull: 0.29 m below its middle, 3.6 m from every corner.
+      {"a long sliver",
+       {-4.55, -2.1, 0.5627},
+       {4.55, -2.1, 0.5627},
+       {4.55, -2.1, -0.5627},
+       {1, -2.39, 0},
+       {1, -2.1, 0}},
+      {"corners on a line", o, {2, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 0, 0}},
+      {"corners on a line, beyond its end", o, {2, 0, 0}, {1, 0, 0}, {3, 1, 0}, {2, 0, 0}},
+      {"one point three times", {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 4}, {1, 2, 3}},
+      {"two corners the same", o, o, x4, {2, 5, 0}, {2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const VECTOR3 q = closest_search::NearestOnTriangle(c.p, c.a, c.b, c.c);
+    EXPECT_NEAR(q.x, c.expected.x, 1e-12) << c.what;
+    EXPECT_NEAR(q.y, c.expected.y, 1e-12) << c.what;
+    EXPECT_NEAR(q.z, c.expected.z, 1e-12) << c.what;
+  }
+}
+
+TEST(NearestOnTriangle, AgreesWithTheReferenceOnRandomTrianglesAndSlivers) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
+  auto random = [&] { return VECTOR3{coordinate(rng), coordinate(rng), coordinate(rng)}; };
+  for (int i = 0; i < 20000; ++i) {
+    VECTOR3 a = random(), b = random(), c = random();
+    if (i % 4 == 1) c = a + (b - a) * 0.5 + random() * 1e-3;  // a sliver
+    if (i % 4 == 2) b = a + (b - a) * 1e-4;                   // a short edge
+    const VECTOR3 p = random() * (i % 3 == 0 ? 0.2 : 2.0);
+    const VECTOR3 got = closest_search::NearestOnTriangle(p, a, b, c);
+    const VECTOR3 want = ReferenceNearest(p, a, b, c);
+    ASSERT_NEAR(length(got - p), length(want - p), 1e-9) << "case " << i;
+    // On the triangle: its plane, and the reference finds no nearer point of it.
+    const VECTOR3 n = crossp(b - a, c - a);
+    if (length(n) > 1e-6) {
+      ASSERT_NEAR(dotp(got - a, n / length(n)), 0.0, 1e-9) << "case " << i;
+    }
+    ASSERT_NEAR(length(ReferenceNearest(got, a, b, c) - got), 0.0, 1e-9) << "case " << i;
+  }
+}
+
+// Meshes of random triangles, some long, offered in groups: the bounded scan finds what
+// measuring every triangle finds, and skips what it cannot use.
+TEST(NearestTriangle, TheBoundedScanFindsTheNearestOfAllTriangles) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> coordinate(-10.0f, 10.0f);
+  for (int mesh = 0; mesh < 200; ++mesh) {
+    std::vector<NTVERTEX> vertices(60);
+    for (NTVERTEX& v : vertices)
+      v = {coordinate(rng), coordinate(rng), coordinate(rng), 0, 1, 0, 0, 0};
+    std::vector<WORD> indices;
+    std::uniform_int_distribution<int> pick(0, 59);
+    for (int t = 0; t < 90; ++t) {
+      for (int k = 0; k < 3; ++k) indices.push_back(static_cast<WORD>(pick(rng)));
+    }
+    indices.insert(indices.end(), {0, 1, 60});  // names a vertex the group lacks
+    MESHGROUP group{};
+    group.Vtx = vertices.data();
+    group.nVtx = 60;
+    group.Idx = indices.data();
+    group.nIdx = static_cast<DWORD>(indices.size());
+    const VECTOR3 e{coordinate(rng) * 1.5, coordinate(rng) * 1.5, coordinate(rng) * 1.5};
+
+    double want = 1e300;
+    double nearestCorner = 1e300;
+    for (size_t i = 0; i + 2 < indices.size() - 3; i += 3) {
+      const NTVERTEX *a = &vertices[indices[i]], *b = &vertices[indices[i + 1]],
+                     *c = &vertices[indices[i + 2]];
+      const VECTOR3 q =
+          ReferenceNearest(e, {a->x, a->y, a->z}, {b->x, b->y, b->z}, {c->x, c->y, c->z});
+      want = std::min(want, length(q - e));
+      for (const NTVERTEX* v : {a, b, c}) {
+        nearestCorner = std::min(nearestCorner, length(VECTOR3{v->x, v->y, v->z} - e));
+      }
+    }
+    closest_search::NearestTriangle nearest;
+    nearest.Clear(nearestCorner);
+    // In two groups, as a mesh of two groups gives them.
+    MESHGROUP first = group, second = group;
+    first.nIdx = 120;
+    second.Idx = group.Idx + 120;
+    second.nIdx = group.nIdx - 120;
+    nearest.OfferGroup(first, e);
+    nearest.OfferGroup(second, e);
+    ASSERT_TRUE(nearest.Found()) << mesh;
+    EXPECT_NEAR(nearest.Distance(), want, 1e-9) << mesh;
+    EXPECT_NEAR(length(nearest.Point() - e), want, 1e-9) << mesh;
+  }
+}
+
+TEST(NearestTriangle, NothingWithinTheBoundOrNoTrianglesAtAll) {
+  NTVERTEX v[3] = {{0, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0}, {0, 1, 0, 0, 1, 0, 0, 0}};
+  WORD idx[3] = {0, 1, 2};
+  MESHGROUP withFaces{};
+  withFaces.Vtx = v;
+  withFaces.nVtx = 3;
+  withFaces.Idx = idx;
+  withFaces.nIdx = 3;
+  MESHGROUP pointsOnly = withFaces;
+  pointsOnly.Idx = nullptr;
+  pointsOnly.nIdx = 0;
+
+  closest_search::NearestTriangle nearest;
+  nearest.Clear(0.5);
+  nearest.OfferGroup(pointsOnly, {0.2, 0.2, 3});
+  EXPECT_FALSE(nearest.HasTriangles());
+  EXPECT_FALSE(nearest.Found());
+  nearest.OfferGroup(withFaces, {0.2, 0.2, 3});
+  EXPECT_TRUE(nearest.HasTriangles());
+  EXPECT_FALSE(nearest.Found()) << "3 m away, beyond the bound";
+  nearest.Clear(std::numeric_limits<double>::infinity());
+  nearest.OfferGroup(withFaces, {0.2, 0.2, 3});
+  ASSERT_TRUE(nearest.Found());
+  EXPECT_DOUBLE_EQ(nearest.Distance(), 3.0);
 }
 
 }  // namespace

@@ -41,6 +41,33 @@ struct RefSurface {
   VECTOR3 point;  // vessel frame
 };
 
+// The nearest of the plane's foot (inside, by barycentric coordinates) and the three edges'
+// nearest points, each on its own.
+VECTOR3 ReferenceNearestOnTriangle(const VECTOR3& p, const VECTOR3& a, const VECTOR3& b,
+                                   const VECTOR3& c) {
+  auto onEdge = [&](const VECTOR3& from, const VECTOR3& to) {
+    const VECTOR3 d = to - from;
+    const double len2 = dotp(d, d);
+    const double t = len2 > 0 ? std::clamp(dotp(p - from, d) / len2, 0.0, 1.0) : 0.0;
+    return from + d * t;
+  };
+  std::vector<VECTOR3> candidates = {onEdge(a, b), onEdge(b, c), onEdge(c, a)};
+  const VECTOR3 u = b - a, w = c - a, n = crossp(u, w);
+  if (length(n) > 1e-12) {
+    const VECTOR3 foot = p - n * (dotp(p - a, n) / dotp(n, n));
+    // Inside when the foot is on the inner side of all three edges.
+    const bool inside = dotp(crossp(b - a, foot - a), n) >= 0 &&
+                        dotp(crossp(c - b, foot - b), n) >= 0 &&
+                        dotp(crossp(a - c, foot - c), n) >= 0;
+    if (inside) candidates.push_back(foot);
+  }
+  VECTOR3 best = candidates[0];
+  for (const VECTOR3& q : candidates) {
+    if (length(q - p) < length(best - p)) best = q;
+  }
+  return best;
+}
+
 RefSurface ReferenceSurface(sim::Vessel& v, const VECTOR3& eLocal, double originDistance) {
   const RefSurface fallback{originDistance, {0, 0, 0}};
   if (!v.Visual().IsRendered()) return fallback;
@@ -82,7 +109,25 @@ RefSurface ReferenceSurface(sim::Vessel& v, const VECTOR3& eLocal, double origin
   for (const VECTOR3& q : three) {
     if (length(q) > length(farthest)) farthest = q;
   }
-  if (length(foot) > length(farthest) && length(foot - farthest) > kTolerance) return fallback;
+  if (length(foot) > length(farthest) && length(foot - farthest) > kTolerance) {
+    // Outside: the nearest point of any triangle, if the meshes have one.
+    std::optional<RefSurface> nearest;
+    for (UINT m = 0; const sim::MeshModel* mesh = v.Visual().CurrentMesh(m); ++m) {
+      for (const sim::MeshGroup& g : mesh->groups) {
+        for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
+          auto at = [&](int k) {
+            const NTVERTEX& nv = g.vertices[g.indices[i + k]];
+            return VECTOR3{nv.x, nv.y, nv.z};
+          };
+          const VECTOR3 q = ReferenceNearestOnTriangle(eLocal, at(0), at(1), at(2));
+          if (!nearest || length(q - eLocal) < nearest->distance) {
+            nearest = RefSurface{length(q - eLocal), q};
+          }
+        }
+      }
+    }
+    return nearest ? *nearest : fallback;
+  }
   return {std::fabs(signedDistance), foot};
 }
 
@@ -249,6 +294,29 @@ std::vector<Scene> Scenes() {
     inside.ships.back().pos = {0, 0, 99.99};
     inside.expected = "EDGE";
     scenes.push_back(inside);
+  }
+  {  // Below the middle of a hull's long face: its corners are 3.6 m off, the face 0.29 m.
+    Scene s{"a long face 0.29 m away", OwnAndCore(), {0, 0, 0}, {}, "HULL"};
+    s.ships.push_back({"HULL", "Hull", {-1, 2.39, 0}, {0, 0, 0}, ""});
+    s.ships.push_back({"BLOCK", "Block", {0, -3, 0}, {0, 0, 0}, ""});  // 1.5 m away
+    scenes.push_back(s);
+    Scene turned = s;
+    turned.what = "a long face 0.29 m away, the hull turned about its axis and tilted";
+    turned.ships[2].arot = {15, 0, 0};
+    scenes.push_back(turned);
+    for (unsigned seed = 1; seed <= 12; ++seed) {  // hulls anywhere near, turned any way
+      std::mt19937 rng(100 + seed);
+      std::uniform_real_distribution<double> near(-6.0, 6.0), angle(-180.0, 180.0);
+      Scene r{"random hulls " + std::to_string(seed), OwnAndCore(), {0, 0, 0}, {}, std::nullopt};
+      for (int i = 0; i < 3; ++i) {
+        r.ships.push_back({"H" + std::to_string(i),
+                           i == 2 ? "Block" : "Hull",
+                           {near(rng), near(rng), near(rng)},
+                           {angle(rng), angle(rng) / 2, angle(rng)},
+                           ""});
+      }
+      scenes.push_back(r);
+    }
   }
   {
     Scene s{"no visual: measured from the origin", OwnAndCore(), {0, 0, 0}, {"UNSEEN"}, "UNSEEN"};

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "host/host.h"
+#include "tests/support/hull_mesh.h"
 
 namespace payloadtest {
 
@@ -49,15 +50,17 @@ std::vector<ClassSpec> StandardClasses() {
   const std::string pusher =
       "Mass = 1000\nMaxMainThrust = 2000\nMEngineRef1 = 0.3 0.2 -1.5\n"
       "BEGIN_ATTACHMENT\nP 0 1 0   0 1 0   0 0 1   HANG\nEND_ATTACHMENT\n";
+  const hulltest::TriangleMesh hull = hulltest::PrismHull(9.1, 2.1);
   return {
-      {"Holder", BoxVertices(0.2, 0.2, 0.2), holder},
-      {"Block", BoxVertices(1, 1, 1.5), hangs},
-      {"Slab", BoxVertices(10, 0.1, 10), "Mass = 5000\n"},
-      {"Dot", {{0, 0, 0}}, "Mass = 100\n"},
-      {"Rod", {{0, 0, -1}, {0, 0, 0}, {0, 0, 1}, {0, 0, 2}}, "Mass = 100\n"},
-      {"VEXA_Mockup", BoxVertices(1, 1, 1.5), "Mass = 500\n"},
-      {"DravnetProbe", BoxVertices(1, 1, 1.5), probe},
-      {"Pusher", BoxVertices(1, 1, 1.5), pusher},
+      {"Holder", BoxVertices(0.2, 0.2, 0.2), holder, {}},
+      {"Block", BoxVertices(1, 1, 1.5), hangs, {}},
+      {"Slab", BoxVertices(10, 0.1, 10), "Mass = 5000\n", {}},
+      {"Dot", {{0, 0, 0}}, "Mass = 100\n", {}},
+      {"Rod", {{0, 0, -1}, {0, 0, 0}, {0, 0, 1}, {0, 0, 2}}, "Mass = 100\n", {}},
+      {"VEXA_Mockup", BoxVertices(1, 1, 1.5), "Mass = 500\n", {}},
+      {"DravnetProbe", BoxVertices(1, 1, 1.5), probe, {}},
+      {"Pusher", BoxVertices(1, 1, 1.5), pusher, {}},
+      {"Hull", hull.vertices, "Mass = 9700\n", hull.triangles},
   };
 }
 
@@ -67,7 +70,9 @@ PayloadScene::PayloadScene(const std::vector<ShipSpec>& ships,
     std::string cfg = "ClassName = " + c.name + "\n";
     if (!c.vertices.empty()) {
       cfg += "MeshName = " + c.name + "\n";
-      simtest::WriteFile(root_ / "meshes" / (c.name + ".msh"), PointMesh(c.vertices));
+      simtest::WriteFile(root_ / "meshes" / (c.name + ".msh"),
+                         c.triangles.empty() ? PointMesh(c.vertices)
+                                             : hulltest::MeshText({c.vertices, c.triangles}));
     }
     simtest::WriteFile(root_ / "config" / "vessels" / (c.name + ".cfg"), cfg + c.extraLines);
   }

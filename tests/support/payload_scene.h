@@ -23,6 +23,7 @@ struct ClassSpec {
   std::string name;
   std::vector<VECTOR3> vertices;  // empty: no mesh at all
   std::string extraLines;         // more lines of the class file (mass, attachments...)
+  std::vector<int> triangles;     // index triples; empty: the mesh has no faces
 };
 
 // Holder has a point to hang from a parent and one to carry a child (0.5 m along +x), so
@@ -30,7 +31,8 @@ struct ClassSpec {
 // port and a point to hang by; Slab a 20 x 20 x 0.2 m plate, Dot one vertex, Rod four
 // vertices on a line; VEXA_Mockup and DravnetProbe are boxes with those class names (the
 // probe can hang from a point); Pusher a Block-like box with a 2000 N main engine along +z
-// at (0.3, 0.2, -1.5).
+// at (0.3, 0.2, -1.5). Only Hull has faces: the twelve-sided prism of long triangles of
+// hull_mesh.h, 9.1 m long and 4.2 m across, along x.
 std::vector<ClassSpec> StandardClasses();
 
 struct ShipSpec {
