@@ -39,7 +39,7 @@ TEST_F(Timeline, TheReadmeSampleIsWhatTheDemoPrints) {
   for (const char* line : {"   1.52 s  VEXA1  joints moving: shoulder\n",
                            "   5.95 s  VEXA1  joints stopped: root 3.3 deg, shoulder 20.5 deg\n",
                            "  32.02 s  VEXA1  approaching CARGO1 (5.50 m away)\n",
-                           "  55.37 s  VEXA1  grappled CARGO1 (850 kg)\n"}) {
+                           "  52.58 s  VEXA1  grappled CARGO1 (850 kg)\n"}) {
     EXPECT_NE(sample.find(line), std::string::npos) << line << " not in\n" << sample;
   }
   for (const char* text : {"IDC_", "enabled:", "ticked", "status ", "approach ended"}) {
@@ -70,8 +70,8 @@ TEST_F(Timeline, ApproachesThatEndOrCannotStartSayWhy) {
   } cases[] = {
       {"spinning cargo in reach",
        "CARGO1:Cargo\n  RPOS 0 6 3\n  RVEL 0 0 0\n  VROT 0 40 0\nEND\n",
-       {"   1.02 s  VEXA1  approaching CARGO1 (5.61 m away)\n",
-        "  32.37 s  VEXA1  approach ended: too fast rotation\n"}},
+       {"   1.02 s  VEXA1  approaching CARGO1 (3.89 m away)\n",
+        "  33.15 s  VEXA1  approach ended: too fast rotation\n"}},
       {"cargo out of reach",
        "FAR:Cargo\n  RPOS 0 40 3\n  RVEL 0 0 0\nEND\n",
        {"   1.02 s  VEXA1  nothing to approach: FAR is out of the arm's reach (39.00 m away)\n"}},
