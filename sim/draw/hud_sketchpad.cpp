@@ -12,8 +12,10 @@ namespace sim {
 namespace {
 
 constexpr size_t kMaxTextLength = 1024;  // characters of one Text call
-// Room for a busy frame's calls from the start: the arm's display makes about 360.
+// Room for a busy frame's calls from the start: the arm's display makes about 360, with
+// about 700 bytes of text.
 constexpr size_t kExpectedCommands = 512;
+constexpr size_t kExpectedTextBytes = 4096;
 
 // len counts the characters to draw, and the text need not be terminated within them;
 // len 0 or less means a terminated text.
@@ -24,23 +26,17 @@ size_t TextLength(const char* str, int len) {
 
 }  // namespace
 
-std::vector<std::string> TextsOf(const DisplayList& list) {
-  std::vector<std::string> out;
-  for (const DrawCommand& c : list) {
-    if (c.kind == DrawCommand::TEXT) out.push_back(c.text);
-  }
-  return out;
-}
-
 HudSketchpad::HudSketchpad(HudTools& tools, int width, int height, DWORD hudColour,
-                           HudCanvas* canvas)
+                           HudCanvas* canvas, DisplayList reuse)
     : tools_(tools),
       width_(width),
       height_(height),
       ownPenColour_(hudColour),
       canvas_(canvas),
-      textColour_(hudColour) {
-  commands_.reserve(kExpectedCommands);
+      textColour_(hudColour),
+      commands_(std::move(reuse)) {
+  commands_.clear();
+  commands_.reserve(kExpectedCommands, kExpectedTextBytes);
   tools_.BeginDraw(*this);
 }
 
@@ -100,7 +96,7 @@ DWORD HudSketchpad::GetCharSize() {
 
 DWORD HudSketchpad::GetTextWidth(const char* str, int len) {
   if (!str) return 0;
-  const std::string text(str, TextLength(str, len));
+  const std::string_view text(str, TextLength(str, len));
   return static_cast<DWORD>(std::lround(Measurer().TextWidth(FontSpec(), text)));
 }
 
@@ -125,21 +121,21 @@ DrawCommand HudSketchpad::WithTools(DrawCommand::Kind kind) const {
   return c;
 }
 
-void HudSketchpad::Emit(DrawCommand c) {
+void HudSketchpad::Emit(const DrawCommand& c) {
   VEXA_ASSERT(c.kind >= DrawCommand::TEXT && c.kind <= DrawCommand::PIXEL, "a known command");
   VEXA_ASSERT(c.kind == DrawCommand::TEXT || c.text.empty(), "only a text command holds text");
   if (canvas_) canvas_->Draw(c);
-  commands_.push_back(std::move(c));
+  commands_.push_back(c);
 }
 
 bool HudSketchpad::Text(int x, int y, const char* str, int len) {
   if (!str) return false;
   DrawCommand c = WithTools(DrawCommand::TEXT);
-  c.text.assign(str, TextLength(str, len));
+  c.text = std::string_view(str, TextLength(str, len));
   c.x0 = x;
   c.y0 = y;
   c.colour = textColour_;
-  Emit(std::move(c));
+  Emit(c);
   return true;
 }
 
@@ -153,7 +149,7 @@ void HudSketchpad::LineTo(int x, int y) { Line(penX_, penY_, x, y); }
 void HudSketchpad::Line(int x0, int y0, int x1, int y1) {
   DrawCommand c = WithTools(DrawCommand::LINE);
   c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
-  Emit(std::move(c));
+  Emit(c);
   penX_ = x1;
   penY_ = y1;
 }
@@ -161,7 +157,7 @@ void HudSketchpad::Line(int x0, int y0, int x1, int y1) {
 void HudSketchpad::Ellipse(int x0, int y0, int x1, int y1) {
   DrawCommand c = WithTools(DrawCommand::ELLIPSE);
   c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
-  Emit(std::move(c));
+  Emit(c);
 }
 
 }  // namespace sim

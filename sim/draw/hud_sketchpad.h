@@ -16,9 +16,10 @@ class HudCanvas;
 class HudSketchpad : public oapi::Sketchpad, public ToolUser {
  public:
   // The text colour on entry, and the colour of the surface's own pen, is hudColour; the
-  // alignment is left and top.
-  HudSketchpad(HudTools& tools, int width, int height, DWORD hudColour,
-               HudCanvas* canvas = nullptr);
+  // alignment is left and top. The calls go into reuse, emptied first: a list handed from
+  // frame to frame keeps its room, so a frame's calls allocate nothing.
+  HudSketchpad(HudTools& tools, int width, int height, DWORD hudColour, HudCanvas* canvas = nullptr,
+               DisplayList reuse = {});
   ~HudSketchpad() override;
 
   oapi::Font* SetFont(oapi::Font* font) override;
@@ -31,10 +32,10 @@ class HudSketchpad : public oapi::Sketchpad, public ToolUser {
   void LineTo(int x, int y) override;
   void Line(int x0, int y0, int x1, int y1) override;
   void Ellipse(int x0, int y0, int x1, int y1) override;
-  // The stand-in's own measures, for tests: the height of a character cell in the low word,
-  // the mean width in the high word; the width of a text in pixels.
+  // The height of a character cell in the low word, the mean width in the high word (the
+  // stand-in's own measure, for tests); the width of a text in pixels, in the selected font.
   DWORD GetCharSize();
-  DWORD GetTextWidth(const char* str, int len);
+  DWORD GetTextWidth(const char* str, int len = 0) override;
 
   bool Selects(const void* tool) const override;
 
@@ -47,7 +48,7 @@ class HudSketchpad : public oapi::Sketchpad, public ToolUser {
  private:
   DrawCommand WithTools(DrawCommand::Kind kind) const;
   HudFontSpec FontSpec() const;
-  void Emit(DrawCommand c);
+  void Emit(const DrawCommand& c);
   HudCanvas& Measurer();
 
   HudTools& tools_;
