@@ -70,12 +70,24 @@ double HudPointerAngle(int dial, const HudJointAngles& a) {
 const HudDials& HudCache::Dials(const HudLayout& L) {
   if (!dialsValid_ || L.W != dialsW_ || L.H != dialsH_ || L.M != dialsM_) {
     MakeHudDials(L, dials_);
+    dialsR_ = L.r;
+    for (bool& valid : tipValid_) valid = false;
     dialsValid_ = true;
     dialsW_ = L.W;
     dialsH_ = L.H;
     dialsM_ = L.M;
   }
   return dials_;
+}
+
+HudPoint HudCache::PointerTip(int i, double thetaDeg) {
+  if (!tipValid_[i] || tipAngle_[i] != thetaDeg) {
+    const HudDial& d = dials_.dial[i];
+    tip_[i] = DialRimPoint(d.left, d.top, dialsR_, thetaDeg);
+    tipAngle_[i] = thetaDeg;
+    tipValid_[i] = true;
+  }
+  return tip_[i];
 }
 
 const char* HudCache::FittedText(const char* text, int maxWidth, int fontHeight,

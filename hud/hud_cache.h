@@ -39,6 +39,11 @@ class HudCache {
   // differs from the last call's.
   const HudDials& Dials(const HudLayout& layout);
 
+  // The rim point of dial i (of the layout last given to Dials) at the pointer angle
+  // thetaDeg: worked out again only when the angle differs from the last call's, so a
+  // joint at rest costs no sine.
+  HudPoint PointerTip(int dial, double thetaDeg);
+
   // text, cut to the 63 characters of the display's text buffer, as it fits within
   // maxWidth pixels in the font selected on skp: whole, or its longest beginning that fits
   // with "..." after it. Measured again only when the text, the width or the font height
@@ -49,8 +54,11 @@ class HudCache {
   static constexpr int kTextChars = 63;
 
   bool dialsValid_ = false;
-  int dialsW_ = 0, dialsH_ = 0, dialsM_ = 0;
+  int dialsW_ = 0, dialsH_ = 0, dialsM_ = 0, dialsR_ = 0;
   HudDials dials_;
+  bool tipValid_[HudDials::kCount] = {};
+  double tipAngle_[HudDials::kCount] = {};
+  HudPoint tip_[HudDials::kCount];
 
   bool fitValid_ = false;
   char fitSource_[kTextChars + 1] = {};

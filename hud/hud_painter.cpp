@@ -1,7 +1,9 @@
 #include "hud/hud_painter.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -112,9 +114,25 @@ class HudPainter {
     skp_.Text(x, y, text, static_cast<int>(strnlen(text, kTextBuffer - 1)));
   }
 
+  // "%5.2f m". to_chars gives the same digits as the format, at a fraction of its cost
+  // (the frame's budget is a few microseconds); what it cannot hold goes to the format.
   void Distance(int x, int y, double metres) {
+    constexpr int kWidth = 5;
     char buffer[kTextBuffer];
-    std::snprintf(buffer, sizeof buffer, "%5.2f m", metres);
+    char* const last = buffer + kTextBuffer - 3;  // room for " m" and the terminator
+    const std::to_chars_result r =
+        std::to_chars(buffer + kWidth, last, metres, std::chars_format::fixed, 2);
+    if (r.ec != std::errc{}) {
+      std::snprintf(buffer, sizeof buffer, "%5.2f m", metres);
+      Text(x, y, buffer);
+      return;
+    }
+    // The digits were written after room for the padding: move them up to the width.
+    const int digits = static_cast<int>(r.ptr - (buffer + kWidth));
+    const int pad = digits < kWidth ? kWidth - digits : 0;
+    std::memmove(buffer + pad, buffer + kWidth, static_cast<size_t>(digits));
+    std::memset(buffer, ' ', static_cast<size_t>(pad));
+    std::memcpy(buffer + pad + digits, " m", 3);
     Text(x, y, buffer);
   }
 
@@ -184,7 +202,7 @@ class HudPainter {
     }
     for (int i = 0; i < HudDials::kCount; ++i) {
       const HudDial& d = dials.dial[i];
-      const HudPoint tip = DialRimPoint(d.left, d.top, L_.r, HudPointerAngle(i, v_.joints));
+      const HudPoint tip = cache_.PointerTip(i, HudPointerAngle(i, v_.joints));
       Line(d.centre, tip);
       Dot(tip.x, tip.y, DotRadius());
     }

@@ -58,8 +58,10 @@ void DisplayList::GrowStore(size_t atLeast) {
   store_.swap(grown);
 }
 
-std::string_view DisplayList::Keep(std::string_view s) {
-  if (s.empty()) return {};
+// Copies s to the end of the store and gives its offset there; a later copy may move the
+// store, so callers make their views once every copy is made.
+size_t DisplayList::Keep(std::string_view s) {
+  if (s.empty()) return store_.size();
   if (store_.size() + s.size() > store_.capacity()) {
     // s may itself be a view into the store that is about to move.
     const char* from = store_.data();
@@ -73,19 +75,33 @@ std::string_view DisplayList::Keep(std::string_view s) {
   const size_t at = store_.size();
   store_.resize(at + s.size());
   std::memmove(store_.data() + at, s.data(), s.size());
-  return {store_.data() + at, s.size()};
+  return at;
+}
+
+// The text and, for a text, the face of c (in one font, the face kept last is shared).
+void DisplayList::KeepTextAndFace(DrawCommand& c) {
+  const size_t textAt = Keep(c.text);
+  if (c.kind == DrawCommand::TEXT && c.font.face != lastFace_) {
+    const size_t faceAt = Keep(c.font.face);
+    lastFace_ = {store_.data() + faceAt, c.font.face.size()};
+  }
+  c.text =
+      c.text.empty() ? std::string_view{} : std::string_view{store_.data() + textAt, c.text.size()};
+  c.font.face = c.kind == DrawCommand::TEXT ? lastFace_ : std::string_view{};
 }
 
 void DisplayList::push_back(const DrawCommand& c) {
   DrawCommand kept = c;
-  kept.text = Keep(c.text);
-  if (c.kind == DrawCommand::TEXT) {
-    if (c.font.face != lastFace_) lastFace_ = Keep(c.font.face);
-    kept.font.face = lastFace_;
-  } else {
-    kept.font.face = {};
-  }
+  KeepTextAndFace(kept);
   commands_.push_back(kept);
+}
+
+DrawCommand& DisplayList::AddText(const DrawCommand& settings, std::string_view text) {
+  DrawCommand kept = settings;
+  kept.kind = DrawCommand::TEXT;
+  kept.text = text;
+  KeepTextAndFace(kept);
+  return commands_.emplace_back(kept);
 }
 
 std::vector<std::string> TextsOf(const DisplayList& list) {

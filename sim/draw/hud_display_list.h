@@ -14,23 +14,24 @@
 
 namespace sim {
 
+// Fields in an order that leaves no padding: a frame copies hundreds of commands.
 struct HudFontSpec {
-  int height = 16;  // pixels, of a character cell
   std::string_view face = "Sans";
+  int height = 16;          // pixels, of a character cell
   int style = FONT_NORMAL;  // FONT_BOLD, FONT_ITALIC, FONT_UNDERLINE may be combined
 };
 
 struct DrawCommand {
+  std::string_view text;  // in a list, kept by the list
+  HudFontSpec font;       // the font of a text
   enum Kind { TEXT, LINE, RECTANGLE, ELLIPSE, PIXEL } kind = TEXT;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels; text and pixel use x0, y0
-  std::string_view text;               // in a list, kept by the list
   DWORD colour = 0;                // text colour, pen colour, or the pixel's colour (0x00BBGGRR)
   int penStyle = 1, penWidth = 1;  // pen style: 0 invisible, 1 solid, 2 dashed
-  bool filled = false;             // rectangle and ellipse with a brush selected
   DWORD fill = 0;
-  HudFontSpec font;  // the font of a text
   oapi::Sketchpad::TAlign_horizontal alignH = oapi::Sketchpad::LEFT;
   oapi::Sketchpad::TAlign_vertical alignV = oapi::Sketchpad::TOP;
+  bool filled = false;  // rectangle and ellipse with a brush selected: filled with fill
 };
 
 // Commands in the order they were made. Every text and face of a command in the list
@@ -48,6 +49,17 @@ class DisplayList {
 
   // Adds c, with its text and face copied into the list's store.
   void push_back(const DrawCommand& c);
+  // Adds a command of the settings' tools and alignment (and font, for a text), with no
+  // text or with text, for the caller to give its place; the reference lasts until the
+  // next addition.
+  DrawCommand& AddShape(const DrawCommand& settings, DrawCommand::Kind kind) {
+    DrawCommand& c = commands_.emplace_back(settings);
+    c.kind = kind;
+    c.text = {};
+    c.font.face = {};
+    return c;
+  }
+  DrawCommand& AddText(const DrawCommand& settings, std::string_view text);
   // Empty, with the room it had.
   void clear();
   // Room for this many commands and bytes of text and faces.
@@ -62,7 +74,8 @@ class DisplayList {
   const DrawCommand& back() const { return commands_.back(); }
 
  private:
-  std::string_view Keep(std::string_view s);
+  size_t Keep(std::string_view s);
+  void KeepTextAndFace(DrawCommand& c);
   void GrowStore(size_t atLeast);
 
   std::vector<DrawCommand> commands_;

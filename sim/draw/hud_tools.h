@@ -80,6 +80,9 @@ class HudTools {
     int Total() const { return fonts + pens + brushes; }
   };
   Counts Created() const { return created_; }
+  // Changes whenever a tool is made or released, or a draw ends: what a pointer stands for
+  // may have changed.
+  unsigned long Generation() const { return generation_; }
   Counts Live() const;
   int LiveTools() const { return Live().Total(); }
 
@@ -106,6 +109,7 @@ class HudTools {
   std::vector<HudBrush*> spareBrushes_;
   const ToolUser* user_ = nullptr;
   Counts created_;
+  unsigned long generation_ = 0;
   std::vector<std::string> problems_;
 };
 

@@ -189,6 +189,24 @@ TEST_F(HudPaint, MarkersOnlyInTargetControlWithTheRootCameraLookingAhead) {
   }
 }
 
+// The target's distance is written as "%5.2f m" would write it, ties of the binary value
+// rounded to even: the target dead ahead of a camera at the vessel's origin, z metres out.
+TEST_F(HudPaint, DistancesAreWrittenWithTwoDecimalsInFiveCharacters) {
+  struct Case {
+    double z;
+    const char* text;
+  } cases[] = {
+      {5, " 5.00 m"},     {0.125, " 0.12 m"},   {0.375, " 0.38 m"},          {2.675, " 2.67 m"},
+      {0.001, " 0.00 m"}, {99.995, "100.00 m"}, {123456.789, "123456.79 m"},
+  };
+  for (const Case& c : cases) {
+    HudView v = MarkerView({0, 0, c.z}, {0, 0, -1});
+    v.rootCamera = {0, 0, 0};
+    v.targetPoint = {0, 0, c.z};
+    EXPECT_TRUE(Has(Paint(v, kNarrow), c.text)) << c.z;
+  }
+}
+
 TEST_F(HudPaint, TargetOutOfSightDrawsNoMarkerAndNoEndEffectorLine) {
   struct Case {
     const char* what;
