@@ -47,6 +47,7 @@ void MakeHudDials(const HudLayout& L, HudDials& out) {
       out.rim.push_back(DialRimPoint(d.left, d.top, L.r, p.a0 + k * (p.a1 - p.a0) / L.D));
     }
     d.rimPoints = static_cast<size_t>(L.D) + 1;
+    d.end = DialRimPoint(d.left, d.top, L.r, p.a1);
   }
 }
 

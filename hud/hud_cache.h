@@ -11,10 +11,11 @@
 #include "hud/hud_view.h"
 
 // One joint dial as laid out: its box, centre and reference line, and for a sector the
-// rim points of its outline from a0 to a1 (D + 1 of them).
+// rim points of its outline in D steps from a0 to a1 (D + 1 of them) and the rim point at
+// a1 worked out at a1 itself, where its closing edge ends.
 struct HudDial {
   int left = 0, top = 0;
-  HudPoint centre, reference;
+  HudPoint centre, reference, end;
   bool fullCircle = false;
   size_t firstRimPoint = 0, rimPoints = 0;  // in HudDials::rim
 };

@@ -196,7 +196,7 @@ class HudPainter {
         const HudPoint* rim = dials.rim.data() + d.firstRimPoint;
         Line(d.centre, rim[0]);
         for (size_t k = 1; k < d.rimPoints; ++k) skp_.LineTo(rim[k].x, rim[k].y);
-        Line(d.centre, rim[d.rimPoints - 1]);
+        Line(d.centre, d.end);
       }
       Line(d.centre, d.reference);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -29,6 +30,18 @@ DisplayList& DisplayList::operator=(const DisplayList& other) {
     c.font.face = Rebased(c.font.face, from, size, store_.data());
   }
   lastFace_ = Rebased(other.lastFace_, from, size, store_.data());
+  return *this;
+}
+
+DisplayList::DisplayList(DisplayList&& other) noexcept { *this = std::move(other); }
+
+DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
+  if (this == &other) return *this;
+  commands_ = std::move(other.commands_);
+  store_ = std::move(other.store_);
+  lastFace_ = std::exchange(other.lastFace_, {});
+  other.commands_.clear();
+  other.store_.clear();
   return *this;
 }
 

@@ -44,8 +44,9 @@ class DisplayList {
   DisplayList() = default;
   DisplayList(const DisplayList& other);
   DisplayList& operator=(const DisplayList& other);
-  DisplayList(DisplayList&&) noexcept = default;
-  DisplayList& operator=(DisplayList&&) noexcept = default;
+  // The moved-from list is left empty, with no view into the store it gave away.
+  DisplayList(DisplayList&& other) noexcept;
+  DisplayList& operator=(DisplayList&& other) noexcept;
 
   // Adds c, with its text and face copied into the list's store.
   void push_back(const DrawCommand& c);

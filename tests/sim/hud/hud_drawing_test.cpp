@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -256,6 +257,53 @@ TEST(HudCanvas, PicturesHoldTheSamePixelsAsCairosEncoderWrites) {
     EXPECT_TRUE(fast->pixels == cairo->pixels);
     EXPECT_EQ(fast->At(0, 0), canvas.PixelAt(0, 0));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A display list keeps its own copies of texts and faces: they outlive what they were made
+// from, survive the store growing past its room, and a copy or a move of the list keeps
+// them (the sanitizer build sees any view left pointing at freed memory).
+TEST(DisplayList, TextsAndFacesLiveInTheListThroughGrowthCopiesAndMoves) {
+  sim::DisplayList list;
+  list.reserve(2, 8);  // far too little room: the store grows several times
+  for (int i = 0; i < 40; ++i) {
+    std::string text = "line " + std::to_string(i);
+    std::string face = i < 20 ? "Sans" : "Mono";
+    sim::DrawCommand c;
+    c.text = text;
+    c.font.face = face;
+    c.x0 = i;
+    list.push_back(c);
+    text.assign(text.size(), '#');  // the caller's buffers change and go
+    face.assign(face.size(), '#');
+  }
+  sim::DrawCommand line;
+  line.kind = sim::DrawCommand::LINE;
+  list.push_back(line);
+  list.push_back(list[3]);  // a command of the list itself, text and all
+
+  auto copy = std::make_unique<sim::DisplayList>(list);
+  sim::DisplayList moved = std::move(list);
+  EXPECT_TRUE(list.empty());
+  list.push_back(moved[0]);  // the moved-from list is usable again
+  for (const sim::DisplayList* l : {copy.get(), &moved}) {
+    ASSERT_EQ(l->size(), 42u);
+    EXPECT_EQ((*l)[0].text, "line 0");
+    EXPECT_EQ((*l)[19].font.face, "Sans");
+    EXPECT_EQ((*l)[20].font.face, "Mono");
+    EXPECT_EQ((*l)[39].text, "line 39");
+    EXPECT_EQ((*l)[39].x0, 39);
+    EXPECT_EQ((*l)[40].text, "");
+    EXPECT_EQ((*l)[40].font.face, "") << "a line has no font";
+    EXPECT_EQ((*l)[41].text, "line 3");
+  }
+  copy.reset();
+  EXPECT_EQ(moved[25].text, "line 25");
+  EXPECT_EQ(list[0].text, "line 0");
+  EXPECT_EQ(sim::TextsOf(moved).size(), 41u);
 }
 
 }  // namespace
