@@ -103,16 +103,16 @@ TEST_F(HudPictures, AtTheCornersOfTheScreenSizesNothingReachesTheEdge) {
     int W, H;
     int railX, railY;  // a point on the rail schematic: x = 3h, y within b + 10h to b + 31h
   } cases[] = {
-      {"800x600", 800, 600, 27, 300},         // unit 18 (from the width), h 9, b 112
-      {"3840x2160", 3840, 2160, 135, 1500},   // unit 90, h 45, b 562
-      {"3840x600", 3840, 600, 36, 300},       // unit 25, h 12, b 93
-      {"800x2160", 800, 2160, 27, 300},       // unit 18
+      {"800x600", 800, 600, 27, 300},        // unit 18 (from the width), h 9, b 112
+      {"3840x2160", 3840, 2160, 135, 1500},  // unit 90, h 45, b 562
+      {"3840x600", 3840, 600, 36, 300},      // unit 25, h 12, b 93
+      {"800x2160", 800, 2160, 27, 300},      // unit 18
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     const std::string file = std::string("hud-") + c.size + ".png";
-    const CliResult r = RunSim("run --duration 25 --quiet --hud-png " + file + " --hud-size " +
-                               c.size);
+    const CliResult r =
+        RunSim("run --duration 25 --quiet --hud-png " + file + " --hud-size " + c.size);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::optional<sim::PngImage> png = Picture(file);
     ASSERT_TRUE(png);
