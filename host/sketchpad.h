@@ -41,6 +41,13 @@ class Sketchpad {
   virtual void LineTo(int x, int y) = 0;
   virtual void Line(int x0, int y0, int x1, int y1) = 0;
   virtual void Ellipse(int x0, int y0, int x1, int y1) = 0;
+  // Width in pixels of the first len characters of str (all of it for len 0) in the
+  // selected font; 0 where the surface cannot measure text.
+  virtual DWORD GetTextWidth(const char* str, int len = 0) {
+    (void)str;
+    (void)len;
+    return 0;
+  }
 };
 
 }  // namespace oapi

@@ -1,5 +1,6 @@
 #include "hud/hud_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +12,9 @@ constexpr double kWidestAspect = 1.83;
 // Rounding error tolerated when truncating a value that is an integer: far below a pixel,
 // far above the error of a few products and a sine of pixel-sized values.
 constexpr double kPixelSnap = 1e-6;
+// The layout unit is at most this many per pixel of width: the marker size of a 16:9
+// surface of the same width (H / 24 with H = 9 W / 16).
+constexpr double kUnitPerWidth = 3.0 / 128.0;
 
 bool InRange(int v) { return v > 0 && v <= kHudMaxPixels; }
 
@@ -30,7 +34,8 @@ bool MakeHudLayout(const HUDPAINTSPEC& hps, HudLayout& out) {
   HudLayout L;
   L.W = hps.W;
   L.H = hps.H;
-  L.M = hps.Markersize;
+  L.M = std::min(hps.Markersize, TruncPixel(kUnitPerWidth * L.W));
+  if (L.M <= 0) return false;
   L.h = TruncPixel(0.5 * L.M);
   const double aspect = static_cast<double>(L.W) / L.H;
   L.k = aspect <= kWidestAspect ? 1.0 : kWidestAspect / aspect;

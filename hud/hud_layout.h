@@ -8,16 +8,19 @@
 // Layout quantities, recomputed every frame from the surface and its marker size.
 struct HudLayout {
   int W = 0, H = 0;  // surface size
-  int M = 0;         // marker size
-  int h = 0;         // font height, line spacing and horizontal step: trunc(M / 2)
-  double k = 1.0;    // 1 up to an aspect of 1.83, then 1.83 / aspect
-  int b = 0;         // y of the first status line: trunc((7.25 - 1/k) M)
-  int R = 0;         // origin of the right-hand block: trunc(W/2 + 5M)
-  int D = 0;         // diameter of a joint dial: 5h
-  int r = 0;         // its radius, D / 2
-  int X0 = 0;        // left edge of the dial column: 7h
-  int Y0 = 0;        // top of the lowest dial: H - 2M - 5h
-  double f = 0;      // projection factor, pixels per radian: Scale * 180 / pi
+  // The unit of the layout: the marker size, but on a surface narrower than 16:9 no more
+  // than trunc(3 W / 128) (its width's 16:9 height over 24), so that the blocks laid out
+  // across the width fit it as they fit a 16:9 surface. 30 at 1280 x 720.
+  int M = 0;
+  int h = 0;       // font height, line spacing and horizontal step: trunc(M / 2)
+  double k = 1.0;  // 1 up to an aspect of 1.83, then 1.83 / aspect
+  int b = 0;       // y of the first status line: trunc((7.25 - 1/k) M)
+  int R = 0;       // origin of the right-hand block: trunc(W/2 + 5M)
+  int D = 0;       // diameter of a joint dial: 5h
+  int r = 0;       // its radius, D / 2
+  int X0 = 0;      // left edge of the dial column: 7h
+  int Y0 = 0;      // top of the lowest dial: H - 2M - 5h
+  double f = 0;    // projection factor, pixels per radian: Scale * 180 / pi
 };
 
 // Surfaces larger than this (either side or the marker size) are not laid out, so that

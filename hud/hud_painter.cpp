@@ -1,22 +1,14 @@
 #include "hud/hud_painter.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <system_error>
 
 namespace {
 
 constexpr int kTextBuffer = 64;  // characters of one text, with its terminator
 constexpr int kSolidPen = 1;
-
-// A joint dial: its box, its outline (a full circle or a sector from a0 to a1 degrees),
-// the angle of its reference line and the angle its pointer shows, degrees clockwise from
-// straight up.
-struct Dial {
-  int left, top;
-  bool fullCircle;
-  double a0, a1;
-  double reference;
-  double pointer;
-};
 
 const char* MainStatusText(int status) {
   switch (status) {
@@ -66,16 +58,18 @@ const char* PlatformText(int parkState) {
 
 class HudPainter {
  public:
-  HudPainter(const HudView& view, const HudLayout& layout, oapi::Sketchpad& skp)
-      : v_(view), L_(layout), skp_(skp) {}
+  HudPainter(const HudView& view, const HudLayout& layout, HudCache& cache, oapi::Sketchpad& skp)
+      : v_(view), L_(layout), cache_(cache), skp_(skp) {}
 
+  // The marker lines go first, under everything: the texts stay legible over them.
   void Paint() {
     BeginTools();
+    MarkerLines();
     StatusValues();
     Titles();
     RailSchematic();
     Dials();
-    Markers();
+    MarkerLabels();
     PayloadBlock();
     KeyHelp();
     Hint();
@@ -116,15 +110,29 @@ class HudPainter {
 
   // Texts are cut to the buffer and never used as a format.
   void Text(int x, int y, const char* text) {
-    char buffer[kTextBuffer];
-    const int n = std::snprintf(buffer, sizeof buffer, "%s", text ? text : "");
-    const int len = n < 0 ? 0 : (n < kTextBuffer ? n : kTextBuffer - 1);
-    skp_.Text(x, y, buffer, len);
+    if (text == nullptr) text = "";
+    skp_.Text(x, y, text, static_cast<int>(strnlen(text, kTextBuffer - 1)));
   }
 
+  // "%5.2f m". to_chars gives the same digits as the format, at a fraction of its cost
+  // (the frame's budget is a few microseconds); what it cannot hold goes to the format.
   void Distance(int x, int y, double metres) {
+    constexpr int kWidth = 5;
     char buffer[kTextBuffer];
-    std::snprintf(buffer, sizeof buffer, "%5.2f m", metres);
+    char* const last = buffer + kTextBuffer - 3;  // room for " m" and the terminator
+    const std::to_chars_result r =
+        std::to_chars(buffer + kWidth, last, metres, std::chars_format::fixed, 2);
+    if (r.ec != std::errc{}) {
+      std::snprintf(buffer, sizeof buffer, "%5.2f m", metres);
+      Text(x, y, buffer);
+      return;
+    }
+    // The digits were written after room for the padding: move them up to the width.
+    const int digits = static_cast<int>(r.ptr - (buffer + kWidth));
+    const int pad = digits < kWidth ? kWidth - digits : 0;
+    std::memmove(buffer + pad, buffer + kWidth, static_cast<size_t>(digits));
+    std::memset(buffer, ' ', static_cast<size_t>(pad));
+    std::memcpy(buffer + pad + digits, " m", 3);
     Text(x, y, buffer);
   }
 
@@ -176,79 +184,62 @@ class HudPainter {
     Dot(xr, yt + len - TruncPixel(len * v_.platformFraction), DotRadius());
   }
 
-  HudPoint Centre(const Dial& d) const { return {d.left + L_.r, d.top + L_.r}; }
-  HudPoint Rim(const Dial& d, double thetaDeg) const {
-    return DialRimPoint(d.left, d.top, L_.r, thetaDeg);
-  }
+  void Line(HudPoint a, HudPoint b) { Line(a.x, a.y, b.x, b.y); }
 
-  void LineFromCentre(const Dial& d, double thetaDeg) {
-    const HudPoint c = Centre(d), p = Rim(d, thetaDeg);
-    Line(c.x, c.y, p.x, p.y);
-  }
-
-  void Outline(const Dial& d) {
-    if (d.fullCircle) {
-      skp_.Ellipse(d.left, d.top, d.left + L_.D, d.top + L_.D);
-      return;
-    }
-    const HudPoint c = Centre(d), first = Rim(d, d.a0);
-    Line(c.x, c.y, first.x, first.y);
-    for (int i = 1; i <= L_.D; ++i) {
-      const HudPoint p = Rim(d, d.a0 + i * (d.a1 - d.a0) / L_.D);
-      skp_.LineTo(p.x, p.y);
-    }
-    LineFromCentre(d, d.a1);
-  }
-
-  // The pointers sweep exactly their sectors over the joints' ranges: the shoulder's 0 to
-  // 208 degrees map onto 104 to -104, the elbow's 0 to 195 onto 180 to -15.
+  // Outlines and reference lines, then the pointers with their dots.
   void Dials() {
-    const int X0 = L_.X0, Y0 = L_.Y0, D = L_.D, h = L_.h;
-    const HudJointAngles& a = v_.joints;
-    const Dial dials[] = {
-        {X0, Y0, true, 0, 0, 0, a.root},
-        {X0, Y0 - D, false, -104, 104, 90, 104 - a.shoulder},
-        {X0, Y0 - 2 * D - h, false, -15, 180, 180, 180 - a.elbow},
-        {X0, Y0 - 3 * D - 2 * h, true, 0, 0, 0, 360 - a.wristR},
-        {X0, Y0 - 4 * D - 2 * h, false, -104, 104, 0, 104 - a.wristV},
-        {X0 + D, Y0 - 3 * D - 2 * h, false, -14, 194, 90, 194 - a.wristH},
-    };
-    for (const Dial& d : dials) {
-      Outline(d);
-      LineFromCentre(d, d.reference);
+    const HudDials& dials = cache_.Dials(L_);
+    for (const HudDial& d : dials.dial) {
+      if (d.fullCircle) {
+        skp_.Ellipse(d.left, d.top, d.left + L_.D, d.top + L_.D);
+      } else {
+        const HudPoint* rim = dials.rim.data() + d.firstRimPoint;
+        Line(d.centre, rim[0]);
+        for (size_t k = 1; k < d.rimPoints; ++k) skp_.LineTo(rim[k].x, rim[k].y);
+        Line(d.centre, d.end);
+      }
+      Line(d.centre, d.reference);
     }
-    for (const Dial& d : dials) {
-      LineFromCentre(d, d.pointer);
-      const HudPoint tip = Rim(d, d.pointer);
+    for (int i = 0; i < HudDials::kCount; ++i) {
+      const HudDial& d = dials.dial[i];
+      const HudPoint tip = cache_.PointerTip(i, HudPointerAngle(i, v_.joints));
+      Line(d.centre, tip);
       Dot(tip.x, tip.y, DotRadius());
     }
   }
 
   bool ShowsMarkers() const {
-    return v_.controlMode == 0 && v_.cameraMode == 0 && v_.viewAngleDeg < kHudMarkerViewLimitDeg;
+    return v_.controlMode == 0 && v_.cameraMode == 0 &&
+           v_.viewAngleDeg < kHudMarkerViewLimitDeg - kHudViewAngleSnapDeg;
   }
 
-  // Cross hairs through the target point, its distance from the vessel's origin, and a
-  // line to the end effector with the distance still to go.
-  void Markers() {
+  // Cross hairs through the target point and a line on to the end effector, in the marker
+  // pen; nothing while the target is out of sight.
+  void MarkerLines() {
     if (!ShowsMarkers()) return;
-    HudPoint target;
-    if (!ProjectToSurface(v_.targetPoint - v_.rootCamera, L_.f, L_.W, L_.H, target)) return;
+    targetSeen_ = ProjectToSurface(v_.targetPoint - v_.rootCamera, L_.f, L_.W, L_.H, target_);
+    if (!targetSeen_) return;
+    effectorSeen_ = ProjectToSurface(v_.endEffector - v_.rootCamera, L_.f, L_.W, L_.H, effector_);
     oapi::Pen* pen = oapiCreatePen(kSolidPen, 1, half_);
     oapi::Pen* previous = pen ? skp_.SetPen(pen) : nullptr;
-    Line(0, target.y, L_.W, target.y);
-    Line(target.x, 0, target.x, L_.H);
-    skp_.SetTextColor(hudColour_);
-    Select(normal_);
-    Distance(target.x + L_.M, target.y - L_.h, length(v_.targetPoint));
-    HudPoint effector;
-    if (ProjectToSurface(v_.endEffector - v_.rootCamera, L_.f, L_.W, L_.H, effector)) {
-      Line(target.x, target.y, effector.x, effector.y);
-      Distance(effector.x + L_.M, effector.y, length(v_.targetPoint - v_.endEffector));
-    }
+    Line(0, target_.y, L_.W, target_.y);
+    Line(target_.x, 0, target_.x, L_.H);
+    if (effectorSeen_) Line(target_, effector_);
     if (pen) {
       skp_.SetPen(previous);
       oapiReleasePen(pen);
+    }
+  }
+
+  // The target's distance from the vessel's origin beside the cross hairs, and the
+  // distance still to go beside the end effector.
+  void MarkerLabels() {
+    if (!targetSeen_) return;
+    skp_.SetTextColor(hudColour_);
+    Select(normal_);
+    Distance(target_.x + L_.M, target_.y - L_.h, length(v_.targetPoint));
+    if (effectorSeen_) {
+      Distance(effector_.x + L_.M, effector_.y, length(v_.targetPoint - v_.endEffector));
     }
   }
 
@@ -258,7 +249,9 @@ class HudPainter {
     Select(bold_);
     Text(x, L_.b + L_.h, v_.hasPayload ? "PAYLOAD" : "CLOSEST OBJECT");
     Select(normal_);
-    Text(x, L_.b + 3 * L_.h, v_.statusLines[0]);
+    // The name comes from outside and may be long: it is cut to the surface's edge.
+    const int nameWidth = L_.W - L_.h - x;
+    Text(x, L_.b + 3 * L_.h, cache_.FittedText(v_.statusLines[0], nameWidth, L_.h, skp_));
     Text(x, L_.b + 4 * L_.h, v_.statusLines[1]);
     Text(x, L_.b + 5 * L_.h, v_.statusLines[2]);
     Text(xIndent, L_.b + 7 * L_.h, v_.statusLines[3]);
@@ -298,7 +291,10 @@ class HudPainter {
 
   const HudView& v_;
   const HudLayout& L_;
+  HudCache& cache_;
   oapi::Sketchpad& skp_;
+  bool targetSeen_ = false, effectorSeen_ = false;
+  HudPoint target_, effector_;
   DWORD hudColour_ = 0, half_ = 0, dim_ = 0;
   oapi::Font* normal_ = nullptr;
   oapi::Font* bold_ = nullptr;
@@ -308,6 +304,11 @@ class HudPainter {
 
 }  // namespace
 
+void PaintHud(const HudView& view, const HudLayout& layout, HudCache& cache, oapi::Sketchpad& skp) {
+  HudPainter(view, layout, cache, skp).Paint();
+}
+
 void PaintHud(const HudView& view, const HudLayout& layout, oapi::Sketchpad& skp) {
-  HudPainter(view, layout, skp).Paint();
+  HudCache cache;
+  PaintHud(view, layout, cache, skp);
 }

@@ -10,6 +10,7 @@
 #include "arm/linear_joint.h"
 #include "arm/rotary_joint.h"
 #include "host/host.h"
+#include "hud/hud_cache.h"
 #include "module/arm_modes.h"
 #include "module/core_link.h"
 #include "module/module_resources.h"
@@ -253,4 +254,6 @@ class VEXA : public VESSEL4 {
   RotaryJoint* joints_[J_COUNT];
   // ARM_POINT was read from the scenario; otherwise it is taken from the arm's pose.
   bool armPointLoaded_;
+  // What the head-up display keeps from frame to frame (dial outlines, the fitted name).
+  HudCache hudCache_;
 };

@@ -1,5 +1,7 @@
 // The arm's status display over the head-up display, and the multifunction displays that
 // it switches off while the arm is flown and gives back when the focus leaves.
+#include <cmath>
+
 #include "hud/hud_layout.h"
 #include "hud/hud_painter.h"
 #include "hud/hud_view.h"
@@ -12,7 +14,7 @@ bool VEXA::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) 
   const bool laidOut = MakeHudLayout(*hps, layout);
   SaveAndCloseMfds();
   // A surface without area (or without a marker size) has nothing to draw on.
-  if (laidOut) PaintHud(MakeHudView(), layout, *skp);
+  if (laidOut) PaintHud(MakeHudView(), layout, hudCache_, *skp);
   return true;
 }
 
@@ -33,12 +35,16 @@ void VEXA::RestoreMfds() {
 }
 
 // Angle of the operator's view from straight ahead: the camera's global direction, taken
-// into the vessel frame by converting the point one unit along it from the vessel.
+// into the vessel frame by converting a point along it from the vessel. The point is as far
+// out as the vessel is from the global origin (at least a metre): one metre out, its
+// position millions of metres from the origin would round it by a few 1e-9 m, enough to
+// put a view turned by exactly the marker limit on either side of it.
 double VEXA::ViewAngleFromAheadDeg() const {
   VECTOR3 dirGlobal, posGlobal, dirVessel;
   oapiCameraGlobalDir(&dirGlobal);
   GetGlobalPos(posGlobal);
-  Global2Local(dirGlobal + posGlobal, dirVessel);
+  const double reach = std::fmax(1.0, length(posGlobal));
+  Global2Local(posGlobal + dirGlobal * reach, dirVessel);
   return AngleFromAheadDeg(dirVessel);
 }
 

@@ -469,10 +469,7 @@ void Run::Play(const sim::ScriptEvent& e) {
 void Run::SetUpHud() {
   sim::HudSettings& settings = world_->Hud().Settings();
   if (options_.hudWidth && options_.hudHeight) {
-    settings.spec.W = *options_.hudWidth;
-    settings.spec.H = *options_.hudHeight;
-    settings.spec.CX = settings.spec.W / 2;
-    settings.spec.CY = settings.spec.H / 2;
+    settings.spec = sim::HudSpecForSize(*options_.hudWidth, *options_.hudHeight);
   }
   pictures_ = std::make_unique<HudPictures>(options_.hudPng, options_.hudAt, plan_.duration);
 }

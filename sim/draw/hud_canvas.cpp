@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "sim/draw/font_caches.h"
+#include "sim/draw/png_image.h"
 
 namespace sim {
 namespace {
@@ -63,10 +64,6 @@ cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int 
   return CAIRO_STATUS_SUCCESS;
 }
 
-bool SameFont(const HudFontSpec& a, const HudFontSpec& b) {
-  return a.height == b.height && a.style == b.style && a.face == b.face;
-}
-
 }  // namespace
 
 HudCanvas::HudCanvas(int width, int height, DWORD background)
@@ -91,9 +88,13 @@ void HudCanvas::SetColour(DWORD colour) {
 
 // A cell of the requested height: the font's ascent and descent together fill it.
 void HudCanvas::UseFont(const HudFontSpec& font) {
-  if (fontSet_ && SameFont(font, currentFont_)) return;
+  if (fontSet_ && font.height == currentHeight_ && font.style == currentStyle_ &&
+      font.face == currentFace_) {
+    return;
+  }
+  currentFace_.assign(font.face);  // cairo takes a terminated name
   cairo_select_font_face(
-      cr_, font.face.c_str(),
+      cr_, currentFace_.c_str(),
       (font.style & FONT_ITALIC) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
       (font.style & FONT_BOLD) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   const double height = std::max(1, font.height);
@@ -102,7 +103,8 @@ void HudCanvas::UseFont(const HudFontSpec& font) {
   cairo_font_extents(cr_, &fe);
   const double cell = fe.ascent + fe.descent;
   if (cell > 0) cairo_set_font_size(cr_, height * height / cell);
-  currentFont_ = font;
+  currentHeight_ = font.height;
+  currentStyle_ = font.style;
   fontSet_ = true;
 }
 
@@ -229,6 +231,12 @@ DWORD HudCanvas::PixelAt(int x, int y) const {
 }
 
 std::string HudCanvas::EncodePng() const {
+  cairo_surface_flush(surface_);
+  return EncodeRgb24Png(width_, height_, cairo_image_surface_get_data(surface_),
+                        cairo_image_surface_get_stride(surface_));
+}
+
+std::string HudCanvas::EncodePngWithCairo() const {
   cairo_surface_flush(surface_);
   std::string bytes;
   if (cairo_surface_write_to_png_stream(surface_, AppendPng, &bytes) != CAIRO_STATUS_SUCCESS) {

@@ -34,8 +34,12 @@ class HudCanvas {
   int Height() const { return height_; }
   // The colour of one pixel, 0x00BBGGRR; 0 outside the picture.
   DWORD PixelAt(int x, int y) const;
-  // The picture as a PNG file's bytes. Throws std::runtime_error if cairo cannot encode it.
+  // The picture as a PNG file's bytes (EncodeRgb24Png). Throws std::runtime_error if it
+  // cannot be encoded.
   std::string EncodePng() const;
+  // The same picture as cairo's own encoder writes it: slower, and the reference that the
+  // pixels of EncodePng are checked against.
+  std::string EncodePngWithCairo() const;
 
  private:
   void UseFont(const HudFontSpec& font);
@@ -48,7 +52,8 @@ class HudCanvas {
   int width_, height_;
   cairo_surface_t* surface_;
   cairo_t* cr_;
-  HudFontSpec currentFont_;
+  std::string currentFace_;
+  int currentHeight_ = 0, currentStyle_ = 0;
   bool fontSet_ = false;
 };
 

@@ -1,35 +1,88 @@
 // The display list of a sketchpad: every drawing call, with the tools and the text
 // settings in force when it was made, so that tests can read what was drawn and a
-// canvas can paint it.
+// canvas can paint it. A command is plain data: its text and its font's face are views
+// into the list's own text store, so a frame's list is refilled without allocating once
+// it has grown to the frame's size.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/sketchpad.h"
 
 namespace sim {
 
+// Fields in an order that leaves no padding: a frame copies hundreds of commands.
 struct HudFontSpec {
-  int height = 16;  // pixels, of a character cell
-  std::string face = "Sans";
+  std::string_view face = "Sans";
+  int height = 16;          // pixels, of a character cell
   int style = FONT_NORMAL;  // FONT_BOLD, FONT_ITALIC, FONT_UNDERLINE may be combined
 };
 
 struct DrawCommand {
+  std::string_view text;  // in a list, kept by the list
+  HudFontSpec font;       // the font of a text
   enum Kind { TEXT, LINE, RECTANGLE, ELLIPSE, PIXEL } kind = TEXT;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels; text and pixel use x0, y0
-  std::string text;
   DWORD colour = 0;                // text colour, pen colour, or the pixel's colour (0x00BBGGRR)
   int penStyle = 1, penWidth = 1;  // pen style: 0 invisible, 1 solid, 2 dashed
-  bool filled = false;             // rectangle and ellipse with a brush selected
   DWORD fill = 0;
-  HudFontSpec font;  // the font of a text
   oapi::Sketchpad::TAlign_horizontal alignH = oapi::Sketchpad::LEFT;
   oapi::Sketchpad::TAlign_vertical alignV = oapi::Sketchpad::TOP;
+  bool filled = false;  // rectangle and ellipse with a brush selected: filled with fill
 };
 
-using DisplayList = std::vector<DrawCommand>;
+// Commands in the order they were made. Every text and face of a command in the list
+// points into the list's text store, whatever the command added pointed to; copies of a
+// list point into their own store, and a moved list keeps its store.
+class DisplayList {
+ public:
+  using const_iterator = std::vector<DrawCommand>::const_iterator;
+
+  DisplayList() = default;
+  DisplayList(const DisplayList& other);
+  DisplayList& operator=(const DisplayList& other);
+  // The moved-from list is left empty, with no view into the store it gave away.
+  DisplayList(DisplayList&& other) noexcept;
+  DisplayList& operator=(DisplayList&& other) noexcept;
+
+  // Adds c, with its text and face copied into the list's store.
+  void push_back(const DrawCommand& c);
+  // Adds a command of the settings' tools and alignment (and font, for a text), with no
+  // text or with text, for the caller to give its place; the reference lasts until the
+  // next addition.
+  DrawCommand& AddShape(const DrawCommand& settings, DrawCommand::Kind kind) {
+    DrawCommand& c = commands_.emplace_back(settings);
+    c.kind = kind;
+    c.text = {};
+    c.font.face = {};
+    return c;
+  }
+  DrawCommand& AddText(const DrawCommand& settings, std::string_view text);
+  // Empty, with the room it had.
+  void clear();
+  // Room for this many commands and bytes of text and faces.
+  void reserve(size_t commands, size_t textBytes);
+
+  size_t size() const { return commands_.size(); }
+  bool empty() const { return commands_.empty(); }
+  const_iterator begin() const { return commands_.begin(); }
+  const_iterator end() const { return commands_.end(); }
+  const DrawCommand& operator[](size_t i) const { return commands_[i]; }
+  const DrawCommand& front() const { return commands_.front(); }
+  const DrawCommand& back() const { return commands_.back(); }
+
+ private:
+  size_t Keep(std::string_view s);
+  void KeepTextAndFace(DrawCommand& c);
+  void GrowStore(size_t atLeast);
+
+  std::vector<DrawCommand> commands_;
+  std::vector<char> store_;    // its size is the part in use; it never reallocates by itself
+  std::string_view lastFace_;  // in the store: texts in one font share their face
+};
 
 // The texts of a display list, in order.
 std::vector<std::string> TextsOf(const DisplayList& list);

@@ -12,8 +12,10 @@ namespace sim {
 namespace {
 
 constexpr size_t kMaxTextLength = 1024;  // characters of one Text call
-// Room for a busy frame's calls from the start: the arm's display makes about 360.
+// Room for a busy frame's calls from the start: the arm's display makes about 360, with
+// about 700 bytes of text.
 constexpr size_t kExpectedCommands = 512;
+constexpr size_t kExpectedTextBytes = 4096;
 
 // len counts the characters to draw, and the text need not be terminated within them;
 // len 0 or less means a terminated text.
@@ -24,23 +26,17 @@ size_t TextLength(const char* str, int len) {
 
 }  // namespace
 
-std::vector<std::string> TextsOf(const DisplayList& list) {
-  std::vector<std::string> out;
-  for (const DrawCommand& c : list) {
-    if (c.kind == DrawCommand::TEXT) out.push_back(c.text);
-  }
-  return out;
-}
-
 HudSketchpad::HudSketchpad(HudTools& tools, int width, int height, DWORD hudColour,
-                           HudCanvas* canvas)
+                           HudCanvas* canvas, DisplayList reuse)
     : tools_(tools),
       width_(width),
       height_(height),
       ownPenColour_(hudColour),
       canvas_(canvas),
-      textColour_(hudColour) {
-  commands_.reserve(kExpectedCommands);
+      textColour_(hudColour),
+      commands_(std::move(reuse)) {
+  commands_.clear();
+  commands_.reserve(kExpectedCommands, kExpectedTextBytes);
   tools_.BeginDraw(*this);
 }
 
@@ -50,16 +46,19 @@ HudSketchpad::~HudSketchpad() { tools_.EndDraw(); }
 
 oapi::Font* HudSketchpad::SetFont(oapi::Font* font) {
   if (font && !tools_.FindFont(font)) tools_.Report("selected a font that is not live");
+  settingsValid_ = false;
   return std::exchange(font_, font);
 }
 
 oapi::Pen* HudSketchpad::SetPen(oapi::Pen* pen) {
   if (pen && !tools_.FindPen(pen)) tools_.Report("selected a pen that is not live");
+  settingsValid_ = false;
   return std::exchange(pen_, pen);
 }
 
 oapi::Brush* HudSketchpad::SetBrush(oapi::Brush* brush) {
   if (brush && !tools_.FindBrush(brush)) tools_.Report("selected a brush that is not live");
+  settingsValid_ = false;
   return std::exchange(brush_, brush);
 }
 
@@ -72,6 +71,7 @@ bool HudSketchpad::Selects(const void* tool) const {
 void HudSketchpad::SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) {
   alignH_ = tah;
   alignV_ = tav;
+  settingsValid_ = false;
 }
 
 DWORD HudSketchpad::SetTextColor(DWORD col) { return std::exchange(textColour_, col); }
@@ -100,15 +100,17 @@ DWORD HudSketchpad::GetCharSize() {
 
 DWORD HudSketchpad::GetTextWidth(const char* str, int len) {
   if (!str) return 0;
-  const std::string text(str, TextLength(str, len));
+  const std::string_view text(str, TextLength(str, len));
   return static_cast<DWORD>(std::lround(Measurer().TextWidth(FontSpec(), text)));
 }
 
 // ---- drawing ----------------------------------------------------------------------
 
-DrawCommand HudSketchpad::WithTools(DrawCommand::Kind kind) const {
-  DrawCommand c;
-  c.kind = kind;
+// The settings every command is made with, worked out again only when a tool is selected,
+// made or released (any of which may change what a selected pointer stands for).
+const DrawCommand& HudSketchpad::NewSettings() {
+  DrawCommand& c = settings_;
+  c = DrawCommand{};
   c.colour = ownPenColour_;
   if (const HudPen* pen = tools_.FindPen(pen_)) {
     c.colour = pen->colour;
@@ -119,27 +121,27 @@ DrawCommand HudSketchpad::WithTools(DrawCommand::Kind kind) const {
     c.filled = true;
     c.fill = brush->colour;
   }
-  if (kind == DrawCommand::TEXT) c.font = FontSpec();
+  c.font = FontSpec();
   c.alignH = alignH_;
   c.alignV = alignV_;
+  settingsValid_ = true;
+  settingsGeneration_ = tools_.Generation();
   return c;
 }
 
-void HudSketchpad::Emit(DrawCommand c) {
+void HudSketchpad::Paint(const DrawCommand& c) {
   VEXA_ASSERT(c.kind >= DrawCommand::TEXT && c.kind <= DrawCommand::PIXEL, "a known command");
   VEXA_ASSERT(c.kind == DrawCommand::TEXT || c.text.empty(), "only a text command holds text");
-  if (canvas_) canvas_->Draw(c);
-  commands_.push_back(std::move(c));
+  canvas_->Draw(c);
 }
 
 bool HudSketchpad::Text(int x, int y, const char* str, int len) {
   if (!str) return false;
-  DrawCommand c = WithTools(DrawCommand::TEXT);
-  c.text.assign(str, TextLength(str, len));
+  DrawCommand& c = commands_.AddText(Settings(), std::string_view(str, TextLength(str, len)));
   c.x0 = x;
   c.y0 = y;
   c.colour = textColour_;
-  Emit(std::move(c));
+  if (canvas_) Paint(c);
   return true;
 }
 
@@ -148,20 +150,21 @@ void HudSketchpad::MoveTo(int x, int y) {
   penY_ = y;
 }
 
-void HudSketchpad::LineTo(int x, int y) { Line(penX_, penY_, x, y); }
+// As Line from the pen's place, written out: a dial's outline is a few hundred of these.
+void HudSketchpad::LineTo(int x, int y) {
+  Shape(DrawCommand::LINE, penX_, penY_, x, y);
+  penX_ = x;
+  penY_ = y;
+}
 
 void HudSketchpad::Line(int x0, int y0, int x1, int y1) {
-  DrawCommand c = WithTools(DrawCommand::LINE);
-  c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
-  Emit(std::move(c));
+  Shape(DrawCommand::LINE, x0, y0, x1, y1);
   penX_ = x1;
   penY_ = y1;
 }
 
 void HudSketchpad::Ellipse(int x0, int y0, int x1, int y1) {
-  DrawCommand c = WithTools(DrawCommand::ELLIPSE);
-  c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
-  Emit(std::move(c));
+  Shape(DrawCommand::ELLIPSE, x0, y0, x1, y1);
 }
 
 }  // namespace sim

@@ -13,12 +13,13 @@ namespace sim {
 
 class HudCanvas;
 
-class HudSketchpad : public oapi::Sketchpad, public ToolUser {
+class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
  public:
   // The text colour on entry, and the colour of the surface's own pen, is hudColour; the
-  // alignment is left and top.
-  HudSketchpad(HudTools& tools, int width, int height, DWORD hudColour,
-               HudCanvas* canvas = nullptr);
+  // alignment is left and top. The calls go into reuse, emptied first: a list handed from
+  // frame to frame keeps its room, so a frame's calls allocate nothing.
+  HudSketchpad(HudTools& tools, int width, int height, DWORD hudColour, HudCanvas* canvas = nullptr,
+               DisplayList reuse = {});
   ~HudSketchpad() override;
 
   oapi::Font* SetFont(oapi::Font* font) override;
@@ -31,10 +32,10 @@ class HudSketchpad : public oapi::Sketchpad, public ToolUser {
   void LineTo(int x, int y) override;
   void Line(int x0, int y0, int x1, int y1) override;
   void Ellipse(int x0, int y0, int x1, int y1) override;
-  // The stand-in's own measures, for tests: the height of a character cell in the low word,
-  // the mean width in the high word; the width of a text in pixels.
+  // The height of a character cell in the low word, the mean width in the high word (the
+  // stand-in's own measure, for tests); the width of a text in pixels, in the selected font.
   DWORD GetCharSize();
-  DWORD GetTextWidth(const char* str, int len);
+  DWORD GetTextWidth(const char* str, int len = 0) override;
 
   bool Selects(const void* tool) const override;
 
@@ -45,9 +46,19 @@ class HudSketchpad : public oapi::Sketchpad, public ToolUser {
   int Height() const { return height_; }
 
  private:
-  DrawCommand WithTools(DrawCommand::Kind kind) const;
+  // Every command of a frame passes here: the common case stays in line.
+  const DrawCommand& Settings() {
+    if (settingsValid_ && settingsGeneration_ == tools_.Generation()) return settings_;
+    return NewSettings();
+  }
+  const DrawCommand& NewSettings();
   HudFontSpec FontSpec() const;
-  void Emit(DrawCommand c);
+  void Shape(DrawCommand::Kind kind, int x0, int y0, int x1, int y1) {
+    DrawCommand& c = commands_.AddShape(Settings(), kind);
+    c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+    if (canvas_) Paint(c);
+  }
+  void Paint(const DrawCommand& c);
   HudCanvas& Measurer();
 
   HudTools& tools_;
@@ -62,6 +73,9 @@ class HudSketchpad : public oapi::Sketchpad, public ToolUser {
   TAlign_vertical alignV_ = TOP;
   DWORD textColour_;
   int penX_ = 0, penY_ = 0;
+  DrawCommand settings_;  // tools and alignment as they stand, for the next command
+  bool settingsValid_ = false;
+  unsigned long settingsGeneration_ = 0;
   DisplayList commands_;
 };
 

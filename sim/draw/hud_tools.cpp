@@ -23,13 +23,32 @@ T* FindIn(const std::vector<T*>& tools, const void* p) {
   return nullptr;
 }
 
+// A tool made before and released since, or a new one. Tools are made and released in
+// every frame: their records are kept for the next, so that a frame allocates nothing.
+// A stale pointer is no more dangerous for it: it is still only compared.
+template <typename T>
+T* Reused(std::vector<T*>& spare) {
+  if (spare.empty()) return new T;
+  T* t = spare.back();
+  spare.pop_back();
+  return t;
+}
+
+void MoveAll(auto& from, auto& to) {
+  to.insert(to.end(), from.begin(), from.end());
+  from.clear();
+}
+
 }  // namespace
 
 HudTools::~HudTools() {
+  EndDraw();
   DeleteAll(fonts_);
   DeleteAll(pens_);
   DeleteAll(brushes_);
-  EndDraw();
+  DeleteAll(spareFonts_);
+  DeleteAll(sparePens_);
+  DeleteAll(spareBrushes_);
 }
 
 // ---- multifunction displays ---------------------------------------------------------
@@ -49,38 +68,42 @@ int HudTools::OpenMfd(int mode, int mfd) {
 
 oapi::Font* HudTools::CreateFont(int height, bool prop, const char* face, int style,
                                  int orientation) {
-  auto* f = new HudFont;
+  HudFont* f = Reused(spareFonts_);
   f->height = height;
   f->proportional = prop;
+  f->face.clear();
   if (face) f->face.assign(face, strnlen(face, kMaxFaceLength));
   f->style = style;
   f->orientation = orientation;
   fonts_.push_back(f);
   ++created_.fonts;
+  ++generation_;
   return f;
 }
 
 oapi::Pen* HudTools::CreatePen(int style, int width, DWORD colour) {
-  auto* p = new HudPen;
+  HudPen* p = Reused(sparePens_);
   p->style = style;
   p->width = width;
   p->colour = colour;
   pens_.push_back(p);
   ++created_.pens;
+  ++generation_;
   return p;
 }
 
 oapi::Brush* HudTools::CreateBrush(DWORD colour) {
-  auto* b = new HudBrush;
+  HudBrush* b = Reused(spareBrushes_);
   b->colour = colour;
   brushes_.push_back(b);
   ++created_.brushes;
+  ++generation_;
   return b;
 }
 
 template <typename T>
-bool HudTools::ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, const void* tool,
-                           const char* kind, const char* creator) {
+bool HudTools::ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std::vector<T*>& spare,
+                           const void* tool, const char* kind, const char* creator) {
   T* found = FindIn(live, tool);
   if (found == nullptr) {
     Report(std::string("released a ") + kind +
@@ -88,23 +111,24 @@ bool HudTools::ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, cons
     return false;
   }
   std::erase(live, found);
+  ++generation_;
   if (user_ != nullptr && user_->Selects(tool)) {
     Report(std::string("released a ") + kind + " while it was selected in the sketchpad");
     retired.push_back(found);
   } else {
-    delete found;
+    spare.push_back(found);
   }
   return true;
 }
 
 bool HudTools::Release(oapi::Font* font) {
-  return ReleaseFrom(fonts_, retiredFonts_, font, "font", "oapiCreateFont");
+  return ReleaseFrom(fonts_, retiredFonts_, spareFonts_, font, "font", "oapiCreateFont");
 }
 bool HudTools::Release(oapi::Pen* pen) {
-  return ReleaseFrom(pens_, retiredPens_, pen, "pen", "oapiCreatePen");
+  return ReleaseFrom(pens_, retiredPens_, sparePens_, pen, "pen", "oapiCreatePen");
 }
 bool HudTools::Release(oapi::Brush* brush) {
-  return ReleaseFrom(brushes_, retiredBrushes_, brush, "brush", "oapiCreateBrush");
+  return ReleaseFrom(brushes_, retiredBrushes_, spareBrushes_, brush, "brush", "oapiCreateBrush");
 }
 
 const HudFont* HudTools::FindFont(const oapi::Font* font) const {
@@ -124,9 +148,10 @@ const HudBrush* HudTools::FindBrush(const oapi::Brush* brush) const {
 
 void HudTools::EndDraw() {
   user_ = nullptr;
-  DeleteAll(retiredFonts_);
-  DeleteAll(retiredPens_);
-  DeleteAll(retiredBrushes_);
+  ++generation_;
+  MoveAll(retiredFonts_, spareFonts_);
+  MoveAll(retiredPens_, sparePens_);
+  MoveAll(retiredBrushes_, spareBrushes_);
 }
 
 HudTools::Counts HudTools::Live() const {

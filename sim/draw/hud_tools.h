@@ -80,6 +80,9 @@ class HudTools {
     int Total() const { return fonts + pens + brushes; }
   };
   Counts Created() const { return created_; }
+  // Changes whenever a tool is made or released, or a draw ends: what a pointer stands for
+  // may have changed.
+  unsigned long Generation() const { return generation_; }
   Counts Live() const;
   int LiveTools() const { return Live().Total(); }
 
@@ -89,8 +92,8 @@ class HudTools {
 
  private:
   template <typename T>
-  bool ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, const void* tool,
-                   const char* kind, const char* creator);
+  bool ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std::vector<T*>& spare,
+                   const void* tool, const char* kind, const char* creator);
 
   std::array<int, kMfdCount> mfdModes_{1, 1, MFD_NONE};  // both main displays on at start
   std::vector<HudFont*> fonts_;
@@ -100,8 +103,13 @@ class HudTools {
   std::vector<HudFont*> retiredFonts_;
   std::vector<HudPen*> retiredPens_;
   std::vector<HudBrush*> retiredBrushes_;
+  // Released and no longer selected: the records the next tools are made in.
+  std::vector<HudFont*> spareFonts_;
+  std::vector<HudPen*> sparePens_;
+  std::vector<HudBrush*> spareBrushes_;
   const ToolUser* user_ = nullptr;
   Counts created_;
+  unsigned long generation_ = 0;
   std::vector<std::string> problems_;
 };
 

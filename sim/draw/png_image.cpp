@@ -1,13 +1,17 @@
 #include "sim/draw/png_image.h"
 
 #include <cairo.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include "sim/base/diagnostics.h"
 #include "sim/base/file_io.h"
 #include "sim/draw/hud_canvas.h"
+#include "sim/draw/run_deflate.h"
 
 namespace sim {
 namespace {
@@ -25,7 +29,75 @@ cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length
   return CAIRO_STATUS_SUCCESS;
 }
 
+constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr unsigned char kFilterUp = 2;  // each byte less the byte above it
+
+void PutU32(std::string& out, uint32_t v) {
+  const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                         static_cast<char>(v >> 8), static_cast<char>(v)};
+  out.append(bytes, 4);
+}
+
+// A chunk: length, type and data, and the CRC of type and data.
+void PutChunk(std::string& out, const char (&type)[5], const unsigned char* data, size_t size) {
+  PutU32(out, static_cast<uint32_t>(size));
+  out.append(type, 4);
+  if (size > 0) out.append(reinterpret_cast<const char*>(data), size);
+  uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type), 4);
+  if (size > 0) crc = crc32_z(crc, data, size);
+  PutU32(out, static_cast<uint32_t>(crc));
+}
+
+// A row of native 0x??RRGGBB words as RGB bytes less the bytes of the row above: zero
+// wherever a pixel is the one above it, which most of a picture's pixels are.
+void UpFilteredRow(const unsigned char* row, const unsigned char* above, int width,
+                   unsigned char* out) {
+  for (int x = 0; x < width; ++x) {
+    uint32_t w, a;
+    std::memcpy(&w, row + 4 * static_cast<size_t>(x), 4);
+    std::memcpy(&a, above + 4 * static_cast<size_t>(x), 4);
+    unsigned char* o = out + 3 * static_cast<size_t>(x);
+    if (((w ^ a) & 0x00FFFFFF) == 0) {
+      o[0] = o[1] = o[2] = 0;
+      continue;
+    }
+    o[0] = static_cast<unsigned char>((w >> 16) - (a >> 16));
+    o[1] = static_cast<unsigned char>((w >> 8) - (a >> 8));
+    o[2] = static_cast<unsigned char>(w - a);
+  }
+}
+
 }  // namespace
+
+std::string EncodeRgb24Png(int width, int height, const unsigned char* pixels, int stride) {
+  if (width <= 0 || height <= 0) throw std::runtime_error("a picture needs pixels");
+  std::string out(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
+  unsigned char header[13] = {};
+  const auto be32 = [](unsigned char* at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  };
+  be32(header, static_cast<uint32_t>(width));
+  be32(header + 4, static_cast<uint32_t>(height));
+  header[8] = 8;  // bits per channel
+  header[9] = 2;  // colour type: RGB
+  PutChunk(out, "IHDR", header, sizeof header);
+
+  // Every row behind its filter byte; the row above the first is black.
+  const size_t rowBytes = 1 + 3 * static_cast<size_t>(width);
+  const std::vector<unsigned char> black(4 * static_cast<size_t>(width), 0);
+  std::vector<unsigned char> filtered(rowBytes * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = pixels + static_cast<size_t>(y) * stride;
+    unsigned char* to = filtered.data() + rowBytes * static_cast<size_t>(y);
+    to[0] = kFilterUp;
+    UpFilteredRow(row, y == 0 ? black.data() : row - stride, width, to + 1);
+  }
+  std::string stream;
+  AppendRunDeflate(filtered.data(), filtered.size(), stream);
+  PutChunk(out, "IDAT", reinterpret_cast<const unsigned char*>(stream.data()), stream.size());
+  PutChunk(out, "IEND", nullptr, 0);
+  return out;
+}
 
 std::optional<PngImage> DecodePng(const std::string& bytes) {
   ByteReader reader{bytes};

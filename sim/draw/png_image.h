@@ -21,6 +21,13 @@ struct PngImage {
 // The picture in PNG bytes; nothing when they are not a PNG that can be read.
 std::optional<PngImage> DecodePng(const std::string& bytes);
 
+// An 8-bit RGB PNG of width x height pixels kept as a cairo RGB24 surface keeps them: rows
+// of stride bytes from the top, one native 32-bit word 0x??RRGGBB per pixel. Made for
+// pictures of a few flat colours: each row is stored as its difference from the row above
+// and the runs of it are coded as repeats (AppendRunDeflate). Throws std::runtime_error
+// for a picture without pixels.
+std::string EncodeRgb24Png(int width, int height, const unsigned char* pixels, int stride);
+
 // Writes the canvas as a PNG file through a temporary file renamed over the target, so a
 // failed write leaves the old file. Throws sim::InputError "file: cannot save: why".
 void WritePngFile(const std::filesystem::path& file, const HudCanvas& canvas);

@@ -15,7 +15,15 @@ std::string Counted(int n, const char* one, const char* many) {
   return fmt::format("{} {}", n, n == 1 ? one : many);
 }
 
+// Lines of the screen per degree of the vertical field of view, and per marker.
+constexpr double kLinesPerDegree = 40.0;
+constexpr int kLinesPerMarker = 24;
+
 }  // namespace
+
+HUDPAINTSPEC HudSpecForSize(int width, int height) {
+  return {width, height, width / 2, height / 2, height / kLinesPerDegree, height / kLinesPerMarker};
+}
 
 HudDisplay::HudDisplay() = default;
 HudDisplay::~HudDisplay() = default;
@@ -27,8 +35,14 @@ void HudDisplay::SetMode(int mode) {
 
 void HudDisplay::Show(bool on) { mode_ = on ? shownMode_ : HUD_NONE; }
 
+// The last frame's list is handed to the next frame's sketchpad, and its name's room to
+// the next name: a frame allocates nothing once the first frames have made room.
 void HudDisplay::DrawFrame(Vessel* focus, bool cameraInternal, Diagnostics& warnings) {
-  frame_ = HudFrame{};
+  DisplayList reuse = std::move(frame_.commands);
+  reuse.clear();
+  frame_.drawn = false;
+  frame_.vessel.clear();
+  frame_.mode = HUD_NONE;
   std::unique_ptr<HudCanvas> canvas;
   if (pictureWanted_) {
     canvas = std::make_unique<HudCanvas>(settings_.spec.W, settings_.spec.H, settings_.background);
@@ -39,10 +53,12 @@ void HudDisplay::DrawFrame(Vessel* focus, bool cameraInternal, Diagnostics& warn
     frame_.vessel = focus->Name();
     frame_.mode = mode_;
     HUDPAINTSPEC spec = settings_.spec;  // the vessel's own copy
-    HudSketchpad skp(tools_, spec.W, spec.H, settings_.colour, canvas.get());
+    HudSketchpad skp(tools_, spec.W, spec.H, settings_.colour, canvas.get(), std::move(reuse));
     callbacks->clbkDrawHUD(mode_, &spec, &skp);
     frame_.commands = skp.TakeCommands();
     frame_.drawn = true;
+  } else {
+    frame_.commands = std::move(reuse);
   }
   ReportProblems(warnings, frame_.vessel);
   if (canvas) picture_ = std::move(canvas);

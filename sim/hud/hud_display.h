@@ -19,9 +19,13 @@ class Vessel;
 class HudCanvas;
 class Diagnostics;
 
+// The surface of a screen width x height px with the stand-in's 40 degree vertical field of
+// view: centred, H / 40 px per degree, markers of trunc(H / 24) px (18 and 30 at 720 lines).
+HUDPAINTSPEC HudSpecForSize(int width, int height);
+
 struct HudSettings {
   // Surface 1280 x 720 px centred at (640, 360), 18 px per degree, markers of 30 px.
-  HUDPAINTSPEC spec{1280, 720, 640, 360, 18.0, 30};
+  HUDPAINTSPEC spec = HudSpecForSize(1280, 720);
   DWORD colour = 0x0000FF00;      // green, 0x00BBGGRR
   DWORD background = 0x00201410;  // the dark behind a picture
 };

@@ -107,10 +107,11 @@ TEST_F(HudPaint, HintOnlyWhileTheDialogIsClosed) {
   EXPECT_FALSE(Has(Paint(v, kNarrow), "[Ctrl+space] - open control dialog"));
 }
 
+// The name (line 1) is also cut to the surface's edge, with an ellipsis (hud_sizes_test).
 TEST_F(HudPaint, LongStatusLinesAreCutToTheTextBuffer) {
-  const std::string name(200, 'N');
+  const std::string line(200, 'N');
   HudView v = OnlineView();
-  v.statusLines[0] = name.c_str();
+  v.statusLines[1] = line.c_str();
   EXPECT_TRUE(Has(Paint(v, kNarrow), std::string(63, 'N')));
 }
 
@@ -164,9 +165,17 @@ TEST_F(HudPaint, MarkersOnlyInTargetControlWithTheRootCameraLookingAhead) {
     double viewDeg;
     bool markers;
   } cases[] = {
-      {0, 0, 0.0, true},  {0, 0, 2.9, true},  {0, 0, 3.0, false},
-      {0, 0, 45, false},  {1, 0, 0.0, false}, {2, 0, 0.0, false},
-      {3, 0, 0.0, false}, {0, 1, 0.0, false}, {0, 2, 0.0, false},
+      {0, 0, 0.0, true},
+      {0, 0, 2.9, true},
+      {0, 0, 3.0, false},
+      {0, 0, 2.9999999999999, false},  // 3 degrees after rounding: the limit itself
+      {0, 0, 2.9999, true},
+      {0, 0, 45, false},
+      {1, 0, 0.0, false},
+      {2, 0, 0.0, false},
+      {3, 0, 0.0, false},
+      {0, 1, 0.0, false},
+      {0, 2, 0.0, false},
   };
   for (const Case& c : cases) {
     HudView v = MarkerView({0.5, 0.25, 5}, {-0.5, -0.25, 5});
@@ -177,6 +186,24 @@ TEST_F(HudPaint, MarkersOnlyInTargetControlWithTheRootCameraLookingAhead) {
     EXPECT_EQ(MarkerLines(list).size(), c.markers ? 3u : 0u)
         << c.control << " " << c.camera << " " << c.viewDeg;
     EXPECT_EQ(Has(list, " 5.13 m"), c.markers);
+  }
+}
+
+// The target's distance is written as "%5.2f m" would write it, ties of the binary value
+// rounded to even: the target dead ahead of a camera at the vessel's origin, z metres out.
+TEST_F(HudPaint, DistancesAreWrittenWithTwoDecimalsInFiveCharacters) {
+  struct Case {
+    double z;
+    const char* text;
+  } cases[] = {
+      {5, " 5.00 m"},     {0.125, " 0.12 m"},   {0.375, " 0.38 m"},          {2.675, " 2.67 m"},
+      {0.001, " 0.00 m"}, {99.995, "100.00 m"}, {123456.789, "123456.79 m"},
+  };
+  for (const Case& c : cases) {
+    HudView v = MarkerView({0, 0, c.z}, {0, 0, -1});
+    v.rootCamera = {0, 0, 0};
+    v.targetPoint = {0, 0, c.z};
+    EXPECT_TRUE(Has(Paint(v, kNarrow), c.text)) << c.z;
   }
 }
 

@@ -49,6 +49,14 @@ DisplayList HudPaint::Paint(const HudView& v, const Surface& s, DWORD colour) {
   return skp.TakeCommands();
 }
 
+DisplayList HudPaint::Paint(const HudView& v, const HUDPAINTSPEC& spec) {
+  HudLayout layout;
+  EXPECT_TRUE(MakeHudLayout(spec, layout));
+  sim::HudSketchpad skp(Tools(), spec.W, spec.H, kGreen);
+  PaintHud(v, layout, skp);
+  return skp.TakeCommands();
+}
+
 sim::HudTools& HudPaint::Tools() { return harness_.World().Hud().Tools(); }
 
 }  // namespace hudtest

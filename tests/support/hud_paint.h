@@ -40,6 +40,8 @@ class HudPaint : public ::testing::Test {
  protected:
   // PaintHud on a sketchpad whose text colour on entry is colour, at 18 px per degree.
   sim::DisplayList Paint(const HudView& v, const Surface& s, DWORD colour = kGreen);
+  // PaintHud on a surface of the given paint spec, green on entry.
+  sim::DisplayList Paint(const HudView& v, const HUDPAINTSPEC& spec);
   sim::HudTools& Tools();
 
  private:

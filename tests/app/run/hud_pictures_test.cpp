@@ -2,6 +2,7 @@
 // rule that taking pictures changes nothing in the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -91,6 +92,46 @@ TEST_F(HudPictures, SizeAndEndOfRunByDefault) {
   EXPECT_EQ(png->width, 640);
   EXPECT_EQ(png->height, 400);
   EXPECT_GT(LitPixels(*png), 1000);
+}
+
+// The display scales with the screen's height, and at the corners of the sizes people fly
+// it stays clear of the picture's edges: no text runs off. At 25 s of the demo the arm is
+// on-line with the elbow camera (no cross hairs, which run from edge to edge).
+TEST_F(HudPictures, AtTheCornersOfTheScreenSizesNothingReachesTheEdge) {
+  struct Case {
+    const char* size;
+    int W, H;
+    int railX, railY;  // a point on the rail schematic: x = 3h, y within b + 10h to b + 31h
+  } cases[] = {
+      {"800x600", 800, 600, 27, 300},        // unit 18 (from the width), h 9, b 112
+      {"3840x2160", 3840, 2160, 135, 1500},  // unit 90, h 45, b 562
+      {"3840x600", 3840, 600, 36, 300},      // unit 25, h 12, b 93
+      {"800x2160", 800, 2160, 27, 300},      // unit 18
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string file = std::string("hud-") + c.size + ".png";
+    const CliResult r =
+        RunSim("run --duration 25 --quiet --hud-png " + file + " --hud-size " + c.size);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::optional<sim::PngImage> png = Picture(file);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width, c.W);
+    ASSERT_EQ(png->height, c.H);
+    EXPECT_NE(png->At(c.railX, c.railY), kBackground) << "the rail schematic";
+    int left = c.W, right = -1, top = c.H, bottom = -1;
+    for (int y = 0; y < c.H; ++y) {
+      for (int x = 0; x < c.W; ++x) {
+        if (png->At(x, y) == kBackground) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    EXPECT_GE(left, 4);
+    EXPECT_GE(top, 4);
+    EXPECT_LT(right, c.W - 4) << "the key help and the name end inside";
+    EXPECT_LT(bottom, c.H - 4);
+  }
 }
 
 TEST_F(HudPictures, ScriptVerbsSwitchTheHudTurnTheViewAndOpenDisplays) {

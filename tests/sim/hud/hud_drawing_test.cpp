@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/orbiter_types.h"
 #include "sim/base/diagnostics.h"
@@ -189,6 +192,118 @@ TEST(HudDisplay, APictureIsPaintedOnlyOfTheFrameAskedFor) {
   EXPECT_EQ(picture->PixelAt(10, 10), hud.Settings().background);
   harness.Step(1);
   EXPECT_FALSE(hud.TakePicture());
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-in's surface for a screen size: 40 degrees of view over the height, markers of
+// a 24th of it.
+TEST(HudDisplay, TheSurfaceScalesWithTheScreensHeight) {
+  struct Case {
+    int W, H;
+    double scale;
+    int marker;
+  } cases[] = {{1280, 720, 18.0, 30},  {2560, 1080, 27.0, 45}, {800, 600, 15.0, 25},
+               {3840, 2160, 54.0, 90}, {1024, 768, 19.2, 32},  {1366, 767, 19.175, 31}};
+  for (const Case& c : cases) {
+    const HUDPAINTSPEC spec = sim::HudSpecForSize(c.W, c.H);
+    EXPECT_EQ(std::vector<int>({spec.W, spec.H, spec.CX, spec.CY, spec.Markersize}),
+              std::vector<int>({c.W, c.H, c.W / 2, c.H / 2, c.marker}));
+    EXPECT_DOUBLE_EQ(spec.Scale, c.scale) << c.W << " x " << c.H;
+  }
+  const sim::HudSettings defaults;
+  EXPECT_EQ(defaults.spec.Markersize, 30);
+  EXPECT_EQ(defaults.spec.Scale, 18.0);
+}
+
+// The run coder's pictures decode to the pixels cairo's own encoder writes, on a HUD
+// frame, on noise (nothing repeats) and on odd sizes down to a single pixel.
+TEST(HudCanvas, PicturesHoldTheSamePixelsAsCairosEncoderWrites) {
+  simtest::SimHarness harness;
+  struct Case {
+    int W, H;
+    bool noise;
+  } cases[] = {{1, 1, false}, {7, 3, true}, {1, 40, true}, {301, 97, true}, {640, 360, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.W) + " x " + std::to_string(c.H));
+    sim::HudCanvas canvas(c.W, c.H, kBackground);
+    if (c.noise) {
+      unsigned state = 12345;
+      for (int y = 0; y < c.H; ++y) {
+        for (int x = 0; x < c.W; ++x) {
+          state = state * 1103515245u + 12345u;
+          sim::DrawCommand px;
+          px.kind = sim::DrawCommand::PIXEL;
+          px.x0 = x, px.y0 = y;
+          px.colour = (state >> 8) & 0x00FFFFFF;
+          if (x % 5 == 0) px.colour = kGreen;  // some runs among the noise
+          canvas.Draw(px);
+        }
+      }
+    } else {
+      sim::HudSketchpad skp(harness.World().Hud().Tools(), c.W, c.H, kGreen, &canvas);
+      skp.Line(0, c.H / 2, c.W - 1, c.H / 2);
+      skp.Line(c.W / 3, 0, c.W / 3, c.H - 1);
+      skp.Ellipse(c.W / 4, c.H / 4, c.W / 2, c.H / 2);
+      skp.Text(c.W / 2, c.H / 3, "MANIPULATOR STATUS", 0);
+    }
+    const std::optional<sim::PngImage> fast = sim::DecodePng(canvas.EncodePng());
+    const std::optional<sim::PngImage> cairo = sim::DecodePng(canvas.EncodePngWithCairo());
+    ASSERT_TRUE(fast && cairo);
+    EXPECT_EQ(fast->width, c.W);
+    EXPECT_EQ(fast->height, c.H);
+    EXPECT_TRUE(fast->pixels == cairo->pixels);
+    EXPECT_EQ(fast->At(0, 0), canvas.PixelAt(0, 0));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A display list keeps its own copies of texts and faces: they outlive what they were made
+// from, survive the store growing past its room, and a copy or a move of the list keeps
+// them (the sanitizer build sees any view left pointing at freed memory).
+TEST(DisplayList, TextsAndFacesLiveInTheListThroughGrowthCopiesAndMoves) {
+  sim::DisplayList list;
+  list.reserve(2, 8);  // far too little room: the store grows several times
+  for (int i = 0; i < 40; ++i) {
+    std::string text = "line " + std::to_string(i);
+    std::string face = i < 20 ? "Sans" : "Mono";
+    sim::DrawCommand c;
+    c.text = text;
+    c.font.face = face;
+    c.x0 = i;
+    list.push_back(c);
+    text.assign(text.size(), '#');  // the caller's buffers change and go
+    face.assign(face.size(), '#');
+  }
+  sim::DrawCommand line;
+  line.kind = sim::DrawCommand::LINE;
+  list.push_back(line);
+  list.push_back(list[3]);  // a command of the list itself, text and all
+
+  auto copy = std::make_unique<sim::DisplayList>(list);
+  sim::DisplayList moved = std::move(list);
+  EXPECT_TRUE(list.empty());
+  list.push_back(moved[0]);  // the moved-from list is usable again
+  for (const sim::DisplayList* l : {copy.get(), &moved}) {
+    ASSERT_EQ(l->size(), 42u);
+    EXPECT_EQ((*l)[0].text, "line 0");
+    EXPECT_EQ((*l)[19].font.face, "Sans");
+    EXPECT_EQ((*l)[20].font.face, "Mono");
+    EXPECT_EQ((*l)[39].text, "line 39");
+    EXPECT_EQ((*l)[39].x0, 39);
+    EXPECT_EQ((*l)[40].text, "");
+    EXPECT_EQ((*l)[40].font.face, "") << "a line has no font";
+    EXPECT_EQ((*l)[41].text, "line 3");
+  }
+  copy.reset();
+  EXPECT_EQ(moved[25].text, "line 25");
+  EXPECT_EQ(list[0].text, "line 0");
+  EXPECT_EQ(sim::TextsOf(moved).size(), 41u);
 }
 
 }  // namespace

@@ -136,8 +136,9 @@ TEST_F(HudWorld, MarkersShowWhileTheViewIsWithinThreeDegreesOfAhead) {
   struct Case {
     double azimuth, elevation;
     bool markers;
-  } cases[] = {{2.5, 0, true},  {0, -2.9, true}, {3.5, 0, false},
-               {0, 3.1, false}, {-20, 0, false}, {0, 0, true}};
+  } cases[] = {{2.5, 0, true},  {0, -2.9, true}, {3.5, 0, false}, {0, 3.1, false},
+               {-20, 0, false}, {0, 0, true},    {3, 0, false},   {0, 3, false},
+               {-3, 0, false},  {0, -3, false}};  // 3 degrees any way is as far as it goes
   for (const Case& c : cases) {
     world().World().SetViewTurn({c.azimuth, c.elevation});
     StepWorld(1.0 / 60.0);

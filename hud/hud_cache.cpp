@@ -1,0 +1,133 @@
+#include "hud/hud_cache.h"
+
+#include <cstring>
+
+namespace {
+
+// A dial's place in units of the dial diameter D and the line spacing h, from the top-left
+// of the lowest dial (X0, Y0), and its outline and reference angle in degrees clockwise
+// from straight up. The pointers sweep exactly their sectors over the joints' ranges: the
+// shoulder's 0 to 208 degrees map onto 104 to -104, the elbow's 0 to 195 onto 180 to -15.
+struct DialPlace {
+  int rightD, upD, upH;
+  bool fullCircle;
+  double a0, a1, reference;
+};
+
+constexpr DialPlace kPlaces[HudDials::kCount] = {
+    {0, 0, 0, true, 0, 0, 0},         // root
+    {0, 1, 0, false, -104, 104, 90},  // shoulder
+    {0, 2, 1, false, -15, 180, 180},  // elbow
+    {0, 3, 2, true, 0, 0, 0},         // wrist roll
+    {0, 4, 2, false, -104, 104, 0},   // vertical wrist
+    {1, 3, 2, false, -14, 194, 90},   // horizontal wrist
+};
+
+constexpr char kEllipsis[] = "...";
+constexpr int kEllipsisChars = 3;
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+void MakeHudDials(const HudLayout& L, HudDials& out) {
+  out.rim.clear();
+  for (int i = 0; i < HudDials::kCount; ++i) {
+    const DialPlace& p = kPlaces[i];
+    HudDial& d = out.dial[i];
+    d.left = L.X0 + p.rightD * L.D;
+    d.top = L.Y0 - p.upD * L.D - p.upH * L.h;
+    d.centre = {d.left + L.r, d.top + L.r};
+    d.reference = DialRimPoint(d.left, d.top, L.r, p.reference);
+    d.fullCircle = p.fullCircle;
+    d.firstRimPoint = out.rim.size();
+    d.rimPoints = 0;
+    if (d.fullCircle) continue;
+    for (int k = 0; k <= L.D; ++k) {
+      out.rim.push_back(DialRimPoint(d.left, d.top, L.r, p.a0 + k * (p.a1 - p.a0) / L.D));
+    }
+    d.rimPoints = static_cast<size_t>(L.D) + 1;
+    d.end = DialRimPoint(d.left, d.top, L.r, p.a1);
+  }
+}
+
+double HudPointerAngle(int dial, const HudJointAngles& a) {
+  switch (dial) {
+    case 0:
+      return a.root;
+    case 1:
+      return 104 - a.shoulder;
+    case 2:
+      return 180 - a.elbow;
+    case 3:
+      return 360 - a.wristR;
+    case 4:
+      return 104 - a.wristV;
+    default:
+      return 194 - a.wristH;
+  }
+}
+
+const HudDials& HudCache::Dials(const HudLayout& L) {
+  if (!dialsValid_ || L.W != dialsW_ || L.H != dialsH_ || L.M != dialsM_) {
+    MakeHudDials(L, dials_);
+    dialsR_ = L.r;
+    for (bool& valid : tipValid_) valid = false;
+    dialsValid_ = true;
+    dialsW_ = L.W;
+    dialsH_ = L.H;
+    dialsM_ = L.M;
+  }
+  return dials_;
+}
+
+HudPoint HudCache::PointerTip(int i, double thetaDeg) {
+  if (!tipValid_[i] || tipAngle_[i] != thetaDeg) {
+    const HudDial& d = dials_.dial[i];
+    tip_[i] = DialRimPoint(d.left, d.top, dialsR_, thetaDeg);
+    tipAngle_[i] = thetaDeg;
+    tipValid_[i] = true;
+  }
+  return tip_[i];
+}
+
+const char* HudCache::FittedText(const char* text, int maxWidth, int fontHeight,
+                                 oapi::Sketchpad& skp) {
+  if (text == nullptr) text = "";
+  const size_t len = strnlen(text, kTextChars);
+  if (fitValid_ && maxWidth == fitWidth_ && fontHeight == fitFontHeight_ &&
+      std::strncmp(text, fitSource_, kTextChars) == 0 && fitSource_[len] == '\0') {
+    return fitShown_;
+  }
+  std::memcpy(fitSource_, text, len);
+  fitSource_[len] = '\0';
+  fitWidth_ = maxWidth;
+  fitFontHeight_ = fontHeight;
+  fitValid_ = true;
+  std::memcpy(fitShown_, fitSource_, len + 1);
+  const auto fits = [&](int chars) {
+    return static_cast<long>(skp.GetTextWidth(fitShown_, chars)) <= maxWidth;
+  };
+  if (len == 0 || fits(static_cast<int>(len))) return fitShown_;
+
+  // The longest beginning of at most 60 characters that fits with the ellipsis after it;
+  // widths grow with the beginning's length.
+  int lo = 0, hi = static_cast<int>(len) - 1;
+  if (hi > kTextChars - kEllipsisChars) hi = kTextChars - kEllipsisChars;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    std::memcpy(fitShown_, fitSource_, static_cast<size_t>(mid));
+    std::memcpy(fitShown_ + mid, kEllipsis, sizeof kEllipsis);
+    if (fits(mid + kEllipsisChars)) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  // A character of several bytes is kept whole or left out; so are blanks before the dots.
+  while (lo > 0 && IsUtf8Continuation(fitSource_[lo])) --lo;
+  while (lo > 0 && fitSource_[lo - 1] == ' ') --lo;
+  std::memcpy(fitShown_, fitSource_, static_cast<size_t>(lo));
+  std::memcpy(fitShown_ + lo, kEllipsis, sizeof kEllipsis);
+  return fitShown_;
+}

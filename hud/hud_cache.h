@@ -1,0 +1,68 @@
+// What the arm's status display keeps from one frame to the next, so that a frame repeats
+// no work whose inputs have not changed: the joint dials' outlines of the present layout
+// (a sine and a cosine per rim point), and the closest object's name as it fits on the
+// surface (measured on the surface). Nothing here changes what is drawn.
+#pragma once
+
+#include <vector>
+
+#include "host/host.h"
+#include "hud/hud_layout.h"
+#include "hud/hud_view.h"
+
+// One joint dial as laid out: its box, centre and reference line, and for a sector the
+// rim points of its outline in D steps from a0 to a1 (D + 1 of them) and the rim point at
+// a1 worked out at a1 itself, where its closing edge ends.
+struct HudDial {
+  int left = 0, top = 0;
+  HudPoint centre, reference, end;
+  bool fullCircle = false;
+  size_t firstRimPoint = 0, rimPoints = 0;  // in HudDials::rim
+};
+
+// The six dials in their drawing order: root, shoulder, elbow, wrist roll, vertical wrist,
+// horizontal wrist.
+struct HudDials {
+  static constexpr int kCount = 6;
+  HudDial dial[kCount];
+  std::vector<HudPoint> rim;
+};
+
+// The dials of a layout, worked out from scratch.
+void MakeHudDials(const HudLayout& layout, HudDials& out);
+
+// The pointer angle, degrees clockwise from up, with which dial i shows its joint's angle.
+double HudPointerAngle(int dial, const HudJointAngles& joints);
+
+class HudCache {
+ public:
+  // The dials of this layout, worked out again only when the surface or the marker size
+  // differs from the last call's.
+  const HudDials& Dials(const HudLayout& layout);
+
+  // The rim point of dial i (of the layout last given to Dials) at the pointer angle
+  // thetaDeg: worked out again only when the angle differs from the last call's, so a
+  // joint at rest costs no sine.
+  HudPoint PointerTip(int dial, double thetaDeg);
+
+  // text, cut to the 63 characters of the display's text buffer, as it fits within
+  // maxWidth pixels in the font selected on skp: whole, or its longest beginning that fits
+  // with "..." after it. Measured again only when the text, the width or the font height
+  // differs from the last call's.
+  const char* FittedText(const char* text, int maxWidth, int fontHeight, oapi::Sketchpad& skp);
+
+ private:
+  static constexpr int kTextChars = 63;
+
+  bool dialsValid_ = false;
+  int dialsW_ = 0, dialsH_ = 0, dialsM_ = 0, dialsR_ = 0;
+  HudDials dials_;
+  bool tipValid_[HudDials::kCount] = {};
+  double tipAngle_[HudDials::kCount] = {};
+  HudPoint tip_[HudDials::kCount];
+
+  bool fitValid_ = false;
+  char fitSource_[kTextChars + 1] = {};
+  int fitWidth_ = 0, fitFontHeight_ = 0;
+  char fitShown_[kTextChars + 1] = {};
+};

@@ -1,0 +1,128 @@
+#include "sim/draw/hud_display_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace sim {
+namespace {
+
+// A view into [from, from + size) moved to the same place in a store that starts at to.
+std::string_view Rebased(std::string_view s, const char* from, size_t size, const char* to) {
+  if (s.empty() || s.data() < from || s.data() >= from + size) return s;
+  return {to + (s.data() - from), s.size()};
+}
+
+}  // namespace
+
+DisplayList::DisplayList(const DisplayList& other) { *this = other; }
+
+DisplayList& DisplayList::operator=(const DisplayList& other) {
+  if (this == &other) return *this;
+  commands_ = other.commands_;
+  store_.clear();
+  store_.reserve(other.store_.capacity());
+  store_.assign(other.store_.begin(), other.store_.end());
+  const char* from = other.store_.data();
+  const size_t size = other.store_.size();
+  for (DrawCommand& c : commands_) {
+    c.text = Rebased(c.text, from, size, store_.data());
+    c.font.face = Rebased(c.font.face, from, size, store_.data());
+  }
+  lastFace_ = Rebased(other.lastFace_, from, size, store_.data());
+  return *this;
+}
+
+DisplayList::DisplayList(DisplayList&& other) noexcept { *this = std::move(other); }
+
+DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
+  if (this == &other) return *this;
+  commands_ = std::move(other.commands_);
+  store_ = std::move(other.store_);
+  lastFace_ = std::exchange(other.lastFace_, {});
+  other.commands_.clear();
+  other.store_.clear();
+  return *this;
+}
+
+void DisplayList::clear() {
+  commands_.clear();
+  store_.clear();
+  lastFace_ = {};
+}
+
+void DisplayList::reserve(size_t commands, size_t textBytes) {
+  commands_.reserve(commands);
+  if (textBytes > store_.capacity()) GrowStore(textBytes);
+}
+
+// A new store, with every view of the old one moved onto it.
+void DisplayList::GrowStore(size_t atLeast) {
+  std::vector<char> grown;
+  grown.reserve(std::max(atLeast, 2 * store_.capacity()));
+  grown.assign(store_.begin(), store_.end());
+  const char* from = store_.data();
+  const size_t size = store_.size();
+  for (DrawCommand& c : commands_) {
+    c.text = Rebased(c.text, from, size, grown.data());
+    c.font.face = Rebased(c.font.face, from, size, grown.data());
+  }
+  lastFace_ = Rebased(lastFace_, from, size, grown.data());
+  store_.swap(grown);
+}
+
+// Copies s to the end of the store and gives its offset there; a later copy may move the
+// store, so callers make their views once every copy is made.
+size_t DisplayList::Keep(std::string_view s) {
+  if (s.empty()) return store_.size();
+  if (store_.size() + s.size() > store_.capacity()) {
+    // s may itself be a view into the store that is about to move.
+    const char* from = store_.data();
+    const size_t size = store_.size();
+    const size_t offset = static_cast<size_t>(s.data() - from);
+    const bool inside = !store_.empty() && s.data() >= from && s.data() < from + size;
+    GrowStore(store_.size() + s.size());
+    if (inside) s = {store_.data() + offset, s.size()};
+  }
+  // Within the room there is: s stays where it is, even if it lies in the store.
+  const size_t at = store_.size();
+  store_.resize(at + s.size());
+  std::memmove(store_.data() + at, s.data(), s.size());
+  return at;
+}
+
+// The text and, for a text, the face of c (in one font, the face kept last is shared).
+void DisplayList::KeepTextAndFace(DrawCommand& c) {
+  const size_t textAt = Keep(c.text);
+  if (c.kind == DrawCommand::TEXT && c.font.face != lastFace_) {
+    const size_t faceAt = Keep(c.font.face);
+    lastFace_ = {store_.data() + faceAt, c.font.face.size()};
+  }
+  c.text =
+      c.text.empty() ? std::string_view{} : std::string_view{store_.data() + textAt, c.text.size()};
+  c.font.face = c.kind == DrawCommand::TEXT ? lastFace_ : std::string_view{};
+}
+
+void DisplayList::push_back(const DrawCommand& c) {
+  DrawCommand kept = c;
+  KeepTextAndFace(kept);
+  commands_.push_back(kept);
+}
+
+DrawCommand& DisplayList::AddText(const DrawCommand& settings, std::string_view text) {
+  DrawCommand kept = settings;
+  kept.kind = DrawCommand::TEXT;
+  kept.text = text;
+  KeepTextAndFace(kept);
+  return commands_.emplace_back(kept);
+}
+
+std::vector<std::string> TextsOf(const DisplayList& list) {
+  std::vector<std::string> out;
+  for (const DrawCommand& c : list) {
+    if (c.kind == DrawCommand::TEXT) out.emplace_back(c.text);
+  }
+  return out;
+}
+
+}  // namespace sim
