@@ -82,7 +82,9 @@ struct TraceFrame {
 };
 
 // Frames go to a temporary file that Finish renames over the target (a FIFO or a device is
-// written as the frames come): a run that fails leaves an old trace as it was.
+// written as the frames come): a run that fails leaves an old trace as it was. Each frame's
+// JSON text is written straight into the output buffer, field by field: nothing is built
+// and freed per frame, and the numbers and strings come out as nlohmann's dump writes them.
 class TraceWriter {
  public:
   // Throws sim::InputError when the file cannot be made.
@@ -96,6 +98,9 @@ class TraceWriter {
   // in only when the tracker says so; without one, never.
   static std::string Format(const TraceFrame& frame, SceneTracker* scenes = nullptr,
                             const std::vector<TimelineEntry>& lines = {});
+  // The same, appended to out; lines are the timeline's entries [first, end).
+  static void AppendFrame(std::string& out, const TraceFrame& frame, SceneTracker* scenes,
+                          const TimelineEntry* first = nullptr, const TimelineEntry* end = nullptr);
 
  private:
   void Flush();

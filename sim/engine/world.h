@@ -75,6 +75,8 @@ class World {
   Vessel* VesselAt(size_t index) const;
   Vessel* Find(OBJHANDLE h) const;                    // null for a stale or foreign handle
   Vessel* FindByName(const std::string& name) const;  // without regard to case
+  // The vessels driven by a module, in index order (a subsequence of VesselAt's).
+  const std::vector<Vessel*>& ModuleVessels() const { return moduleVessels_; }
 
   // ---- gravity
   // On unless the definition or the loaded scenario's environment turned it off. While on,
