@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -16,30 +18,66 @@ namespace {
 // Appends JSON values to a string as nlohmann's dump(-1, ' ', false, replace) writes them:
 // numbers by its own shortest round-trip conversion ("1.0", "1e-05", null for NaN and
 // infinities), strings with its escapes. Keys are written by the callers as literals.
+// The text goes straight into the string's storage, which grows ahead of it; a number whose
+// bits are those of the number written at the same place of the frame before is copied
+// from that frame's text (the text is a function of the bits alone).
 class JsonText {
  public:
-  explicit JsonText(std::string& out) : out_(out) {}
+  // Writes into out's storage from `used` on (out.size() is the room, grown as needed) and
+  // leaves the new length in `used`: a buffer kept at its size is never cleared or filled.
+  JsonText(std::string& out, size_t& used, NumberCache* numbers)
+      : out_(out), used_(used), numbers_(numbers) {
+    Ensure(kAhead);
+  }
+  ~JsonText() { used_ = static_cast<size_t>(p_ - out_.data()); }
+  JsonText(const JsonText&) = delete;
+  JsonText& operator=(const JsonText&) = delete;
 
-  void Raw(std::string_view text) { out_.append(text); }
-  void Char(char c) { out_.push_back(c); }
+  template <size_t N>
+  void Raw(const char (&text)[N]) {
+    Put(text, N - 1);
+  }
+  void Put(const char* text, size_t n) {
+    Ensure(n);
+    std::memcpy(p_, text, n);
+    p_ += n;
+  }
+  void Char(char c) {
+    Ensure(1);
+    *p_++ = c;
+  }
 
   void Number(double x) {
-    if (!std::isfinite(x)) return Raw("null");
-    char buffer[64];
-    const char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, x);
-    out_.append(buffer, static_cast<size_t>(end - buffer));
+    Ensure(kLongestNumber);
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    if (numbers_) {
+      NumberCache::Entry& cached = numbers_->At(next_++);
+      // Whole entries are copied (Ensure made the room): a copy of a fixed size is a few
+      // moves, where one of the text's own length would be a call.
+      if (cached.length != 0 && cached.bits == bits) {
+        std::memcpy(p_, cached.text, sizeof cached.text);
+        p_ += cached.length;
+        return;
+      }
+      char* const start = p_;
+      Convert(x);
+      cached.bits = bits;
+      cached.length = static_cast<uint8_t>(p_ - start);
+      std::memcpy(cached.text, start, sizeof cached.text);
+      return;
+    }
+    Convert(x);
   }
   void Integer(long long i) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, i);
-    out_.append(buffer, static_cast<size_t>(result.ptr - buffer));
+    Ensure(24);
+    p_ = std::to_chars(p_, end_, i).ptr;
   }
   void Unsigned(unsigned long long u) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, u);
-    out_.append(buffer, static_cast<size_t>(result.ptr - buffer));
+    Ensure(24);
+    p_ = std::to_chars(p_, end_, u).ptr;
   }
-  void Bool(bool b) { Raw(b ? "true" : "false"); }
+  void Bool(bool b) { b ? Raw("true") : Raw("false"); }
 
   // Plain printable ASCII is copied as it is; anything that needs an escape, or bytes past
   // ASCII (which may be invalid UTF-8, replaced), go through nlohmann's own serializer.
@@ -49,13 +87,17 @@ class JsonText {
       return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
     });
     if (!plain) {
-      Raw(nlohmann::ordered_json(std::string(s))
-              .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+      const std::string escaped =
+          nlohmann::ordered_json(std::string(s))
+              .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+      Put(escaped.data(), escaped.size());
       return;
     }
-    Char('"');
-    Raw(s);
-    Char('"');
+    Ensure(s.size() + 2);
+    *p_++ = '"';
+    std::memcpy(p_, s.data(), s.size());
+    p_ += s.size();
+    *p_++ = '"';
   }
   void TextOrNull(std::string_view s) { s.empty() ? Raw("null") : String(s); }
 
@@ -87,7 +129,27 @@ class JsonText {
   }
 
  private:
+  static constexpr size_t kAhead = 1 << 14;     // bytes of room made at a time
+  static constexpr size_t kLongestNumber = 32;  // "-1.2345678901234567e-308" and more
+
+  void Ensure(size_t n) {
+    if (p_ != nullptr && static_cast<size_t>(end_ - p_) >= n) return;
+    const size_t used = p_ ? static_cast<size_t>(p_ - out_.data()) : used_;
+    if (out_.size() < used + n) out_.resize(std::max(2 * out_.size(), used + n + kAhead));
+    p_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+  void Convert(double x) {
+    if (!std::isfinite(x)) return Raw("null");
+    p_ = nlohmann::detail::to_chars(p_, end_, x);
+  }
+
   std::string& out_;
+  size_t& used_;
+  NumberCache* numbers_;
+  size_t next_ = 0;  // the place of the next number in the frame
+  char* p_ = nullptr;
+  char* end_ = nullptr;
 };
 
 void WritePayload(JsonText& j, const PayloadState& p) {
@@ -151,7 +213,7 @@ void WriteArm(JsonText& j, const ArmState& a) {
   for (size_t k = 0; k < kArmJoints.size(); ++k) {
     if (k) j.Char(',');
     j.Char('"');
-    j.Raw(kArmJoints[k].key);
+    j.Put(kArmJoints[k].key, std::strlen(kArmJoints[k].key));
     j.Raw("\":{\"stow\":");
     j.Integer(a.joints[k].stow);
     j.Raw(",\"angle\":");
@@ -366,8 +428,17 @@ std::string MessageName(unsigned msg) {
 }
 
 void TraceWriter::AppendFrame(std::string& out, const TraceFrame& frame, SceneTracker* scenes,
-                              const TimelineEntry* first, const TimelineEntry* end) {
-  JsonText j(out);
+                              const TimelineEntry* first, const TimelineEntry* end,
+                              NumberCache* numbers) {
+  size_t used = out.size();
+  WriteFrame(out, used, frame, scenes, first, end, numbers);
+  out.resize(used - 1);  // without the newline
+}
+
+void TraceWriter::WriteFrame(std::string& storage, size_t& used, const TraceFrame& frame,
+                             SceneTracker* scenes, const TimelineEntry* first,
+                             const TimelineEntry* end, NumberCache* numbers) {
+  JsonText j(storage, used, numbers);
   j.Raw("{\"t\":");
   j.Number(frame.t);
   j.Raw(",\"vessels\":");
@@ -419,6 +490,7 @@ void TraceWriter::AppendFrame(std::string& out, const TraceFrame& frame, SceneTr
     j.Char(']');
   }
   j.Char('}');
+  j.Char('\n');
 }
 
 std::string TraceWriter::Format(const TraceFrame& frame, SceneTracker* scenes,
@@ -433,7 +505,7 @@ constexpr size_t kTraceBuffer = 1 << 16;  // bytes held before they are written
 }  // namespace
 
 TraceWriter::TraceWriter(const std::filesystem::path& file) : file_(file) {
-  buffer_.reserve(2 * kTraceBuffer);
+  buffer_.resize(2 * kTraceBuffer);
 }
 
 void TraceWriter::Write(const TraceFrame& frame, const Timeline* timeline) {
@@ -445,14 +517,13 @@ void TraceWriter::Write(const TraceFrame& frame, const Timeline* timeline) {
     end = entries.data() + entries.size();
     timelineWritten_ = entries.size();
   }
-  AppendFrame(buffer_, frame, &scenes_, first, end);
-  buffer_ += '\n';
-  if (file_.IsDirect() || buffer_.size() >= kTraceBuffer) Flush();
+  WriteFrame(buffer_, used_, frame, &scenes_, first, end, &numbers_);
+  if (file_.IsDirect() || used_ >= kTraceBuffer) Flush();
 }
 
 void TraceWriter::Flush() {
-  file_.Write(buffer_);
-  buffer_.clear();
+  file_.Write(std::string_view(buffer_.data(), used_));
+  used_ = 0;
 }
 
 void TraceWriter::Finish() {

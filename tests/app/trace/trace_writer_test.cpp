@@ -119,9 +119,13 @@ TraceFrame FrameWith(std::vector<TraceVessel> vessels) {
 void ExpectSameBytes(const std::vector<TraceFrame>& frames,
                      const std::vector<app::TimelineEntry>& lines = {}) {
   app::SceneTracker streamed, built;
+  app::NumberCache numbers;
   for (const TraceFrame& frame : frames) {
     const std::string expected = tracetest::TreeFormat(frame, &built, lines);
-    EXPECT_EQ(app::TraceWriter::Format(frame, &streamed, lines), expected);
+    std::string text = "before ";
+    app::TraceWriter::AppendFrame(text, frame, &streamed, lines.data(), lines.data() + lines.size(),
+                                  &numbers);
+    EXPECT_EQ(text, "before " + expected);
     EXPECT_EQ(app::TraceWriter::Format(frame), tracetest::TreeFormat(frame));
   }
 }
@@ -222,6 +226,7 @@ TEST_P(BundledScenario, EveryFrameHasTheTreeWritersBytes) {
   std::vector<app::ArmState> states;  // refilled, as the runner's
   TraceFrame streamedFrame;
   app::SceneTracker streamedScenes, builtScenes;
+  app::NumberCache numbers;  // the numbers of the frame before, as the writer keeps them
   std::vector<app::TimelineEntry> lines;
   size_t next = 0, frames = 0, scenes = 0, messages = 0;
   for (double t = 0; t < duration - 1e-9; t += dt) {
@@ -266,7 +271,9 @@ TEST_P(BundledScenario, EveryFrameHasTheTreeWritersBytes) {
     app::AddHudToTrace(world, streamedFrame);
 
     const std::string expected = tracetest::TreeFormat(built, &builtScenes, lines);
-    const std::string streamed = app::TraceWriter::Format(streamedFrame, &streamedScenes, lines);
+    std::string streamed;
+    app::TraceWriter::AppendFrame(streamed, streamedFrame, &streamedScenes, lines.data(),
+                                  lines.data() + lines.size(), &numbers);
     ASSERT_EQ(streamed, expected) << name << " at " << world.SimTime() << " s";
     scenes += expected.find("\"scene\":") != std::string::npos;
     ++frames;
@@ -274,7 +281,9 @@ TEST_P(BundledScenario, EveryFrameHasTheTreeWritersBytes) {
   // The runs are long enough to mean something: arms move, scenes are written.
   EXPECT_GT(frames, 100u);
   EXPECT_GT(scenes, 0u);
-  if (name == "dialog_controls") EXPECT_GT(messages, 0u);
+  if (name == "dialog_controls") {
+    EXPECT_GT(messages, 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, BundledScenario,
