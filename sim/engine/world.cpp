@@ -512,6 +512,14 @@ void World::LoadDocument(ScenarioDocument doc, const std::string& fileName) {
     if (std::optional<int> mode = HudModeNamed(*type)) hud_->SetMode(*mode);
   }
 
+  // The tables take every vessel of the file at once: growing them vessel by vessel would
+  // walk the whole name table again at each doubling, a cache miss per vessel in a big scene.
+  const size_t vessels = ordered_.size() + doc.Ships().size();
+  byName_.reserve(vessels);
+  slots_.reserve(vessels);
+  slotHandles_.reserve(vessels);
+  handleOrder_.reserve(handleFront_ + vessels);
+
   // A bad line in a later block takes back the vessels this load made.
   std::vector<ScenarioParseContext> contexts(doc.Ships().size());
   std::vector<OBJHANDLE> created;
