@@ -5,9 +5,17 @@
 //   and the counters give its time per frame (plain_us), the ratio of the two (x_plain), the
 //   difference (over_plain_us: at N = 10 nearly all of it is the fixed cost of a frame) and
 //   the heap allocations per frame (allocs).
+// - BM_ProgramFrame/N: the whole program as `vexa-sim run SCENE --duration D --quiet` runs
+//   it (the runner's observing included), timed over two lengths of run: the difference is
+//   the frames (frame_us against the plain loop's plain_us, x_plain; per_vessel_x_plain
+//   compares what each vessel adds to a frame of one vessel), the rest is starting and
+//   ending the run (start_end_us_per_vessel: reading the scenario, making the vessels, the
+//   checks before the first frame, and tearing the world down).
 // - BM_SceneLoad/N and BM_SceneTearDown/N: loading the scene file into a fresh world, and
 //   destroying that world; the fitted complexity shows whether they stay linear. The load
-//   reports the heap held per vessel (bytes_per_vessel).
+//   reports the heap held per vessel (bytes_per_vessel) and the time per vessel.
+// - BM_ClosestSearch/N: the arm's closest-object search (PayloadHandler::FindClosestObject)
+//   among N cargo vessels, three of them a few metres from the end effector.
 // - BM_DemoRun/trace: the bundled demo as vexa-sim runs it, quiet, with and without a trace;
 //   counter sim_s_per_wall_s.
 #include <benchmark/benchmark.h>
@@ -22,6 +30,7 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +40,7 @@
 #include "app/run/runner.h"
 #include "bench/allocation_count.h"
 #include "bench/bench_world.h"
+#include "payload/payload_handler.h"
 #include "sim/engine/world.h"
 #include "sim/world/body_table.h"
 #include "sim/world/vessel.h"
@@ -66,12 +76,14 @@ double EarthGm() {
   return bodies.Find("Earth")->gm;
 }
 
+struct PlainBody {
+  VECTOR3 pos, vel;  // global frame, m and m/s
+};
+
 // n cargo vessels spread over a sphere of orbits of one radius, each moving on a circle
 // (a Fibonacci lattice of positions, velocities normal to them).
-std::string SceneText(int n) {
-  std::ostringstream s;
-  s.precision(17);
-  s << "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51983.5\nEND_ENVIRONMENT\nBEGIN_SHIPS\n";
+std::vector<PlainBody> SceneBodies(int n) {
+  std::vector<PlainBody> bodies;
   const double golden = std::numbers::pi * (3.0 - std::sqrt(5.0));
   const double vCircular = std::sqrt(EarthGm() / kOrbitRadius);
   for (int i = 0; i < n; ++i) {
@@ -80,10 +92,19 @@ std::string SceneText(int n) {
     const VECTOR3 dir{r * std::cos(a), y, r * std::sin(a)};
     VECTOR3 along = crossp(dir, VECTOR3{0, 1, 0});
     if (length(along) < 1e-6) along = crossp(dir, VECTOR3{1, 0, 0});
-    along = unit(along) * vCircular;
-    const VECTOR3 pos = dir * kOrbitRadius;
-    s << "C" << i << ":Cargo\n  STATUS Orbiting Earth\n  RPOS " << pos.x << ' ' << pos.y << ' '
-      << pos.z << "\n  RVEL " << along.x << ' ' << along.y << ' ' << along.z << "\nEND\n";
+    bodies.push_back({dir * kOrbitRadius, unit(along) * vCircular});
+  }
+  return bodies;
+}
+
+std::string SceneText(int n) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51983.5\nEND_ENVIRONMENT\nBEGIN_SHIPS\n";
+  int i = 0;
+  for (const PlainBody& b : SceneBodies(n)) {
+    s << "C" << i++ << ":Cargo\n  STATUS Orbiting Earth\n  RPOS " << b.pos.x << ' ' << b.pos.y
+      << ' ' << b.pos.z << "\n  RVEL " << b.vel.x << ' ' << b.vel.y << ' ' << b.vel.z << "\nEND\n";
   }
   s << "END_SHIPS\n";
   return s.str();
@@ -106,9 +127,6 @@ size_t HeapInUse() {
 
 // The reference: the same free bodies in the same gravity, by velocity Verlet, as a plain
 // loop over an array.
-struct PlainBody {
-  VECTOR3 pos, vel;  // global frame, m and m/s
-};
 
 inline VECTOR3 PlainGravity(const VECTOR3& p, double gm) {
   const double r2 = p.x * p.x + p.y * p.y + p.z * p.z;
@@ -167,23 +185,87 @@ void BM_SceneFrame(benchmark::State& state) {
   state.counters["allocs"] = allocations / frames;
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_SceneFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrame)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
+// Wall seconds of `vexa-sim run SCENE --duration (frames * dt) --quiet`, the best of a few.
+double ProgramSeconds(const std::filesystem::path& scene, long frames, int tries) {
+  app::DataPaths paths;
+  paths.dataRoot = VEXA_DEFAULT_DATA_ROOT;
+  paths.moduleDir = VEXA_DEFAULT_MODULE_DIR;
+  app::RunOptions options;
+  options.scenario = scene;
+  options.quiet = true;
+  options.duration = static_cast<double>(frames) * kDt;
+  double best = 0;
+  for (int t = 0; t < tries; ++t) {
+    std::ostringstream out, err;
+    const auto start = std::chrono::steady_clock::now();
+    const int code = app::RunSimulation(options, paths, out, err);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (code != app::kExitDone) throw std::runtime_error("the run failed: " + err.str());
+    if (t == 0 || took < best) best = took;
+  }
+  return best;
+}
+
+void BM_ProgramFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  BenchTemp temp;
+  const std::filesystem::path scene = WriteScene(temp, n), one = WriteScene(temp, 1);
+  // About 2e7 vessel-frames a run, so that the frames outweigh the start at every size.
+  const long frames = std::clamp(20'000'000L / n, 200L, 20'000L);
+  const int tries = n >= 100000 ? 2 : 3;
+  double frame = 0, startEnd = 0, frameOfOne = 0;
+  for (auto _ : state) {
+    const double shortRun = ProgramSeconds(scene, 1, tries);
+    const double longRun = ProgramSeconds(scene, 1 + frames, tries);
+    frame = (longRun - shortRun) / static_cast<double>(frames);
+    startEnd = shortRun - frame;
+    frameOfOne = (ProgramSeconds(one, 1 + 20'000, tries) - ProgramSeconds(one, 1, tries)) / 20'000;
+  }
+  const double plain = PlainSecondsPerFrame(SceneBodies(n), EarthGm(), std::max(frames, 2000L));
+  const double plainOfOne = PlainSecondsPerFrame(SceneBodies(1), EarthGm(), 200'000);
+  state.counters["frame_us"] = frame * 1e6;
+  state.counters["plain_us"] = plain * 1e6;
+  state.counters["x_plain"] = frame / plain;
+  if (n > 1) {
+    state.counters["per_vessel_x_plain"] = (frame - frameOfOne) / (plain - plainOfOne);
+  }
+  state.counters["start_end_us_per_vessel"] = startEnd * 1e6 / n;
+}
+BENCHMARK(BM_ProgramFrame)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SceneLoad(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchTemp temp;
   const std::filesystem::path file = WriteScene(temp, n);
-  double heldPerVessel = 0;
+  double heldPerVessel = 0, loading = 0;
   for (auto _ : state) {
     const size_t before = HeapInUse();
+    const auto start = std::chrono::steady_clock::now();
     auto world = std::make_unique<sim::World>(SceneWorldDef());
     world->LoadScenario(file);
+    loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     heldPerVessel = static_cast<double>(HeapInUse() - before) / n;
     world.reset();
     state.ResumeTiming();
   }
   state.counters["bytes_per_vessel"] = heldPerVessel;
+  state.counters["us_per_vessel"] = loading * 1e6 / static_cast<double>(state.iterations()) / n;
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_SceneLoad)
@@ -191,6 +273,7 @@ BENCHMARK(BM_SceneLoad)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
@@ -212,8 +295,42 @@ BENCHMARK(BM_SceneTearDown)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// A station, an on-line arm on it and n cargo modules: three within a few metres of the
+// end effector, the rest 20 to 95 m off (the search's seeded crowd, at any size).
+std::unique_ptr<bench::ArmWorld> Crowd(int n) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0), far(20.0, 95.0), near(3.0, 6.0);
+  std::ostringstream ships;
+  ships.precision(12);
+  for (int i = 0; i < n; ++i) {
+    VECTOR3 dir{unit(rng), unit(rng), unit(rng)};
+    dir = dir / length(dir);
+    const VECTOR3 at = dir * (i < 3 ? near(rng) : far(rng)) + VECTOR3{0, 8, 0};
+    ships << "C" << i << ":Cargo\n  STATUS Orbiting Earth\n  RPOS " << 6778000 + at.x << " " << at.y
+          << " " << at.z << "\n  RVEL 0 7668.5 0\nEND\n";
+  }
+  std::string scn = bench::OneArmScenario("  MAIN_STATUS 2\n");
+  scn.insert(scn.find("END_SHIPS"), ships.str());
+  auto world = bench::ArmWorld::FromText(scn);
+  world->World().Step(kDt);
+  return world;
+}
+
+void BM_ClosestSearch(benchmark::State& state) {
+  auto crowd = Crowd(static_cast<int>(state.range(0)));
+  PayloadHandler& payload = crowd->Arm("Arm").Payload();
+  for (auto _ : state) {
+    payload.FindClosestObject(true);
+    benchmark::DoNotOptimize(payload.ClosestDistance());
+  }
+  if (!payload.ClosestObject()) state.SkipWithError("no closest object");
+  state.counters["vessels"] = static_cast<double>(crowd->World().VesselCount());
+}
+BENCHMARK(BM_ClosestSearch)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The bundled demo (scenario and script) as `vexa-sim run --quiet [--trace FILE]` runs it,
 // in a temporary working folder (the script saves there). Argument: 1 with a trace.

@@ -202,6 +202,7 @@ class Run {
   void PlayEventsUntil(double simt);
   void Play(const sim::ScriptEvent& e);
   bool Observe(long frame);
+  void FillTraceFrame(size_t arms);
   bool ArmsHaveSettled() const;
   void SayWhyTheWaitEnded();
   void ReportWarnings();
@@ -232,6 +233,15 @@ class Run {
   bool settled_ = false;              // the run ended as its arms had come to rest
   std::set<std::string> unreadArms_;  // arms without the read-only export, warned about once
   DialogWatch dialogs_;
+  // What the frames read, kept from one frame to the next so that their lists and strings
+  // keep their storage: the arms seen in this frame (the first ones of arms_) and the trace.
+  struct SeenArm {
+    const sim::Vessel* vessel = nullptr;
+    ArmState state;
+  };
+  std::vector<SeenArm> arms_;
+  ArmReader armReader_;
+  TraceFrame frame_;
   size_t nextEvent_ = 0;
   size_t warningsShown_ = 0;
   int warnings_ = 0;
@@ -483,39 +493,67 @@ void Run::PlayEventsUntil(double simt) {
 }
 
 // After a frame: the timeline, the arms' rest, the trace. True when the run ends with it.
+// Only a module's vessel can be an arm, so the others are not looked at unless the frame
+// is traced; a traced frame is built only when it is written.
 bool Run::Observe(long frameNumber) {
   sim::World& w = *world_;
-  TraceFrame frame;
-  frame.t = w.SimTime();
-  for (size_t i = 0; i < w.VesselCount(); ++i) {
-    sim::Vessel* v = w.VesselAt(i);
-    if (!v) continue;
-    std::optional<ArmState> arm = ReadArmState(*v);
-    if (arm) AddMasses(w, *arm);
-    if (arm) {
-      observer_.Observe(frame.t, v->Name(), *arm, timeline_);
-      rest_.Observe(frame.t, v->Name(), *arm);
-    } else if (IsArm(*v) && unreadArms_.insert(v->Name()).second) {
-      Warn(
-          fmt::format("{}: the arm cannot be read (its module has no '{}' export): the timeline "
-                      "and the trace leave it out",
-                      v->Name(), kReadArmStateExport));
+  const double simt = w.SimTime();
+  size_t arms = 0;
+  for (sim::Vessel* v : w.ModuleVessels()) {
+    if (!IsArm(*v)) continue;
+    if (arms == arms_.size()) arms_.emplace_back();
+    SeenArm& seen = arms_[arms];
+    if (!armReader_.Read(*v, seen.state)) {
+      if (unreadArms_.insert(v->Name()).second) {
+        Warn(
+            fmt::format("{}: the arm cannot be read (its module has no '{}' export): the timeline "
+                        "and the trace leave it out",
+                        v->Name(), kReadArmStateExport));
+      }
+      continue;
     }
-    if (trace_) frame.vessels.push_back(TraceOf(*v, std::move(arm)));
+    ++arms;
+    seen.vessel = v;
+    AddMasses(w, seen.state);
+    observer_.Observe(simt, v->Name(), seen.state, timeline_);
+    rest_.Observe(simt, v->Name(), seen.state);
   }
   observer_.ForgetUnobserved();
-  if (trace_) AddHudToTrace(w, frame);
   dialogs_.Observe(w, timeline_);
+  frame_.dialog.clear();
   for (const sim::WindowMessage& m : w.Windows().TakeMessages()) {
     if (!trace_ || m.msg <= WM_APP || m.msg > WM_APP + 8) continue;
     const sim::Vessel* owner = VesselOfContext(w, w.Windows().DialogContext(m.window));
-    frame.dialog.push_back({owner ? owner->Name() : "", m.resourceId, m.controlId, m.msg,
-                            static_cast<unsigned long long>(m.wParam)});
+    frame_.dialog.push_back({owner ? owner->Name() : "", m.resourceId, m.controlId, m.msg,
+                             static_cast<unsigned long long>(m.wParam)});
   }
   settled_ = ArmsHaveSettled();
   const bool last = settled_ || frameNumber + 1 == plan_.frames;
-  if (trace_ && TraceDue(frameNumber, last)) AsOutput([&] { trace_->Write(frame, &timeline_); });
+  if (trace_ && TraceDue(frameNumber, last)) {
+    FillTraceFrame(arms);
+    AsOutput([&] { trace_->Write(frame_, &timeline_); });
+  }
   return last;
+}
+
+// Every vessel in index order, each arm with the state read this frame.
+void Run::FillTraceFrame(size_t arms) {
+  sim::World& w = *world_;
+  frame_.t = w.SimTime();
+  size_t traced = 0;
+  for (size_t i = 0; i < w.VesselCount(); ++i) {
+    sim::Vessel* v = w.VesselAt(i);
+    if (!v) continue;
+    const ArmState* arm = nullptr;
+    for (size_t a = 0; a < arms; ++a) {
+      if (arms_[a].vessel == v) arm = &arms_[a].state;
+    }
+    if (traced == frame_.vessels.size()) frame_.vessels.emplace_back();
+    FillTrace(frame_.vessels[traced++], *v, arm);
+  }
+  frame_.vessels.resize(traced);
+  frame_.hud.reset();
+  AddHudToTrace(w, frame_);
 }
 
 // A run without a set length ends once it has reached its earliest end and no arm has

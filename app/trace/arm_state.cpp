@@ -9,41 +9,40 @@ namespace {
 
 std::array<double, 3> Triple(const double (&v)[3]) { return {v[0], v[1], v[2]}; }
 
-// Text from the module's fixed buffer, read no further than the buffer.
+// Text from the module's fixed buffer, read no further than the buffer, into a string that
+// keeps its storage.
 template <size_t N>
-std::string Text(const char (&buffer)[N]) {
+void Text(std::string& into, const char (&buffer)[N]) {
   size_t n = 0;
   while (n < N && buffer[n] != '\0') ++n;
-  return std::string(buffer, n);
+  into.assign(buffer, n);
 }
 
-PayloadState PayloadFrom(const VexaPayloadRecord& p) {
-  PayloadState s;
+void FillPayload(PayloadState& s, const VexaPayloadRecord& p) {
   s.hasPayload = p.hasPayload != 0;
   s.grappleNotAllowed = p.grappleNotAllowed != 0;
   s.highlightEnabled = p.highlightEnabled != 0;
   s.glowing = p.glowing != 0;
-  s.closestName = Text(p.closestName);
+  Text(s.closestName, p.closestName);
   s.closestDistance = p.closestDistance;
   s.closestPoint = Triple(p.closestPoint);
-  s.payloadName = Text(p.payloadName);
+  Text(s.payloadName, p.payloadName);
   s.addedMass = p.addedMass;
   s.payloadsLost = p.payloadsLost;
-  for (int i = 0; i < kArmStatusLines; ++i) s.statusLines[i] = Text(p.statusLines[i]);
-  return s;
+  s.payloadMass = 0;
+  for (int i = 0; i < kArmStatusLines; ++i) Text(s.statusLines[i], p.statusLines[i]);
 }
 
 }  // namespace
 
-ArmState ArmStateFromRecord(const VexaArmRecord& r) {
-  ArmState s;
+void FillArmState(ArmState& s, const VexaArmRecord& r) {
   s.mainStatus = r.mainStatus;
   s.controlMode = r.controlMode;
   s.cameraMode = r.cameraMode;
   s.joystickCfg = r.joystickCfg;
   s.targetSubMode = r.targetSubMode;
   s.platformMesh = r.platformMesh;
-  s.coreName = Text(r.coreName);
+  Text(s.coreName, r.coreName);
   s.coreFound = r.coreFound != 0;
   s.coreAttached = r.coreAttached != 0;
   s.scaleFactor = r.scaleFactor;
@@ -57,7 +56,13 @@ ArmState ArmStateFromRecord(const VexaArmRecord& r) {
   const VexaTargetRecord& t = r.target;
   s.target = {t.shown, t.markerActive != 0, t.reached != 0,  t.azimuth, t.elevation,
               t.reach, Triple(t.pos),       Triple(t.offset)};
-  s.payload = PayloadFrom(r.payload);
+  FillPayload(s.payload, r.payload);
+  s.coreMass.reset();
+}
+
+ArmState ArmStateFromRecord(const VexaArmRecord& r) {
+  ArmState s;
+  FillArmState(s, r);
   return s;
 }
 

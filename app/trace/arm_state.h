@@ -91,6 +91,9 @@ struct ArmState {
 // The record as the export wrote it (into a zeroed record: the fields an older module does
 // not know read as zero).
 ArmState ArmStateFromRecord(const VexaArmRecord& record);
+// The same into a state of an earlier frame (its strings keep their storage); the masses
+// that the world adds are cleared.
+void FillArmState(ArmState& into, const VexaArmRecord& record);
 
 const char* MainStatusName(int status);  // "on-line", "stowing", "stowed"
 const char* ControlModeName(int mode);   // "target point", "shoulder", "elbow", "wrist"

@@ -28,13 +28,13 @@ const char* TypeName(MGROUP_TRANSFORM::TYPE kind) {
   }
 }
 
-SceneComponent ComponentOf(const sim::ComponentDefinition& d) {
-  SceneComponent c;
+void FillComponent(SceneComponent& c, const sim::ComponentDefinition& d) {
   c.animation = static_cast<int>(d.animation);
   c.range = {d.state0, d.state1};
   c.type = TypeName(d.kind);
   c.mesh = d.pointList ? -1 : static_cast<int>(d.mesh);
   c.groups.assign(d.groups.begin(), d.groups.end());
+  c.points.clear();
   for (const VECTOR3& p : d.modelledPoints) c.points.push_back(Array(p));
   c.pivot = Array(d.pivot);
   c.axis = Array(d.axis);
@@ -42,7 +42,6 @@ SceneComponent ComponentOf(const sim::ComponentDefinition& d) {
   c.scale = Array(d.scale);
   c.angle = d.angle;
   c.parent = d.parent;
-  return c;
 }
 
 json ComponentJson(const SceneComponent& c) {
@@ -69,25 +68,43 @@ json ComponentJson(const SceneComponent& c) {
 
 }  // namespace
 
-TraceScene SceneOf(sim::Vessel& v) {
-  TraceScene scene;
+void FillScene(TraceScene& scene, sim::Vessel& v) {
   sim::VesselVisual& visual = v.Visual();
+  scene.meshes.resize(visual.MeshCount());
   for (UINT i = 0; i < visual.MeshCount(); ++i) {
-    SceneMesh m;
-    if (const sim::MeshModel* mesh = visual.View(i)) m.file = mesh->sourceName;
+    SceneMesh& m = scene.meshes[i];
+    if (const sim::MeshModel* mesh = visual.View(i)) {
+      m.file = mesh->sourceName;
+    } else {
+      m.file.clear();
+    }
     m.offset = Array(visual.Offset(i).value_or(VECTOR3{0, 0, 0}));
     m.visibility = visual.Visibility(i).value_or(MESHVIS_NEVER);
-    scene.meshes.push_back(std::move(m));
   }
+  // Animations and their components are only ever added, and each keeps the initial state
+  // and the parameters it was made with: the lists are read again only when they grew.
   const sim::Animator& animator = visual.Animations();
-  scene.initialStates = animator.InitialStates();
-  for (const sim::ComponentDefinition& d : animator.Definitions())
-    scene.components.push_back(ComponentOf(d));
+  if (scene.initialStates.size() != animator.AnimationCount()) {
+    scene.initialStates = animator.InitialStates();
+  }
+  if (scene.components.size() != animator.ComponentCount()) {
+    const std::vector<sim::ComponentDefinition> definitions = animator.Definitions();
+    scene.components.resize(definitions.size());
+    for (size_t i = 0; i < definitions.size(); ++i) {
+      FillComponent(scene.components[i], definitions[i]);
+    }
+  }
+  scene.beacons.clear();
   for (const BEACONLIGHTSPEC* b : v.Beacons()) {
     if (!b) continue;
     scene.beacons.push_back(
         {static_cast<int>(b->shape), b->size, b->falloff, b->period, b->duration, b->tofs});
   }
+}
+
+TraceScene SceneOf(sim::Vessel& v) {
+  TraceScene scene;
+  FillScene(scene, v);
   return scene;
 }
 
@@ -115,18 +132,20 @@ json SceneJson(const TraceScene& scene) {
 }
 
 bool SceneTracker::NeedsWriting(const std::string& vessel, const TraceScene& scene) {
-  seenThisFrame_.insert(vessel);
   const auto it = written_.find(vessel);
-  if (it != written_.end() && it->second == scene) return false;
-  written_[vessel] = scene;
+  if (it == written_.end()) {
+    written_.emplace(vessel, Written{scene, frame_});
+    return true;
+  }
+  it->second.frame = frame_;
+  if (it->second.scene == scene) return false;
+  it->second.scene = scene;
   return true;
 }
 
 void SceneTracker::EndFrame() {
-  for (auto it = written_.begin(); it != written_.end();) {
-    it = seenThisFrame_.count(it->first) ? std::next(it) : written_.erase(it);
-  }
-  seenThisFrame_.clear();
+  std::erase_if(written_, [this](const auto& entry) { return entry.second.frame != frame_; });
+  ++frame_;
 }
 
 }  // namespace app

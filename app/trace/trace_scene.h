@@ -13,9 +13,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +62,8 @@ struct TraceScene {
 };
 
 TraceScene SceneOf(sim::Vessel& v);
+// The same into a scene of an earlier frame, whose lists keep their storage.
+void FillScene(TraceScene& into, sim::Vessel& v);
 
 nlohmann::ordered_json SceneJson(const TraceScene& scene);
 
@@ -75,8 +77,12 @@ class SceneTracker {
   void EndFrame();
 
  private:
-  std::map<std::string, TraceScene> written_;
-  std::set<std::string> seenThisFrame_;
+  struct Written {
+    TraceScene scene;
+    uint64_t frame = 0;  // the last frame whose vessels included it
+  };
+  std::map<std::string, Written, std::less<>> written_;
+  uint64_t frame_ = 0;  // the frame being written
 };
 
 }  // namespace app

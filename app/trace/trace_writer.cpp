@@ -3,115 +3,408 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "host/win32.h"
 
 namespace app {
 namespace {
 
-using json = nlohmann::ordered_json;
-
-json TextOrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
-
-json PayloadJson(const PayloadState& p) {
-  json closest = nullptr;
-  if (!p.closestName.empty()) {
-    closest = {{"name", p.closestName}, {"distance", p.closestDistance}, {"point", p.closestPoint}};
+// Appends JSON values to a string as nlohmann's dump(-1, ' ', false, replace) writes them:
+// numbers by its own shortest round-trip conversion ("1.0", "1e-05", null for NaN and
+// infinities), strings with its escapes. Keys are written by the callers as literals.
+// The text goes straight into the string's storage, which grows ahead of it; a number whose
+// bits are those of the number written at the same place of the frame before is copied
+// from that frame's text (the text is a function of the bits alone).
+class JsonText {
+ public:
+  // Writes into out's storage from `used` on (out.size() is the room, grown as needed) and
+  // leaves the new length in `used`: a buffer kept at its size is never cleared or filled.
+  JsonText(std::string& out, size_t& used, NumberCache* numbers)
+      : out_(out), used_(used), numbers_(numbers) {
+    Ensure(kAhead);
   }
-  return {{"has_payload", p.hasPayload},
-          {"payload", TextOrNull(p.payloadName)},
-          {"added_mass", p.addedMass},
-          {"payloads_lost", p.payloadsLost},
-          {"closest", closest},
-          {"grapple_not_allowed", p.grappleNotAllowed},
-          {"highlight", p.highlightEnabled},
-          {"glowing", p.glowing},
-          {"status_lines", p.statusLines}};
+  ~JsonText() { used_ = static_cast<size_t>(p_ - out_.data()); }
+  JsonText(const JsonText&) = delete;
+  JsonText& operator=(const JsonText&) = delete;
+
+  template <size_t N>
+  void Raw(const char (&text)[N]) {
+    Put(text, N - 1);
+  }
+  void Put(const char* text, size_t n) {
+    Ensure(n);
+    std::memcpy(p_, text, n);
+    p_ += n;
+  }
+  void Char(char c) {
+    Ensure(1);
+    *p_++ = c;
+  }
+
+  void Number(double x) {
+    Ensure(kLongestNumber);
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    if (numbers_) {
+      NumberCache::Entry& cached = numbers_->At(next_++);
+      // Whole entries are copied (Ensure made the room): a copy of a fixed size is a few
+      // moves, where one of the text's own length would be a call.
+      if (cached.length != 0 && cached.bits == bits) {
+        std::memcpy(p_, cached.text, sizeof cached.text);
+        p_ += cached.length;
+        return;
+      }
+      char* const start = p_;
+      Convert(x);
+      cached.bits = bits;
+      cached.length = static_cast<uint8_t>(p_ - start);
+      std::memcpy(cached.text, start, sizeof cached.text);
+      return;
+    }
+    Convert(x);
+  }
+  void Integer(long long i) {
+    Ensure(24);
+    p_ = std::to_chars(p_, end_, i).ptr;
+  }
+  void Unsigned(unsigned long long u) {
+    Ensure(24);
+    p_ = std::to_chars(p_, end_, u).ptr;
+  }
+  void Bool(bool b) { b ? Raw("true") : Raw("false"); }
+
+  // Plain printable ASCII is copied as it is; anything that needs an escape, or bytes past
+  // ASCII (which may be invalid UTF-8, replaced), go through nlohmann's own serializer.
+  void String(std::string_view s) {
+    const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+    });
+    if (!plain) {
+      const std::string escaped =
+          nlohmann::ordered_json(std::string(s))
+              .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+      Put(escaped.data(), escaped.size());
+      return;
+    }
+    Ensure(s.size() + 2);
+    *p_++ = '"';
+    std::memcpy(p_, s.data(), s.size());
+    p_ += s.size();
+    *p_++ = '"';
+  }
+  void TextOrNull(std::string_view s) { s.empty() ? Raw("null") : String(s); }
+
+  template <size_t N>
+  void Numbers(const std::array<double, N>& values) {
+    Numbers(values.data(), N);
+  }
+  void Numbers(const std::vector<double>& values) { Numbers(values.data(), values.size()); }
+  void Numbers(const double* values, size_t n) {
+    Char('[');
+    for (size_t i = 0; i < n; ++i) {
+      if (i) Char(',');
+      Number(values[i]);
+    }
+    Char(']');
+  }
+
+  // [item, item, ...], each written by write(item).
+  template <class Range, class Write>
+  void Array(const Range& items, Write write) {
+    Char('[');
+    bool first = true;
+    for (const auto& item : items) {
+      if (!first) Char(',');
+      first = false;
+      write(item);
+    }
+    Char(']');
+  }
+
+ private:
+  static constexpr size_t kAhead = 1 << 14;     // bytes of room made at a time
+  static constexpr size_t kLongestNumber = 32;  // "-1.2345678901234567e-308" and more
+
+  void Ensure(size_t n) {
+    if (p_ != nullptr && static_cast<size_t>(end_ - p_) >= n) return;
+    const size_t used = p_ ? static_cast<size_t>(p_ - out_.data()) : used_;
+    if (out_.size() < used + n) out_.resize(std::max(2 * out_.size(), used + n + kAhead));
+    p_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+  void Convert(double x) {
+    if (!std::isfinite(x)) return Raw("null");
+    p_ = nlohmann::detail::to_chars(p_, end_, x);
+  }
+
+  std::string& out_;
+  size_t& used_;
+  NumberCache* numbers_;
+  size_t next_ = 0;  // the place of the next number in the frame
+  char* p_ = nullptr;
+  char* end_ = nullptr;
+};
+
+void WritePayload(JsonText& j, const PayloadState& p) {
+  j.Raw("{\"has_payload\":");
+  j.Bool(p.hasPayload);
+  j.Raw(",\"payload\":");
+  j.TextOrNull(p.payloadName);
+  j.Raw(",\"added_mass\":");
+  j.Number(p.addedMass);
+  j.Raw(",\"payloads_lost\":");
+  j.Unsigned(p.payloadsLost);
+  j.Raw(",\"closest\":");
+  if (p.closestName.empty()) {
+    j.Raw("null");
+  } else {
+    j.Raw("{\"name\":");
+    j.String(p.closestName);
+    j.Raw(",\"distance\":");
+    j.Number(p.closestDistance);
+    j.Raw(",\"point\":");
+    j.Numbers(p.closestPoint);
+    j.Char('}');
+  }
+  j.Raw(",\"grapple_not_allowed\":");
+  j.Bool(p.grappleNotAllowed);
+  j.Raw(",\"highlight\":");
+  j.Bool(p.highlightEnabled);
+  j.Raw(",\"glowing\":");
+  j.Bool(p.glowing);
+  j.Raw(",\"status_lines\":");
+  j.Array(p.statusLines, [&](const std::string& line) { j.String(line); });
+  j.Char('}');
 }
 
-json ArmJson(const ArmState& a) {
-  json joints = json::object();
-  for (size_t j = 0; j < kArmJoints.size(); ++j) {
-    joints[kArmJoints[j].key] = {
-        {"stow", a.joints[j].stow}, {"angle", a.joints[j].angle}, {"speed", a.joints[j].speed}};
+void WriteArm(JsonText& j, const ArmState& a) {
+  j.Raw("{\"main_status\":");
+  j.Integer(a.mainStatus);
+  j.Raw(",\"control_mode\":");
+  j.Integer(a.controlMode);
+  j.Raw(",\"camera_mode\":");
+  j.Integer(a.cameraMode);
+  j.Raw(",\"joystick_cfg\":");
+  j.Integer(a.joystickCfg);
+  j.Raw(",\"target_sub_mode\":");
+  j.Integer(a.targetSubMode);
+  j.Raw(",\"core\":");
+  j.String(a.coreName);
+  j.Raw(",\"core_found\":");
+  j.Bool(a.coreFound);
+  j.Raw(",\"core_attached\":");
+  j.Bool(a.coreAttached);
+  j.Raw(",\"scale_factor\":");
+  j.Number(a.scaleFactor);
+  j.Raw(",\"platform_mesh\":");
+  j.Integer(a.platformMesh);
+  j.Raw(",\"load_factor\":");
+  j.Number(a.loadFactor);
+  j.Raw(",\"arm_point\":");
+  j.Numbers(a.armPoint);
+  j.Raw(",\"joints\":{");
+  for (size_t k = 0; k < kArmJoints.size(); ++k) {
+    if (k) j.Char(',');
+    j.Char('"');
+    j.Put(kArmJoints[k].key, std::strlen(kArmJoints[k].key));
+    j.Raw("\":{\"stow\":");
+    j.Integer(a.joints[k].stow);
+    j.Raw(",\"angle\":");
+    j.Number(a.joints[k].angle);
+    j.Raw(",\"speed\":");
+    j.Number(a.joints[k].speed);
+    j.Char('}');
   }
   const PlatformState& p = a.platform;
+  j.Raw("},\"platform\":{\"park\":");
+  j.Integer(p.park);
+  j.Raw(",\"position\":");
+  j.Number(p.position);
+  j.Raw(",\"speed\":");
+  j.Number(p.speed);
+  j.Raw(",\"command\":");
+  j.Integer(p.command);
+  j.Raw(",\"length\":");
+  j.Number(p.length);
   const TargetState& t = a.target;
-  return {{"main_status", a.mainStatus},
-          {"control_mode", a.controlMode},
-          {"camera_mode", a.cameraMode},
-          {"joystick_cfg", a.joystickCfg},
-          {"target_sub_mode", a.targetSubMode},
-          {"core", a.coreName},
-          {"core_found", a.coreFound},
-          {"core_attached", a.coreAttached},
-          {"scale_factor", a.scaleFactor},
-          {"platform_mesh", a.platformMesh},
-          {"load_factor", a.loadFactor},
-          {"arm_point", a.armPoint},
-          {"joints", joints},
-          {"platform",
-           {{"park", p.park},
-            {"position", p.position},
-            {"speed", p.speed},
-            {"command", p.command},
-            {"length", p.length}}},
-          {"target",
-           {{"shown", t.shown},
-            {"azimuth", t.azimuth},
-            {"elevation", t.elevation},
-            {"reach", t.reach},
-            {"marker_active", t.markerActive},
-            {"reached", t.reached},
-            {"pos", t.pos},
-            {"offset", t.offset}}},
-          {"payload", PayloadJson(a.payload)},
-          {"core_mass", a.coreMass ? json(*a.coreMass) : json(nullptr)}};
+  j.Raw("},\"target\":{\"shown\":");
+  j.Integer(t.shown);
+  j.Raw(",\"azimuth\":");
+  j.Number(t.azimuth);
+  j.Raw(",\"elevation\":");
+  j.Number(t.elevation);
+  j.Raw(",\"reach\":");
+  j.Number(t.reach);
+  j.Raw(",\"marker_active\":");
+  j.Bool(t.markerActive);
+  j.Raw(",\"reached\":");
+  j.Bool(t.reached);
+  j.Raw(",\"pos\":");
+  j.Numbers(t.pos);
+  j.Raw(",\"offset\":");
+  j.Numbers(t.offset);
+  j.Raw("},\"payload\":");
+  WritePayload(j, a.payload);
+  j.Raw(",\"core_mass\":");
+  a.coreMass ? j.Number(*a.coreMass) : j.Raw("null");
+  j.Char('}');
 }
 
-json VesselJson(const TraceVessel& v, SceneTracker* scenes) {
-  json out = {{"name", v.name},
-              {"class", v.className},
-              {"pos", v.pos},
-              {"rot",
-               {{v.rot[0], v.rot[1], v.rot[2]},
-                {v.rot[3], v.rot[4], v.rot[5]},
-                {v.rot[6], v.rot[7], v.rot[8]}}},
-              {"vel", v.vel},
-              {"avel", v.avel},
-              {"mass", v.mass},
-              {"empty_mass", v.emptyMass},
-              {"parent", v.parent.empty() ? json(nullptr) : json(v.parent)},
-              {"animations", v.animations}};
-  json materials = json::array();
-  for (const TraceMeshMaterials& m : v.materials) {
-    materials.push_back({{"mesh", m.mesh}, {"emissive", m.emissive}});
+void WriteComponent(JsonText& j, const SceneComponent& c) {
+  j.Raw("{\"animation\":");
+  j.Integer(c.animation);
+  j.Raw(",\"range\":");
+  j.Numbers(c.range);
+  j.Raw(",\"type\":");
+  j.String(c.type);
+  if (c.mesh >= 0) {
+    j.Raw(",\"mesh\":");
+    j.Integer(c.mesh);
+    j.Raw(",\"groups\":");
+    j.Array(c.groups, [&](unsigned g) { j.Unsigned(g); });
+  } else {
+    j.Raw(",\"points\":");
+    j.Array(c.points, [&](const std::array<double, 3>& p) { j.Numbers(p); });
   }
-  out["materials"] = materials;
-  json points = json::array();
-  for (const TracePoint& a : v.points) {
-    points.push_back({{"id", a.id},
-                      {"to_parent", a.toParent},
-                      {"pos", a.pos},
-                      {"dir", a.dir},
-                      {"rot", a.rot},
-                      {"attached", a.attached.empty() ? json(nullptr) : json(a.attached)}});
+  if (c.type == "rotate") {
+    j.Raw(",\"pivot\":");
+    j.Numbers(c.pivot);
+    j.Raw(",\"axis\":");
+    j.Numbers(c.axis);
+    j.Raw(",\"angle\":");
+    j.Number(c.angle);
+  } else if (c.type == "translate") {
+    j.Raw(",\"shift\":");
+    j.Numbers(c.shift);
+  } else if (c.type == "scale") {
+    j.Raw(",\"pivot\":");
+    j.Numbers(c.pivot);
+    j.Raw(",\"scale\":");
+    j.Numbers(c.scale);
   }
-  out["points"] = points;
-  json beacons = json::array();
-  for (const TraceBeacon& b : v.beacons) {
-    beacons.push_back({{"pos", b.pos}, {"col", b.col}, {"active", b.active}});
-  }
-  out["beacons"] = beacons;
+  j.Raw(",\"parent\":");
+  c.parent >= 0 ? j.Integer(c.parent) : j.Raw("null");
+  j.Char('}');
+}
+
+void WriteScene(JsonText& j, const TraceScene& scene) {
+  j.Raw("{\"meshes\":");
+  j.Array(scene.meshes, [&](const SceneMesh& m) {
+    j.Raw("{\"file\":");
+    j.TextOrNull(m.file);
+    j.Raw(",\"offset\":");
+    j.Numbers(m.offset);
+    j.Raw(",\"visibility\":");
+    j.Integer(m.visibility);
+    j.Char('}');
+  });
+  j.Raw(",\"animations\":{\"initial\":");
+  j.Numbers(scene.initialStates);
+  j.Raw(",\"components\":");
+  j.Array(scene.components, [&](const SceneComponent& c) { WriteComponent(j, c); });
+  j.Raw("},\"beacons\":");
+  j.Array(scene.beacons, [&](const SceneBeacon& b) {
+    j.Raw("{\"shape\":");
+    j.Integer(b.shape);
+    j.Raw(",\"size\":");
+    j.Number(b.size);
+    j.Raw(",\"falloff\":");
+    j.Number(b.falloff);
+    j.Raw(",\"period\":");
+    j.Number(b.period);
+    j.Raw(",\"duration\":");
+    j.Number(b.duration);
+    j.Raw(",\"tofs\":");
+    j.Number(b.tofs);
+    j.Char('}');
+  });
+  j.Char('}');
+}
+
+void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
+  j.Raw("{\"name\":");
+  j.String(v.name);
+  j.Raw(",\"class\":");
+  j.String(v.className);
+  j.Raw(",\"pos\":");
+  j.Numbers(v.pos);
+  j.Raw(",\"rot\":[");
+  j.Numbers(v.rot.data(), 3);
+  j.Char(',');
+  j.Numbers(v.rot.data() + 3, 3);
+  j.Char(',');
+  j.Numbers(v.rot.data() + 6, 3);
+  j.Raw("],\"vel\":");
+  j.Numbers(v.vel);
+  j.Raw(",\"avel\":");
+  j.Numbers(v.avel);
+  j.Raw(",\"mass\":");
+  j.Number(v.mass);
+  j.Raw(",\"empty_mass\":");
+  j.Number(v.emptyMass);
+  j.Raw(",\"parent\":");
+  j.TextOrNull(v.parent);
+  j.Raw(",\"animations\":");
+  j.Numbers(v.animations);
+  j.Raw(",\"materials\":");
+  j.Array(v.materials, [&](const TraceMeshMaterials& m) {
+    j.Raw("{\"mesh\":");
+    j.Integer(m.mesh);
+    j.Raw(",\"emissive\":");
+    j.Array(m.emissive, [&](const std::array<double, 4>& e) { j.Numbers(e); });
+    j.Char('}');
+  });
+  j.Raw(",\"points\":");
+  j.Array(v.points, [&](const TracePoint& a) {
+    j.Raw("{\"id\":");
+    j.String(a.id);
+    j.Raw(",\"to_parent\":");
+    j.Bool(a.toParent);
+    j.Raw(",\"pos\":");
+    j.Numbers(a.pos);
+    j.Raw(",\"dir\":");
+    j.Numbers(a.dir);
+    j.Raw(",\"rot\":");
+    j.Numbers(a.rot);
+    j.Raw(",\"attached\":");
+    j.TextOrNull(a.attached);
+    j.Char('}');
+  });
+  j.Raw(",\"beacons\":");
+  j.Array(v.beacons, [&](const TraceBeacon& b) {
+    j.Raw("{\"pos\":");
+    j.Numbers(b.pos);
+    j.Raw(",\"col\":");
+    j.Numbers(b.col);
+    j.Raw(",\"active\":");
+    j.Bool(b.active);
+    j.Char('}');
+  });
   if (v.camera) {
-    out["camera"] = {
-        {"offset", v.camera->offset}, {"dir", v.camera->dir}, {"tilt", v.camera->tilt}};
+    j.Raw(",\"camera\":{\"offset\":");
+    j.Numbers(v.camera->offset);
+    j.Raw(",\"dir\":");
+    j.Numbers(v.camera->dir);
+    j.Raw(",\"tilt\":");
+    j.Number(v.camera->tilt);
+    j.Char('}');
   }
-  if (v.arm) out["arm"] = ArmJson(*v.arm);
-  if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene))
-    out["scene"] = SceneJson(*v.scene);
-  return out;
+  if (v.arm) {
+    j.Raw(",\"arm\":");
+    WriteArm(j, *v.arm);
+  }
+  if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene)) {
+    j.Raw(",\"scene\":");
+    WriteScene(j, *v.scene);
+  }
+  j.Char('}');
 }
 
 }  // namespace
@@ -134,56 +427,103 @@ std::string MessageName(unsigned msg) {
   }
 }
 
+void TraceWriter::AppendFrame(std::string& out, const TraceFrame& frame, SceneTracker* scenes,
+                              const TimelineEntry* first, const TimelineEntry* end,
+                              NumberCache* numbers) {
+  size_t used = out.size();
+  WriteFrame(out, used, frame, scenes, first, end, numbers);
+  out.resize(used - 1);  // without the newline
+}
+
+void TraceWriter::WriteFrame(std::string& storage, size_t& used, const TraceFrame& frame,
+                             SceneTracker* scenes, const TimelineEntry* first,
+                             const TimelineEntry* end, NumberCache* numbers) {
+  JsonText j(storage, used, numbers);
+  j.Raw("{\"t\":");
+  j.Number(frame.t);
+  j.Raw(",\"vessels\":");
+  j.Array(frame.vessels, [&](const TraceVessel& v) { WriteVessel(j, v, scenes); });
+  if (scenes) scenes->EndFrame();
+  j.Raw(",\"dialog\":");
+  j.Array(frame.dialog, [&](const TraceMessage& m) {
+    j.Raw("{\"vessel\":");
+    j.String(m.vessel);
+    j.Raw(",\"resource\":");
+    j.Integer(m.resourceId);
+    j.Raw(",\"control\":");
+    j.Integer(m.controlId);
+    j.Raw(",\"msg\":");
+    j.String(MessageName(m.msg));
+    j.Raw(",\"wParam\":");
+    j.Unsigned(m.wParam);
+    j.Char('}');
+  });
+  j.Raw(",\"hud\":");
+  if (frame.hud) {
+    j.Raw("{\"vessel\":");
+    j.String(frame.hud->vessel);
+    j.Raw(",\"mode\":");
+    j.Integer(frame.hud->mode);
+    j.Raw(",\"texts\":");
+    j.Array(frame.hud->texts, [&](const std::string& text) { j.String(text); });
+    j.Char('}');
+  } else {
+    j.Raw("null");
+  }
+  j.Raw(",\"mfd\":[");
+  j.Integer(frame.mfd[0]);
+  j.Char(',');
+  j.Integer(frame.mfd[1]);
+  j.Char(']');
+  if (first != end) {
+    j.Raw(",\"timeline\":[");
+    for (const TimelineEntry* e = first; e != end; ++e) {
+      if (e != first) j.Char(',');
+      j.Raw("{\"t\":");
+      j.Number(e->simt);
+      j.Raw(",\"vessel\":");
+      j.String(e->vessel);
+      j.Raw(",\"text\":");
+      j.String(e->text);
+      j.Char('}');
+    }
+    j.Char(']');
+  }
+  j.Char('}');
+  j.Char('\n');
+}
+
 std::string TraceWriter::Format(const TraceFrame& frame, SceneTracker* scenes,
                                 const std::vector<TimelineEntry>& lines) {
-  json vessels = json::array();
-  for (const TraceVessel& v : frame.vessels) vessels.push_back(VesselJson(v, scenes));
-  if (scenes) scenes->EndFrame();
-  json dialog = json::array();
-  for (const TraceMessage& m : frame.dialog) {
-    dialog.push_back({{"vessel", m.vessel},
-                      {"resource", m.resourceId},
-                      {"control", m.controlId},
-                      {"msg", MessageName(m.msg)},
-                      {"wParam", m.wParam}});
-  }
-  json hud = nullptr;
-  if (frame.hud) {
-    hud = {{"vessel", frame.hud->vessel}, {"mode", frame.hud->mode}, {"texts", frame.hud->texts}};
-  }
-  json out = {
-      {"t", frame.t}, {"vessels", vessels}, {"dialog", dialog}, {"hud", hud}, {"mfd", frame.mfd}};
-  if (!lines.empty()) {
-    json timeline = json::array();
-    for (const TimelineEntry& e : lines)
-      timeline.push_back({{"t", e.simt}, {"vessel", e.vessel}, {"text", e.text}});
-    out["timeline"] = timeline;
-  }
-  // Vessel names come from users' files: invalid UTF-8 is replaced, never fatal.
-  return out.dump(-1, ' ', false, json::error_handler_t::replace);
+  std::string out;
+  AppendFrame(out, frame, scenes, lines.data(), lines.data() + lines.size());
+  return out;
 }
 
 namespace {
 constexpr size_t kTraceBuffer = 1 << 16;  // bytes held before they are written
 }  // namespace
 
-TraceWriter::TraceWriter(const std::filesystem::path& file) : file_(file) {}
+TraceWriter::TraceWriter(const std::filesystem::path& file) : file_(file) {
+  buffer_.resize(2 * kTraceBuffer);
+}
 
 void TraceWriter::Write(const TraceFrame& frame, const Timeline* timeline) {
-  std::vector<TimelineEntry> lines;
+  const TimelineEntry* first = nullptr;
+  const TimelineEntry* end = nullptr;
   if (timeline) {
     const auto& entries = timeline->Entries();
-    lines.assign(entries.begin() + std::min(timelineWritten_, entries.size()), entries.end());
+    first = entries.data() + std::min(timelineWritten_, entries.size());
+    end = entries.data() + entries.size();
     timelineWritten_ = entries.size();
   }
-  buffer_ += Format(frame, &scenes_, lines);
-  buffer_ += '\n';
-  if (file_.IsDirect() || buffer_.size() >= kTraceBuffer) Flush();
+  WriteFrame(buffer_, used_, frame, &scenes_, first, end, &numbers_);
+  if (file_.IsDirect() || used_ >= kTraceBuffer) Flush();
 }
 
 void TraceWriter::Flush() {
-  file_.Write(buffer_);
-  buffer_.clear();
+  file_.Write(std::string_view(buffer_.data(), used_));
+  used_ = 0;
 }
 
 void TraceWriter::Finish() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -81,8 +82,27 @@ struct TraceFrame {
   std::optional<TraceHud> hud;  // none: no HUD drawn in the frame
 };
 
+// The text of the numbers of the frame written before, by their place in the frame.
+class NumberCache {
+ public:
+  struct Entry {
+    uint64_t bits = 0;   // the double's bits
+    char text[32];       // the first `length` bytes count
+    uint8_t length = 0;  // 0: nothing yet
+  };
+  Entry& At(size_t place) {
+    if (place >= entries_.size()) entries_.resize(place + 1);
+    return entries_[place];
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
 // Frames go to a temporary file that Finish renames over the target (a FIFO or a device is
-// written as the frames come): a run that fails leaves an old trace as it was.
+// written as the frames come): a run that fails leaves an old trace as it was. Each frame's
+// JSON text is written straight into the output buffer, field by field: nothing is built
+// and freed per frame, and the numbers and strings come out as nlohmann's dump writes them.
 class TraceWriter {
  public:
   // Throws sim::InputError when the file cannot be made.
@@ -96,13 +116,24 @@ class TraceWriter {
   // in only when the tracker says so; without one, never.
   static std::string Format(const TraceFrame& frame, SceneTracker* scenes = nullptr,
                             const std::vector<TimelineEntry>& lines = {});
+  // The same, appended to out; lines are the timeline's entries [first, end). With a cache,
+  // numbers as they were in the frame it saw last are copied from there.
+  static void AppendFrame(std::string& out, const TraceFrame& frame, SceneTracker* scenes,
+                          const TimelineEntry* first = nullptr, const TimelineEntry* end = nullptr,
+                          NumberCache* numbers = nullptr);
 
  private:
+  // The frame and its newline into storage from `used` on; used becomes the end.
+  static void WriteFrame(std::string& storage, size_t& used, const TraceFrame& frame,
+                         SceneTracker* scenes, const TimelineEntry* first, const TimelineEntry* end,
+                         NumberCache* numbers);
   void Flush();
 
   sim::AtomicFile file_;
-  std::string buffer_;
+  std::string buffer_;  // its first used_ bytes are frames not yet written out
+  size_t used_ = 0;
   SceneTracker scenes_;
+  NumberCache numbers_;
   size_t timelineWritten_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "host/vessel.h"
 #include "sim/engine/module_registry.h"
 #include "sim/engine/world.h"
+#include "sim/visual/animation.h"
 #include "sim/visual/vessel_visual.h"
 #include "sim/world/attachment.h"
 #include "sim/world/vessel.h"
@@ -21,13 +22,32 @@ bool IsArm(const sim::Vessel& v) {
   return v.IsModuleVessel() && v.Callbacks() && strcasecmp(v.ClassName().c_str(), "VEXA") == 0;
 }
 
-std::optional<ArmState> ReadArmState(const sim::Vessel& v) {
-  if (!IsArm(v)) return std::nullopt;
+bool ReadArmState(const sim::Vessel& v, ArmState& into) {
+  if (!IsArm(v)) return false;
   // POSIX makes an exported function's address from dlsym callable as such.
   const auto read = reinterpret_cast<VexaReadArmStateFn>(v.Module()->Symbol(kReadArmStateExport));
   VexaArmRecord record{};
-  if (!read || !read(v.Interface(), &record, sizeof record)) return std::nullopt;
-  return ArmStateFromRecord(record);
+  if (!read || !read(v.Interface(), &record, sizeof record)) return false;
+  FillArmState(into, record);
+  return true;
+}
+
+bool ArmReader::Read(const sim::Vessel& v, ArmState& into) {
+  if (!IsArm(v)) return false;
+  if (v.Module() != module_) {
+    module_ = v.Module();
+    read_ = reinterpret_cast<VexaReadArmStateFn>(module_->Symbol(kReadArmStateExport));
+  }
+  VexaArmRecord record{};
+  if (!read_ || !read_(v.Interface(), &record, sizeof record)) return false;
+  FillArmState(into, record);
+  return true;
+}
+
+std::optional<ArmState> ReadArmState(const sim::Vessel& v) {
+  ArmState state;
+  if (!ReadArmState(v, state)) return std::nullopt;
+  return state;
 }
 
 // The vessel a stored name names: the whole name, else its first word, as the arm itself
@@ -46,8 +66,7 @@ void AddMasses(const sim::World& world, ArmState& state) {
   }
 }
 
-TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
-  TraceVessel t;
+void FillTrace(TraceVessel& t, sim::Vessel& v, const ArmState* arm) {
   t.name = v.Name();
   t.className = v.ClassName();
   t.pos = Array(v.GlobalPos());
@@ -57,25 +76,50 @@ TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
   t.avel = Array(v.AngularVel());
   t.mass = v.Mass();
   t.emptyMass = v.Shape().emptyMass;
+  // Every list is refilled in place: its elements and their strings keep their storage.
+  size_t materials = 0;
   for (UINT m = 0; m < v.Visual().MeshCount(); ++m) {
     const sim::MeshModel* mesh = v.Visual().View(m);  // read: no copy of its own
     if (!mesh) continue;
-    TraceMeshMaterials entry{static_cast<int>(m), {}};
+    if (materials == t.materials.size()) t.materials.emplace_back();
+    TraceMeshMaterials& entry = t.materials[materials++];
+    entry.mesh = static_cast<int>(m);
+    entry.emissive.clear();
     for (const sim::MeshMaterial& material : mesh->materials) {
       const COLOUR4& e = material.colours.emissive;
       entry.emissive.push_back({e.r, e.g, e.b, e.a});
     }
-    t.materials.push_back(std::move(entry));
   }
-  if (const sim::Vessel* parent = v.Parent()) t.parent = parent->Name();
-  t.animations = v.Visual().AnimationStates();
+  t.materials.resize(materials);
+  if (const sim::Vessel* parent = v.Parent()) {
+    t.parent = parent->Name();
+  } else {
+    t.parent.clear();
+  }
+  const sim::Animator& animator = v.Visual().Animations();
+  t.animations.resize(animator.AnimationCount());
+  for (size_t i = 0; i < t.animations.size(); ++i) {
+    t.animations[i] = animator.State(static_cast<UINT>(i)).value_or(0.0);
+  }
+  size_t points = 0;
   for (bool toParent : {true, false}) {
     for (const auto& a : v.Points(toParent)) {
-      TracePoint p{a->id, toParent, Array(a->pos), Array(a->dir), Array(a->rot), ""};
-      if (a->peer && a->peer->owner) p.attached = a->peer->owner->Name();
-      t.points.push_back(std::move(p));
+      if (points == t.points.size()) t.points.emplace_back();
+      TracePoint& p = t.points[points++];
+      p.id = a->id;
+      p.toParent = toParent;
+      p.pos = Array(a->pos);
+      p.dir = Array(a->dir);
+      p.rot = Array(a->rot);
+      if (a->peer && a->peer->owner) {
+        p.attached = a->peer->owner->Name();
+      } else {
+        p.attached.clear();
+      }
     }
   }
+  t.points.resize(points);
+  t.beacons.clear();
   for (const BEACONLIGHTSPEC* b : v.Beacons()) {
     if (!b) continue;
     TraceBeacon beacon;
@@ -86,8 +130,18 @@ TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
   }
   const sim::CameraRecord& c = v.Camera();
   t.camera = TraceCamera{Array(c.offset), Array(c.direction), c.tilt};
-  t.arm = std::move(arm);
-  t.scene = SceneOf(v);
+  if (arm) {
+    t.arm = *arm;
+  } else {
+    t.arm.reset();
+  }
+  if (!t.scene) t.scene.emplace();
+  FillScene(*t.scene, v);
+}
+
+TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
+  TraceVessel t;
+  FillTrace(t, v, arm ? &*arm : nullptr);
   return t;
 }
 

@@ -8,10 +8,12 @@
 
 #include "app/trace/arm_state.h"
 #include "app/trace/trace_writer.h"
+#include "host/arm_record.h"
 
 namespace sim {
 class World;
 class Vessel;
+struct LoadedModule;
 }  // namespace sim
 
 namespace app {
@@ -25,10 +27,25 @@ constexpr const char* kReadArmStateExport = "vexaReadArmState";
 // An arm's state through its module's read-only export, which changes nothing. None for a
 // vessel that is not an arm, or whose module lacks the export or does not know the vessel.
 std::optional<ArmState> ReadArmState(const sim::Vessel& v);
+// The same into a state of an earlier frame; false (and into unchanged or partly
+// refilled) where the above gives none.
+bool ReadArmState(const sim::Vessel& v, ArmState& into);
+// ReadArmState for every frame of a run: the export is looked up once per module.
+class ArmReader {
+ public:
+  bool Read(const sim::Vessel& v, ArmState& into);
+
+ private:
+  const sim::LoadedModule* module_ = nullptr;  // whose export read_ is
+  VexaReadArmStateFn read_ = nullptr;
+};
+
 // What the world knows of an arm's core ship and payload: their masses.
 void AddMasses(const sim::World& world, ArmState& state);
 
 TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm);
+// The same into a record of an earlier frame, whose lists and strings keep their storage.
+void FillTrace(TraceVessel& into, sim::Vessel& v, const ArmState* arm);
 
 // The vessel whose module object is this dialog context, if any.
 const sim::Vessel* VesselOfContext(sim::World& world, const void* context);

@@ -32,8 +32,6 @@ namespace sim {
 
 namespace {
 
-World* g_current = nullptr;
-
 // Every world gets its own tag, so a handle kept from an earlier world never resolves.
 uint16_t NextWorldTag() {
   static std::atomic<uint32_t> counter{0};
@@ -107,16 +105,15 @@ World::World(WorldDef def)
 World::~World() {
   // The world acts as current while its vessels and modules go, so that their callbacks
   // reach it; a vessel's handle is stale before the next one is destroyed.
-  World* previous = g_current;
-  g_current = this;
+  World* previous = current_;
+  current_ = this;
   focus_ = nullptr;
   while (!ordered_.empty()) DestroyVessel(*ordered_.front());
   modules_->Shutdown();
-  g_current = (previous == this) ? nullptr : previous;
+  current_ = (previous == this) ? nullptr : previous;
 }
 
-World* World::Current() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+void World::MakeCurrent() { current_ = this; }
 
 // ---- vessels -----------------------------------------------------------------------
 
@@ -157,10 +154,14 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
     slots_.emplace_back();
   }
   OBJHANDLE handle = ToHandle<OBJHANDLE>({index, slots_[index].generation, tag_});
-  slots_[index].vessel = std::make_unique<Vessel>(name, className, handle, motion_.At(index));
+  slots_[index].vessel =
+      std::make_unique<Vessel>(name, className, handle, motion_.At(index), motion_.DetailAt(index));
   Vessel& v = *slots_[index].vessel;
   v.SetStatus(std::move(status));
   ordered_.push_back(&v);
+  handleOrder_.push_back(handle);
+  if (slotHandles_.size() <= index) slotHandles_.resize(index + 1, nullptr);
+  slotHandles_[index] = handle;
   byName_.emplace(v.Name(), &v);
   CheckVesselTables();
 
@@ -251,7 +252,9 @@ void World::DestroyVessel(Vessel& v) {
               "a live vessel's handle leads to its own slot");
   const auto inOrder = std::find(ordered_.begin(), ordered_.end(), &v);
   VEXA_ASSERT(inOrder != ordered_.end(), "a live vessel has its place in index order");
+  EraseFromOrder(static_cast<size_t>(inOrder - ordered_.begin()));
   ordered_.erase(inOrder);
+  slotHandles_[id->index] = nullptr;
   std::erase(moduleVessels_, &v);
   if (auto named = byName_.find(v.Name()); named != byName_.end() && named->second == &v)
     byName_.erase(named);
@@ -262,12 +265,34 @@ void World::DestroyVessel(Vessel& v) {
   CheckVesselTables();
 }
 
+void World::EraseFromOrder(size_t position) {
+  if (position == 0) {
+    handleOrder_[handleFront_++] = nullptr;
+  } else {
+    handleOrder_.erase(handleOrder_.begin() + static_cast<std::ptrdiff_t>(handleFront_ + position));
+  }
+  if (handleFront_ == handleOrder_.size()) {
+    handleOrder_.clear();
+    handleFront_ = 0;
+  } else if (handleFront_ > 1024 && handleFront_ * 2 > handleOrder_.size()) {
+    handleOrder_.erase(handleOrder_.begin(),
+                       handleOrder_.begin() + static_cast<std::ptrdiff_t>(handleFront_));
+    handleFront_ = 0;
+  }
+}
+
 void World::CheckVesselTables() const {
 #ifndef NDEBUG
   // Every slot is either live, with its vessel once in index order, or free.
   VEXA_ASSERT(ordered_.size() + freeSlots_.size() == slots_.size(),
               "each slot is live in index order or free");
   VEXA_ASSERT(byName_.size() <= ordered_.size(), "every name belongs to a live vessel");
+  VEXA_ASSERT(handleOrder_.size() - handleFront_ == ordered_.size() &&
+                  (ordered_.empty() ||
+                   (HandleAt(0) == ordered_.front()->Handle() &&
+                    handleOrder_.back() == ordered_.back()->Handle() &&
+                    slotHandles_[FromHandle(handleOrder_.back())->index] == handleOrder_.back())),
+              "the handles in index order and by slot are those of the vessels");
   // The module vessels keep the index order: a subsequence of it.
   auto next = ordered_.begin();
   for (const Vessel* m : moduleVessels_) {
@@ -487,6 +512,14 @@ void World::LoadDocument(ScenarioDocument doc, const std::string& fileName) {
     if (std::optional<int> mode = HudModeNamed(*type)) hud_->SetMode(*mode);
   }
 
+  // The tables take every vessel of the file at once: growing them vessel by vessel would
+  // walk the whole name table again at each doubling, a cache miss per vessel in a big scene.
+  const size_t vessels = ordered_.size() + doc.Ships().size();
+  byName_.reserve(vessels);
+  slots_.reserve(vessels);
+  slotHandles_.reserve(vessels);
+  handleOrder_.reserve(handleFront_ + vessels);
+
   // A bad line in a later block takes back the vessels this load made.
   std::vector<ScenarioParseContext> contexts(doc.Ships().size());
   std::vector<OBJHANDLE> created;
@@ -592,9 +625,9 @@ void World::Step(double dt) {
     PhaseTimer t(profiling_, profile_.attachments);
     // Each tree of links from its root; trees do not depend on each other.
     if (attachments_->LinkCount() > 0) {
-      motion_.ForEachLive([&](RigidBody& b) {
+      motion_.ForEachLive([&](RigidBody& b, BodyDetail& detail) {
         if ((b.flags & RigidBody::kParent) && !(b.flags & RigidBody::kAttached))
-          attachments_->PlaceChildren(*b.owner);
+          attachments_->PlaceChildren(*detail.owner);
       });
     }
   }

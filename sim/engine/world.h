@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 
 #include "host/orbiter_types.h"
 #include "sim/base/diagnostics.h"
+#include "sim/base/handles.h"
 #include "sim/base/text_util.h"
 #include "sim/engine/scenario_parse_context.h"
 #include "sim/world/rigid_body.h"
@@ -59,7 +61,7 @@ class World {
 
   // The world the host functions act on. Constructing a World makes it current;
   // destroying the current world leaves none.
-  static World* Current();
+  static World* Current() { return current_; }
   void MakeCurrent();
 
   const WorldDef& Def() const { return def_; }
@@ -75,6 +77,22 @@ class World {
   Vessel* VesselAt(size_t index) const;
   Vessel* Find(OBJHANDLE h) const;                    // null for a stale or foreign handle
   Vessel* FindByName(const std::string& name) const;  // without regard to case
+  // What a search over every vessel asks of each, from packed tables and without touching
+  // the vessel itself: the handle in index order (null past the end), and the state in
+  // space of a handle's vessel (null for a stale or foreign handle).
+  OBJHANDLE HandleAt(size_t index) const {
+    index += handleFront_;
+    return index < handleOrder_.size() ? handleOrder_[index] : nullptr;
+  }
+  const RigidBody* BodyOf(OBJHANDLE h) const {
+    // The slot index sits in the handle's low bits, plus one (a null handle wraps past every
+    // slot); a slot holds the very handle of its live vessel, generation and tag included.
+    const size_t slot = (reinterpret_cast<std::uintptr_t>(h) & kHandleIndexLimit) - size_t{1};
+    if (slot >= slotHandles_.size() || slotHandles_[slot] != h) return nullptr;
+    return &motion_.Get(slot);
+  }
+  // The vessels driven by a module, in index order (a subsequence of VesselAt's).
+  const std::vector<Vessel*>& ModuleVessels() const { return moduleVessels_; }
 
   // ---- gravity
   // On unless the definition or the loaded scenario's environment turned it off. While on,
@@ -151,6 +169,7 @@ class World {
   uint16_t Tag() const { return tag_; }
 
  private:
+  static inline World* current_ = nullptr;
   WorldDef def_;
   double simt_ = 0, simdt_ = 0, mjd_ = 0;
   double mjdAtZero_ = 0;  // date at simulation time 0: mjd = mjdAtZero_ + simt / 86400
@@ -182,6 +201,12 @@ class World {
   bool profiling_ = false;
   // Index order. A deque, so that tearing a world down from its first vessel stays linear.
   std::deque<Vessel*> ordered_;
+  // The handles of ordered_ from handleOrder_[handleFront_] on, in the same order: a vessel
+  // leaving the front (as a world is torn down) only moves the front.
+  std::vector<OBJHANDLE> handleOrder_;
+  size_t handleFront_ = 0;
+  std::vector<OBJHANDLE> slotHandles_;  // by slot: its live vessel's handle, or null
+  void EraseFromOrder(size_t position);
   // The vessels driven by a module, in index order: only their callbacks do anything.
   std::vector<Vessel*> moduleVessels_;
   std::vector<OBJHANDLE> stepVessels_;  // this frame's module vessels; kept to spare allocations

@@ -63,8 +63,7 @@ DWORD oapiGetVesselCount() {
 OBJHANDLE oapiGetVesselByIndex(int index) {
   sim::World* w = CurrentWorld();
   if (w == nullptr || index < 0) return nullptr;
-  sim::Vessel* v = w->VesselAt(static_cast<size_t>(index));
-  return v ? v->Handle() : nullptr;
+  return w->HandleAt(static_cast<size_t>(index));
 }
 
 OBJHANDLE oapiGetVesselByName(const char* name) {
@@ -88,8 +87,9 @@ double oapiGetMass(OBJHANDLE hObj) {
 
 void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos) {
   if (pos == nullptr) return;
-  sim::Vessel* v = Resolve(hObj);
-  *pos = v ? v->GlobalPos() : VECTOR3{0, 0, 0};
+  sim::World* w = CurrentWorld();
+  const sim::RigidBody* body = w ? w->BodyOf(hObj) : nullptr;
+  *pos = body ? body->pos : VECTOR3{0, 0, 0};
 }
 
 double oapiGetSimTime() {

@@ -85,13 +85,13 @@ void IntegrateFreeBody(Vessel& v, double dt, double gm) {
 
 void StepBodies(RigidBodyPool& bodies, double dt, bool gravity) {
   constexpr uint32_t kHeld = RigidBody::kAttached | RigidBody::kLanded;
-  bodies.ForEachLive([dt, gravity](RigidBody& b) {
+  bodies.ForEachLive([dt, gravity](RigidBody& b, BodyDetail& detail) {
     const double gm = gravity ? b.gm : 0.0;
     if (b.Coasting()) {
       CoastStep(b.pos, b.vel, gm, dt);
       return;
     }
-    Vessel& v = *b.owner;
+    Vessel& v = *detail.owner;
     if (!(b.flags & kHeld)) IntegrateFreeBody(v, dt, gm);
     v.ClearForces();
   });

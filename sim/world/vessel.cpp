@@ -9,21 +9,27 @@
 
 namespace sim {
 
-Vessel::Vessel(std::string name, std::string className, OBJHANDLE handle, RigidBody& body)
+Vessel::Vessel(std::string name, std::string className, OBJHANDLE handle, RigidBody& body,
+               BodyDetail& detail)
     : name_(std::move(name)),
       className_(std::move(className)),
       handle_(handle),
       visual_(std::make_unique<VesselVisual>()),
-      body_(body) {
+      body_(body),
+      detail_(detail) {
   body_ = RigidBody{};
   body_.flags = RigidBody::kLive;
-  body_.owner = this;
+  detail_ = BodyDetail{};
+  detail_.owner = this;
 }
 
-Vessel::~Vessel() { body_ = RigidBody{}; }
+Vessel::~Vessel() {
+  body_ = RigidBody{};
+  detail_ = BodyDetail{};
+}
 
 void Vessel::SetAngularVel(const VECTOR3& w) {
-  body_.avel = w;
+  detail_.avel = w;
   body_.Set(RigidBody::kSpinning, w.x != 0 || w.y != 0 || w.z != 0);
 }
 
@@ -104,15 +110,15 @@ void Vessel::SetGroupLevel(THGROUP_TYPE group, double level) {
 }
 
 void Vessel::AddForce(const VECTOR3& force, const VECTOR3& at) {
-  body_.force += force;
-  body_.torque += crossp(at, force);
+  detail_.force += force;
+  detail_.torque += crossp(at, force);
   body_.flags |= RigidBody::kPushed;
 }
 
 void Vessel::ClearForces() {
   if (!(body_.flags & RigidBody::kPushed)) return;  // nothing was added
-  body_.force = {0, 0, 0};
-  body_.torque = {0, 0, 0};
+  detail_.force = {0, 0, 0};
+  detail_.torque = {0, 0, 0};
   body_.Set(RigidBody::kPushed, false);
 }
 

@@ -75,9 +75,10 @@ struct GenericState {
 
 class Vessel {
  public:
-  // The vessel's state in space lives in `body` (the world's pool), which it marks live
-  // until it is destroyed.
-  Vessel(std::string name, std::string className, OBJHANDLE handle, RigidBody& body);
+  // The vessel's state in space lives in `body` and `detail` (the world's pool), which it
+  // marks live until it is destroyed.
+  Vessel(std::string name, std::string className, OBJHANDLE handle, RigidBody& body,
+         BodyDetail& detail);
   ~Vessel();
   Vessel(const Vessel&) = delete;
   Vessel& operator=(const Vessel&) = delete;
@@ -104,13 +105,13 @@ class Vessel {
   // ---- state in space (global frame; angular velocity in the vessel frame)
   VECTOR3 GlobalPos() const { return body_.pos; }
   VECTOR3 GlobalVel() const { return body_.vel; }
-  MATRIX3 Rotation() const { return body_.rot; }     // vessel frame -> global frame
-  VECTOR3 AngularVel() const { return body_.avel; }  // rad/s
+  MATRIX3 Rotation() const { return detail_.rot; }     // vessel frame -> global frame
+  VECTOR3 AngularVel() const { return detail_.avel; }  // rad/s
   void SetGlobalPos(const VECTOR3& p) { body_.pos = p; }
   void SetGlobalVel(const VECTOR3& v) { body_.vel = v; }
-  void SetRotation(const MATRIX3& r) { body_.rot = r; }
+  void SetRotation(const MATRIX3& r) { detail_.rot = r; }
   void SetAngularVel(const VECTOR3& w);
-  Pose GetPose() const { return {body_.pos, body_.rot}; }
+  Pose GetPose() const { return {body_.pos, detail_.rot}; }
   const FlightStatus& Status() const { return status_; }
   void SetStatus(FlightStatus s);
   // The state itself, for the integrator; angular velocity and forces change through the
@@ -142,8 +143,8 @@ class Vessel {
 
   // ---- forces for the coming integration, vessel frame
   void AddForce(const VECTOR3& force, const VECTOR3& at);
-  VECTOR3 Force() const { return body_.force; }    // N
-  VECTOR3 Torque() const { return body_.torque; }  // N m about the centre of mass
+  VECTOR3 Force() const { return detail_.force; }    // N
+  VECTOR3 Torque() const { return detail_.torque; }  // N m about the centre of mass
   void ClearForces();
 
   // ---- attachment points, each list in creation order (managed by AttachmentGraph)
@@ -183,6 +184,7 @@ class Vessel {
   std::unique_ptr<VesselVisual> visual_;
 
   RigidBody& body_;
+  BodyDetail& detail_;
   FlightStatus status_;
   VesselShape shape_;
   std::vector<PropellantTank> propellant_;
