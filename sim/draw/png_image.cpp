@@ -11,7 +11,6 @@
 #include "sim/base/diagnostics.h"
 #include "sim/base/file_io.h"
 #include "sim/draw/hud_canvas.h"
-#include "sim/draw/run_deflate.h"
 
 namespace sim {
 namespace {
@@ -67,6 +66,25 @@ void UpFilteredRow(const unsigned char* row, const unsigned char* above, int wid
   }
 }
 
+// zlib's run-length strategy at its fastest level: a filtered picture of flat colours is
+// mostly runs of one pixel's colour or of "the same as the row above", which it codes as
+// repeats at distance 3, in a fraction of the time of zlib's usual search.
+std::string DeflateRuns(const std::vector<unsigned char>& data) {
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+    throw std::runtime_error("zlib could not start a stream");
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (status != Z_STREAM_END) throw std::runtime_error("zlib could not code the picture");
+  return out;
+}
+
 }  // namespace
 
 std::string EncodeRgb24Png(int width, int height, const unsigned char* pixels, int stride) {
@@ -92,8 +110,7 @@ std::string EncodeRgb24Png(int width, int height, const unsigned char* pixels, i
     to[0] = kFilterUp;
     UpFilteredRow(row, y == 0 ? black.data() : row - stride, width, to + 1);
   }
-  std::string stream;
-  AppendRunDeflate(filtered.data(), filtered.size(), stream);
+  const std::string stream = DeflateRuns(filtered);
   PutChunk(out, "IDAT", reinterpret_cast<const unsigned char*>(stream.data()), stream.size());
   PutChunk(out, "IEND", nullptr, 0);
   return out;

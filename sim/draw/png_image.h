@@ -24,7 +24,7 @@ std::optional<PngImage> DecodePng(const std::string& bytes);
 // An 8-bit RGB PNG of width x height pixels kept as a cairo RGB24 surface keeps them: rows
 // of stride bytes from the top, one native 32-bit word 0x??RRGGBB per pixel. Made for
 // pictures of a few flat colours: each row is stored as its difference from the row above
-// and the runs of it are coded as repeats (AppendRunDeflate). Throws std::runtime_error
+// and zlib codes the runs of it as repeats (its run-length strategy). Throws std::runtime_error
 // for a picture without pixels.
 std::string EncodeRgb24Png(int width, int height, const unsigned char* pixels, int stride);
 
