@@ -19,17 +19,19 @@ DisplayList::DisplayList(const DisplayList& other) { *this = other; }
 
 DisplayList& DisplayList::operator=(const DisplayList& other) {
   if (this == &other) return *this;
-  commands_ = other.commands_;
-  store_.clear();
-  store_.reserve(other.store_.capacity());
-  store_.assign(other.store_.begin(), other.store_.end());
+  commands_.assign(other.begin(), other.end());
+  used_ = other.used_;
+  room_ = used_;
+  store_.assign(other.store_.size(), '\0');
+  storeUsed_ = other.storeUsed_;
+  if (storeUsed_ > 0) std::memcpy(store_.data(), other.store_.data(), storeUsed_);
   const char* from = other.store_.data();
-  const size_t size = other.store_.size();
-  for (DrawCommand& c : commands_) {
-    c.text = Rebased(c.text, from, size, store_.data());
-    c.font.face = Rebased(c.font.face, from, size, store_.data());
+  for (size_t i = 0; i < used_; ++i) {
+    DrawCommand& c = commands_[i];
+    c.text = Rebased(c.text, from, storeUsed_, store_.data());
+    c.font.face = Rebased(c.font.face, from, storeUsed_, store_.data());
   }
-  lastFace_ = Rebased(other.lastFace_, from, size, store_.data());
+  lastFace_ = Rebased(other.lastFace_, from, storeUsed_, store_.data());
   return *this;
 }
 
@@ -38,7 +40,10 @@ DisplayList::DisplayList(DisplayList&& other) noexcept { *this = std::move(other
 DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
   if (this == &other) return *this;
   commands_ = std::move(other.commands_);
+  used_ = std::exchange(other.used_, 0);
+  room_ = std::exchange(other.room_, 0);
   store_ = std::move(other.store_);
+  storeUsed_ = std::exchange(other.storeUsed_, 0);
   lastFace_ = std::exchange(other.lastFace_, {});
   other.commands_.clear();
   other.store_.clear();
@@ -46,48 +51,54 @@ DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
 }
 
 void DisplayList::clear() {
-  commands_.clear();
-  store_.clear();
+  used_ = 0;
+  storeUsed_ = 0;
   lastFace_ = {};
 }
 
 void DisplayList::reserve(size_t commands, size_t textBytes) {
-  commands_.reserve(commands);
-  if (textBytes > store_.capacity()) GrowStore(textBytes);
+  if (commands > room_) {
+    commands_.resize(commands);
+    room_ = commands;
+  }
+  if (textBytes > store_.size()) GrowStore(textBytes);
+}
+
+void DisplayList::GrowCommands() {
+  room_ = std::max<size_t>(16, 2 * room_);
+  commands_.resize(room_);
 }
 
 // A new store, with every view of the old one moved onto it.
 void DisplayList::GrowStore(size_t atLeast) {
-  std::vector<char> grown;
-  grown.reserve(std::max(atLeast, 2 * store_.capacity()));
-  grown.assign(store_.begin(), store_.end());
+  std::vector<char> grown(std::max(atLeast, 2 * store_.size()));
+  if (storeUsed_ > 0) std::memcpy(grown.data(), store_.data(), storeUsed_);
   const char* from = store_.data();
-  const size_t size = store_.size();
-  for (DrawCommand& c : commands_) {
-    c.text = Rebased(c.text, from, size, grown.data());
-    c.font.face = Rebased(c.font.face, from, size, grown.data());
+  for (size_t i = 0; i < used_; ++i) {
+    DrawCommand& c = commands_[i];
+    c.text = Rebased(c.text, from, storeUsed_, grown.data());
+    c.font.face = Rebased(c.font.face, from, storeUsed_, grown.data());
   }
-  lastFace_ = Rebased(lastFace_, from, size, grown.data());
+  lastFace_ = Rebased(lastFace_, from, storeUsed_, grown.data());
   store_.swap(grown);
 }
 
 // Copies s to the end of the store and gives its offset there; a later copy may move the
 // store, so callers make their views once every copy is made.
 size_t DisplayList::Keep(std::string_view s) {
-  if (s.empty()) return store_.size();
-  if (store_.size() + s.size() > store_.capacity()) {
+  if (s.empty()) return storeUsed_;
+  if (storeUsed_ + s.size() > store_.size()) {
     // s may itself be a view into the store that is about to move.
     const char* from = store_.data();
-    const size_t size = store_.size();
     const size_t offset = static_cast<size_t>(s.data() - from);
-    const bool inside = !store_.empty() && s.data() >= from && s.data() < from + size;
-    GrowStore(store_.size() + s.size());
+    const bool inside = storeUsed_ > 0 && s.data() >= from && s.data() < from + storeUsed_;
+    GrowStore(storeUsed_ + s.size());
     if (inside) s = {store_.data() + offset, s.size()};
   }
   // Within the room there is: s stays where it is, even if it lies in the store.
-  const size_t at = store_.size();
-  store_.resize(at + s.size());
+  const size_t at = storeUsed_;
   std::memmove(store_.data() + at, s.data(), s.size());
+  storeUsed_ += s.size();
   return at;
 }
 
@@ -106,7 +117,7 @@ void DisplayList::KeepTextAndFace(DrawCommand& c) {
 void DisplayList::push_back(const DrawCommand& c) {
   DrawCommand kept = c;
   KeepTextAndFace(kept);
-  commands_.push_back(kept);
+  NextSlot() = kept;
 }
 
 DrawCommand& DisplayList::AddText(const DrawCommand& settings, std::string_view text) {
@@ -114,7 +125,9 @@ DrawCommand& DisplayList::AddText(const DrawCommand& settings, std::string_view 
   kept.kind = DrawCommand::TEXT;
   kept.text = text;
   KeepTextAndFace(kept);
-  return commands_.emplace_back(kept);
+  DrawCommand& added = NextSlot();
+  added = kept;
+  return added;
 }
 
 std::vector<std::string> TextsOf(const DisplayList& list) {

@@ -54,33 +54,57 @@ class DisplayList {
   // text or with text, for the caller to give its place; the reference lasts until the
   // next addition.
   DrawCommand& AddShape(const DrawCommand& settings, DrawCommand::Kind kind) {
-    DrawCommand& c = commands_.emplace_back(settings);
+    DrawCommand& c = NextSlot();
+    c = settings;
     c.kind = kind;
     c.text = {};
     c.font.face = {};
     return c;
   }
   DrawCommand& AddText(const DrawCommand& settings, std::string_view text);
+  // Whether a shape can be added without the list growing.
+  bool HasRoom() const { return used_ < room_; }
+  // AddShape where HasRoom, from settings whose text and face are already empty: plain
+  // stores, as a dial's outline makes hundreds of these a frame.
+  void AddShapeInRoom(const DrawCommand& shapeSettings, DrawCommand::Kind kind, int x0, int y0,
+                      int x1, int y1) {
+    DrawCommand& c = commands_[used_++];
+    c = shapeSettings;
+    c.kind = kind;
+    c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+  }
   // Empty, with the room it had.
   void clear();
   // Room for this many commands and bytes of text and faces.
   void reserve(size_t commands, size_t textBytes);
 
-  size_t size() const { return commands_.size(); }
-  bool empty() const { return commands_.empty(); }
+  size_t size() const { return used_; }
+  bool empty() const { return used_ == 0; }
   const_iterator begin() const { return commands_.begin(); }
-  const_iterator end() const { return commands_.end(); }
+  const_iterator end() const { return commands_.begin() + static_cast<std::ptrdiff_t>(used_); }
   const DrawCommand& operator[](size_t i) const { return commands_[i]; }
   const DrawCommand& front() const { return commands_.front(); }
-  const DrawCommand& back() const { return commands_.back(); }
+  const DrawCommand& back() const { return commands_[used_ - 1]; }
 
  private:
+  DrawCommand& NextSlot() {
+    if (used_ == room_) GrowCommands();
+    return commands_[used_++];
+  }
+  void GrowCommands();
   size_t Keep(std::string_view s);
   void KeepTextAndFace(DrawCommand& c);
   void GrowStore(size_t atLeast);
 
+  // The commands are the first used_; the rest is room, filled with no command of the list,
+  // so that adding one is a copy into place.
   std::vector<DrawCommand> commands_;
-  std::vector<char> store_;    // its size is the part in use; it never reallocates by itself
+  size_t used_ = 0;
+  size_t room_ = 0;  // commands_.size()
+  // Texts and faces are the first storeUsed_ bytes; the rest is room. It grows only when
+  // a copy needs more room, never by itself.
+  std::vector<char> store_;
+  size_t storeUsed_ = 0;
   std::string_view lastFace_;  // in the store: texts in one font share their face
 };
 

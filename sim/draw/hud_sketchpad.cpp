@@ -124,9 +124,20 @@ const DrawCommand& HudSketchpad::NewSettings() {
   c.font = FontSpec();
   c.alignH = alignH_;
   c.alignV = alignV_;
+  shapeSettings_ = c;
+  shapeSettings_.text = {};
+  shapeSettings_.font.face = {};
   settingsValid_ = true;
   settingsGeneration_ = tools_.Generation();
   return c;
+}
+
+// Any shape: the settings worked out again if need be, the list grown if full, the canvas
+// painted.
+void HudSketchpad::NewShape(DrawCommand::Kind kind, int x0, int y0, int x1, int y1) {
+  DrawCommand& c = commands_.AddShape(Settings(), kind);
+  c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+  if (canvas_) Paint(c);
 }
 
 void HudSketchpad::Paint(const DrawCommand& c) {
@@ -152,9 +163,9 @@ void HudSketchpad::MoveTo(int x, int y) {
 
 // As Line from the pen's place, written out: a dial's outline is a few hundred of these.
 void HudSketchpad::LineTo(int x, int y) {
-  Shape(DrawCommand::LINE, penX_, penY_, x, y);
-  penX_ = x;
-  penY_ = y;
+  const int fromX = std::exchange(penX_, x);
+  const int fromY = std::exchange(penY_, y);
+  Shape(DrawCommand::LINE, fromX, fromY, x, y);
 }
 
 void HudSketchpad::Line(int x0, int y0, int x1, int y1) {

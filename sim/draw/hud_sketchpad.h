@@ -53,11 +53,17 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   }
   const DrawCommand& NewSettings();
   HudFontSpec FontSpec() const;
+  // Without a canvas, with the settings as they stand and room in the list, a shape is a
+  // copy into place and no call: a dial's outline is a few hundred of these a frame.
   void Shape(DrawCommand::Kind kind, int x0, int y0, int x1, int y1) {
-    DrawCommand& c = commands_.AddShape(Settings(), kind);
-    c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
-    if (canvas_) Paint(c);
+    if (!canvas_ && settingsValid_ && settingsGeneration_ == tools_.Generation() &&
+        commands_.HasRoom()) {
+      commands_.AddShapeInRoom(shapeSettings_, kind, x0, y0, x1, y1);
+      return;
+    }
+    NewShape(kind, x0, y0, x1, y1);
   }
+  void NewShape(DrawCommand::Kind kind, int x0, int y0, int x1, int y1);
   void Paint(const DrawCommand& c);
   HudCanvas& Measurer();
 
@@ -73,7 +79,8 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   TAlign_vertical alignV_ = TOP;
   DWORD textColour_;
   int penX_ = 0, penY_ = 0;
-  DrawCommand settings_;  // tools and alignment as they stand, for the next command
+  DrawCommand settings_;       // tools and alignment as they stand, for the next command
+  DrawCommand shapeSettings_;  // the same without text or face, as a shape takes them
   bool settingsValid_ = false;
   unsigned long settingsGeneration_ = 0;
   DisplayList commands_;

@@ -43,16 +43,6 @@ WindowService::~WindowService() = default;
 
 // ---- handles ---------------------------------------------------------------------
 
-WindowRecord* WindowService::Get(HWND w) const {
-  const auto value = reinterpret_cast<std::uintptr_t>(w);
-  const std::uintptr_t index = (value & 0xFFFFFFFFu);
-  const auto generation = static_cast<std::uint32_t>(value >> 32);
-  if (index == 0 || index > slots_.size()) return nullptr;
-  const Slot& slot = slots_[index - 1];
-  if (slot.generation != generation) return nullptr;
-  return slot.window.get();
-}
-
 HWND WindowService::HandleOf(size_t index) const {
   const std::uintptr_t value =
       (static_cast<std::uintptr_t>(slots_[index].generation) << 32) | (index + 1);
@@ -89,6 +79,7 @@ void WindowService::Destroy(HWND w) {
     Slot& slot = slots_[index - 1];
     slot.window.reset();
     ++slot.generation;  // the handle is stale from now on
+    if (index - 1 < controlsById_.size()) controlsById_[index - 1].clear();
   }
   if (w == editor_) editor_ = nullptr;
 }
@@ -159,6 +150,13 @@ void WindowService::CreateControls(HWND dialog) {
     const HWND h = Create(std::move(control));
     Get(dialog)->controls.push_back(h);  // Create may have moved the slots, not the windows
   }
+  const size_t slot = (reinterpret_cast<std::uintptr_t>(dialog) & 0xFFFFFFFFu) - 1;
+  if (controlsById_.size() <= slot) controlsById_.resize(slot + 1);
+  std::vector<ControlById>& byId = controlsById_[slot];
+  byId.clear();
+  for (HWND h : Get(dialog)->controls) byId.push_back({Get(h)->controlId, h});
+  std::stable_sort(byId.begin(), byId.end(),
+                   [](const ControlById& a, const ControlById& b) { return a.id < b.id; });
 }
 
 bool WindowService::CloseDialog(HWND dialog) {
@@ -207,10 +205,12 @@ std::vector<HWND> WindowService::OpenDialogs() const {
 HWND WindowService::Control(HWND dialog, int id) const {
   const WindowRecord* window = Get(dialog);
   if (!window || window->kind != WindowRecord::Kind::Dialog) return nullptr;
-  for (HWND h : window->controls) {
-    if (Get(h)->controlId == id) return h;
-  }
-  return nullptr;
+  const size_t slot = (reinterpret_cast<std::uintptr_t>(dialog) & 0xFFFFFFFFu) - 1;
+  if (slot >= controlsById_.size()) return nullptr;
+  const std::vector<ControlById>& byId = controlsById_[slot];
+  const auto it = std::lower_bound(byId.begin(), byId.end(), id,
+                                   [](const ControlById& c, int wanted) { return c.id < wanted; });
+  return it != byId.end() && it->id == id ? it->control : nullptr;
 }
 
 int WindowService::ControlId(HWND w) const {
@@ -429,7 +429,10 @@ bool WindowService::KillTimer(HWND w, UINT_PTR id) {
 
 void WindowService::Tick(double simt) {
   now_ = simt;
-  std::vector<std::pair<HWND, UINT_PTR>> due;
+  // The room is taken for the loop and given back after it, so that a timer's procedure that
+  // ticks again works on a list of its own.
+  std::vector<std::pair<HWND, UINT_PTR>> due = std::move(dueTimers_);
+  due.clear();
   for (const Timer& t : timers_) {
     if (simt >= t.due - kTimeSlack) due.push_back({t.window, t.id});
   }
@@ -448,6 +451,7 @@ void WindowService::Tick(double simt) {
       Send(w, WM_TIMER, id, 0);
     }
   }
+  dueTimers_ = std::move(due);
 }
 
 // ---- images and the beep -----------------------------------------------------------
@@ -508,7 +512,15 @@ std::vector<std::string> WindowService::LeakedResources() const {
 
 // ---- records -----------------------------------------------------------------------
 
-std::vector<WindowMessage> WindowService::TakeMessages() { return std::exchange(messages_, {}); }
+// The messages go out in a list of their own size; the record keeps its room for the next
+// frame's, unless a long stretch untaken made it large.
+std::vector<WindowMessage> WindowService::TakeMessages() {
+  constexpr size_t kKeptRoom = 1024;  // messages
+  if (messages_.capacity() > kKeptRoom) return std::exchange(messages_, {});
+  std::vector<WindowMessage> out(messages_.begin(), messages_.end());
+  messages_.clear();
+  return out;
+}
 std::vector<DialogEvent> WindowService::TakeDialogEvents() {
   return std::exchange(dialogEvents_, {});
 }

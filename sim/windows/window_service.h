@@ -208,7 +208,17 @@ class WindowService {
     TIMERPROC proc;
   };
 
-  WindowRecord* Get(HWND w) const;
+  // The window of a live handle: its slot (the low word, from 1) still holds the
+  // generation (the high word) it was made in. In line: every call on a window passes here.
+  WindowRecord* Get(HWND w) const {
+    const auto value = reinterpret_cast<std::uintptr_t>(w);
+    const std::uintptr_t index = (value & 0xFFFFFFFFu);
+    const auto generation = static_cast<std::uint32_t>(value >> 32);
+    if (index == 0 || index > slots_.size()) return nullptr;
+    const Slot& slot = slots_[index - 1];
+    if (slot.generation != generation) return nullptr;
+    return slot.window.get();
+  }
   HWND HandleOf(size_t index) const;
   HWND Create(std::unique_ptr<WindowRecord> window);
   void Destroy(HWND w);
@@ -229,7 +239,15 @@ class WindowService {
     std::uint32_t generation = 1;
   };
   std::vector<Slot> slots_;
+  // Per slot of a dialog: its controls by id, ordered by id and, among equal ids, in
+  // template order, so that Control finds the template's first without visiting each.
+  struct ControlById {
+    int id;
+    HWND control;
+  };
+  std::vector<std::vector<ControlById>> controlsById_;
   std::vector<Timer> timers_;
+  std::vector<std::pair<HWND, UINT_PTR>> dueTimers_;  // Tick's room, kept from frame to frame
   struct LoadedImage {
     std::string kind;
     int id;
