@@ -18,6 +18,10 @@
 //   among N cargo vessels, three of them a few metres from the end effector.
 // - BM_DemoRun/trace: the bundled demo as vexa-sim runs it, quiet, with and without a trace;
 //   counter sim_s_per_wall_s.
+// - BM_DemoFrames: the bundled demo with vexa-sim's default options (timeline printed, the
+//   head-up display drawn every frame, the control dialog open), its frames alone: the
+//   whole demo less a run of 0.02 s, whose start and end are the same (sim_s_per_wall_s,
+//   frame_us).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -366,5 +370,64 @@ void BM_DemoRun(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] = wall > 0 ? simulated / wall : 0;
 }
 BENCHMARK(BM_DemoRun)->ArgName("trace")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One run of the bundled demo as `vexa-sim run` runs it; the simulated seconds and frames
+// from its summary line ("N frames, S s simulated in W s, ..."), and the wall time.
+struct DemoResult {
+  bool ok = false;
+  std::string error;
+  long frames = 0;
+  double simulated = 0, wall = 0;  // s
+};
+
+DemoResult RunDemo(const app::RunOptions& options, const app::DataPaths& paths) {
+  DemoResult r;
+  std::ostringstream out, err;
+  const auto start = std::chrono::steady_clock::now();
+  const int code = app::RunSimulation(options, paths, out, err);
+  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (code != app::kExitDone) {
+    r.error = "the demo failed: " + err.str();
+    return r;
+  }
+  const std::string text = out.str();
+  const size_t summary = text.rfind(" frames, ", text.size());
+  const size_t lineStart = summary == std::string::npos ? 0 : text.rfind('\n', summary) + 1;
+  if (std::sscanf(text.c_str() + lineStart, "%ld frames, %lf s simulated", &r.frames,
+                  &r.simulated) != 2) {
+    r.error = "no summary line: " + text;
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+void BM_DemoFrames(benchmark::State& state) {
+  BenchTemp temp;
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(temp.Path());
+  app::DataPaths paths;
+  paths.dataRoot = VEXA_DEFAULT_DATA_ROOT;
+  paths.moduleDir = VEXA_DEFAULT_MODULE_DIR;
+  app::RunOptions whole, start;
+  start.duration = 0.02;
+  double simulated = 0, wall = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    const DemoResult a = RunDemo(whole, paths);
+    const DemoResult b = RunDemo(start, paths);
+    if (!a.ok || !b.ok) {
+      state.SkipWithError((a.ok ? b.error : a.error).c_str());
+      break;
+    }
+    simulated += a.simulated - b.simulated;
+    wall += a.wall - b.wall;
+    frames += a.frames - b.frames;
+  }
+  std::filesystem::current_path(cwd);
+  state.counters["sim_s_per_wall_s"] = wall > 0 ? simulated / wall : 0;
+  state.counters["frame_us"] = frames > 0 ? wall / static_cast<double>(frames) * 1e6 : 0;
+}
+BENCHMARK(BM_DemoFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
