@@ -671,6 +671,13 @@ int Run::Execute() {
   }
   progress_.Clear();
   SayWhyTheWaitEnded();
+  if (plan_.openEnd && settled_) {
+    for (const auto& [arm, core] : rest_.Waiting()) {
+      if (world_->FindByName(arm) == nullptr) continue;  // the arm itself went
+      timeline_.Add(world_->SimTime(), arm,
+                    fmt::format("waits for its core ship {}: the run does not wait for it", core));
+    }
+  }
   pictures_->AtEnd(*world_, timeline_, warn);
   world_->Hud().ReportUnreleased(world_->Warnings());
   ReportWarnings();

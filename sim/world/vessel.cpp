@@ -30,6 +30,7 @@ void Vessel::SetAngularVel(const VECTOR3& w) {
 void Vessel::SetStatus(FlightStatus s) {
   status_ = std::move(s);
   body_.gm = status_.gm;
+  body_.surface = static_cast<float>(status_.radius);
   body_.Set(RigidBody::kLanded, status_.landed);
 }
 
