@@ -366,6 +366,10 @@ void World::CheckStartInOrbit(const Vessel& v, const ShipEntry& ship,
                              v.Name(), v.Status().body, distance, radius, v.Status().body)};
 }
 
+// Positions are saved to the millimetre: a vessel that orbits closer above the surface could
+// be saved inside it, so it has reached the ground.
+constexpr double kSurfaceMargin = 0.001;  // m
+
 // The limits the scenario reader keeps hold during the run too: a free vessel that falls to
 // its body's surface lands there, and one past the stand-in's range of distance, speed or
 // spin is stopped, so that no save holds what a load would refuse. Reads only what the
@@ -377,7 +381,7 @@ void World::KeepWithinLimits() {
   motion_.ForEachLive([&](RigidBody& b) {
     if (b.flags & kHeld) return;
     const double r2 = dotp(b.pos, b.pos);
-    const double surface = b.surface;
+    const double surface = b.surface > 0 ? b.surface + kSurfaceMargin : 0.0;
     const bool spinningFast =
         (b.flags & RigidBody::kSpinning) && dotp(b.avel, b.avel) > kMaxSpin * kMaxSpin;
     if ((gravity_ && r2 < surface * surface) || !(r2 <= kMaxPosition * kMaxPosition) ||
@@ -394,7 +398,7 @@ void World::StopAtLimit(Vessel& v) {
   const VECTOR3 w = v.AngularVel();
   const std::string when = fmt::format("at {:.2f} s", simt_);
   const FlightStatus& status = v.Status();
-  if (gravity_ && status.radius > 0 && distance < status.radius) {
+  if (gravity_ && status.radius > 0 && distance < status.radius + kSurfaceMargin) {
     // On the surface, where it came down (straight above the centre if it got there).
     const VECTOR3 up = distance > 0 ? p / distance : VECTOR3{1, 0, 0};
     v.SetGlobalPos(up * status.radius);
