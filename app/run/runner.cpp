@@ -634,6 +634,10 @@ void Run::SayWhyTheWaitEnded() {
 }
 
 int Run::Execute() {
+  // The wait tells through this run's streams: taken down with the run.
+  struct FifoWaitScope {
+    ~FifoWaitScope() { sim::SetFifoWait({}); }
+  } fifoWaitScope;
   sim::SetFifoWait({kFifoWait,
                     [this](const std::string& note) {
                       progress_.Clear();

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -232,7 +231,7 @@ OutputIdentity IdentifyOutput(const std::filesystem::path& path) {
   try {
     resolved = ResolveLinks(path);
   } catch (const InputError&) {
-    // A link loop is reported by the path's own check; here it names itself.
+    // A link loop is refused by the path's own check; here the path stands for itself.
   }
   struct stat st {};
   if (::stat(resolved.c_str(), &st) == 0) {
@@ -272,7 +271,7 @@ std::vector<StaleTemporary> RemoveStaleTemporaries(const std::filesystem::path& 
   for (const std::filesystem::directory_entry& entry : entries) {
     const std::string name = entry.path().filename().string();
     if (name.rfind(stem, 0) != 0) continue;
-    // PID-XXXXXX after the stem
+    // "PID-XXXXXX" after the stem.
     const std::string rest = name.substr(stem.size());
     const size_t dash = rest.find('-');
     if (dash == std::string::npos || dash == 0 || rest.size() != dash + 7) continue;
