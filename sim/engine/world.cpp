@@ -346,14 +346,16 @@ const BodyTable& World::Bodies() {
 const BodyDef* World::FindBody(std::string_view name) { return Bodies().Find(name); }
 
 // An orbiting vessel at its body's centre has no direction to fall in, and one inside its
-// surface would fall through the body: the scenario is wrong.
+// surface would fall through the body: the scenario is wrong. A module's vessel is left to
+// its module there: the arm hangs on its core ship from its post-creation on, wherever its
+// saved position was; should it stay free below the surface, its first frame lands it.
 void World::CheckStartInOrbit(const Vessel& v, const ShipEntry& ship,
                               ScenarioParseContext& ctx) const {
   VECTOR3 p = v.GlobalPos();
   bool atCentre = p.x == 0 && p.y == 0 && p.z == 0;
   if (!gravity_ || v.Status().landed || !ctx.attached.empty()) return;
   const double distance = std::hypot(p.x, p.y, p.z);
-  const double radius = v.Status().radius;
+  const double radius = v.IsModuleVessel() ? 0.0 : v.Status().radius;
   if (!atCentre && !(distance < radius)) return;
   int line = ctx.positionLine ? ctx.positionLine : ctx.statusLine ? ctx.statusLine : ship.line;
   ctx.error = Diagnostic{
