@@ -93,7 +93,10 @@ void Mesh(std::string_view text) {
   const std::string written = sim::MeshText(mesh);
   try {
     const std::string again = sim::MeshText(sim::ReadMesh(written, "written.msh"));
-    if (again != written) Fault("a written mesh reads back differently", written);
+    if (again != written) {
+      Fault("a written mesh reads back differently",
+            written + "--- read back and written:\n" + again);
+    }
   } catch (const sim::InputError& e) {
     Fault("a written mesh does not read back", std::string(e.what()) + "\n" + written);
   }

@@ -12,16 +12,20 @@ namespace app {
 
 class ArmRest {
  public:
-  // The arm's state after a frame that ended at simt (s).
+  // The arm's state after a frame that ended at simt (s). An arm without its core ship is
+  // at rest whatever speeds it kept: it waits where it is until a vessel of that name comes.
   void Observe(double simt, const std::string& vessel, const ArmState& state);
 
   // When an arm last moved (the end of that frame, s); none while no arm has moved.
   std::optional<double> LastMotion() const { return lastMotion_; }
   // What moved then: "the shoulder of BIG_ARM".
   const std::string& LastMoving() const { return lastMoving_; }
+  // The arms that wait for their core ship now, with the ship's name.
+  const std::map<std::string, std::string>& Waiting() const { return waiting_; }
 
  private:
   std::map<std::string, ArmState> before_;  // each arm's state after the frame before
+  std::map<std::string, std::string> waiting_;
   std::optional<double> lastMotion_;
   std::string lastMoving_;
 };

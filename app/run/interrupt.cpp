@@ -7,7 +7,7 @@ namespace {
 
 volatile std::sig_atomic_t g_signal = 0;
 
-struct sigaction g_previousInt, g_previousTerm, g_previousPipe;
+struct sigaction g_previousInt, g_previousTerm, g_previousPipe, g_previousFileSize;
 
 extern "C" void OnSignal(int signal) { g_signal = signal; }
 
@@ -25,12 +25,14 @@ InterruptGuard::InterruptGuard() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &g_previousPipe);
+  sigaction(SIGXFSZ, &ignore, &g_previousFileSize);
 }
 
 InterruptGuard::~InterruptGuard() {
   sigaction(SIGINT, &g_previousInt, nullptr);
   sigaction(SIGTERM, &g_previousTerm, nullptr);
   sigaction(SIGPIPE, &g_previousPipe, nullptr);
+  sigaction(SIGXFSZ, &g_previousFileSize, nullptr);
 }
 
 int InterruptGuard::Received() { return g_signal; }

@@ -7,7 +7,8 @@ namespace app {
 // While it lives, SIGINT and SIGTERM set a flag instead of ending the process; the handler
 // is taken down after the first signal, so a second Ctrl+C ends a run that hangs (writing to
 // a FIFO nobody reads, say). SIGPIPE is ignored: a closed standard output makes writes to
-// it fail, and the run's own files are still written.
+// it fail, and the run's own files are still written. SIGXFSZ is ignored too: a file past
+// the size limit fails its write, as a full disk does, instead of killing the run.
 class InterruptGuard {
  public:
   InterruptGuard();

@@ -47,6 +47,9 @@ constexpr double kAfterLastEvent = 2.0;       // s, in which the last event's ef
 constexpr double kRestTime = 0.5;             // s, longer than the timeline's stop lines take
 constexpr double kMostPastLastEvent = 600.0;  // s
 
+// How long a FIFO the run writes waits for a process to read it, s.
+constexpr double kFifoWait = 5.0;
+
 // The end of a run without a set length.
 struct OpenEnd {
   double lastEvent = 0;  // s: when the script's last event has ended (0 without a script)
@@ -185,6 +188,15 @@ Plan MakePlan(const RunOptions& options, const DataPaths& paths) {
   throw UsageError("the run of " + what + " (a longer --dt or a shorter --duration)");
 }
 
+// A file the run writes, and what asked for it: an option or a script's line.
+struct Output {
+  std::string what;  // "--save out.scn", "s.vxs:3: save out.scn"
+  std::filesystem::path file;
+  // Outputs of one kind may name one file: a script that saves twice to it wants the later
+  // save; a picture asked for at two times of the same name is the later one.
+  std::string kind;
+};
+
 class Run {
  public:
   Run(const RunOptions& options, const DataPaths& paths, std::ostream& out, std::ostream& err)
@@ -209,10 +221,13 @@ class Run {
   void CheckArmBlocks();
   void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
   void SetUpHud();
-  void CheckOutputs() const;
+  void CheckOutputs();
+  void CheckOutputsApart(const std::vector<Output>& outputs) const;
+  void RemoveStaleTemporaries(const std::vector<Output>& outputs);
   void OpenTrace();
   bool TraceDue(long frame, bool last);
-  void FinishOutputs();
+  void WriteTrace(const TraceFrame& frame);
+  std::optional<std::string> FinishOutputs();
   void PrintSummary(double wallSeconds, int signal);
   std::string FocusName() const;
   void Warn(const std::string& text);
@@ -247,6 +262,7 @@ class Run {
   int warnings_ = 0;
   int saves_ = 0;
   long framesDone_ = 0;
+  std::optional<std::string> traceFailure_;  // why tracing stopped before the run's end
 };
 
 void Run::Warn(const std::string& text) {
@@ -298,9 +314,71 @@ void AsOutput(Write write) {
   }
 }
 
+std::vector<Output> OutputsOf(const RunOptions& options, const sim::Script* script) {
+  std::vector<Output> outputs;
+  auto option = [&](const char* name, const std::optional<std::filesystem::path>& file) {
+    if (file) outputs.push_back({fmt::format("{} {}", name, file->string()), *file, name});
+  };
+  option("--save", options.save);
+  option("--trace", options.trace);
+  option("--record", options.record);
+  if (options.hudPng) {
+    if (options.hudAt.empty()) option("--hud-png", options.hudPng);
+    for (double t : options.hudAt) {
+      const std::filesystem::path file = HudPictures::FileFor(*options.hudPng, t);
+      outputs.push_back({fmt::format("--hud-png {} (--at {:g})", options.hudPng->string(), t), file,
+                         "--hud-png"});
+    }
+  }
+  if (!script) return outputs;
+  for (const sim::ScriptEvent& e : script->events) {
+    const std::string line = fmt::format("{}:{}: ", script->file, e.line);
+    if (const auto* save = std::get_if<sim::SaveEvent>(&e.action)) {
+      outputs.push_back({line + "save " + save->file.string(), save->file, "save"});
+    } else if (const auto* picture = std::get_if<sim::HudPictureEvent>(&e.action)) {
+      outputs.push_back({line + "hud png " + picture->file.string(), picture->file, "hud png"});
+    } else if (const auto* dialog = std::get_if<sim::DialogActionEvent>(&e.action);
+               dialog && dialog->verb == sim::DialogVerb::Picture) {
+      outputs.push_back({line + dialog->Script(), dialog->file, "dialog png"});
+    }
+  }
+  return outputs;
+}
+
+// Two outputs on one file would overwrite each other, and the run would say it succeeded:
+// refused before the first frame, whatever the spelling of the path or a link to it.
+void Run::CheckOutputsApart(const std::vector<Output>& outputs) const {
+  std::vector<sim::OutputIdentity> ids;
+  for (const Output& o : outputs) ids.push_back(sim::IdentifyOutput(o.file));
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (outputs[i].kind == outputs[j].kind || !sim::SameFile(ids[i], ids[j])) continue;
+      throw std::runtime_error(fmt::format(
+          "{} and {} are one file: the one written last would replace the other (give each "
+          "its own file)",
+          outputs[j].what, outputs[i].what));
+    }
+  }
+}
+
+// A run that was killed leaves its temporary files behind: the next run to write the same
+// outputs removes those whose process is gone.
+void Run::RemoveStaleTemporaries(const std::vector<Output>& outputs) {
+  std::set<std::filesystem::path> done;
+  for (const Output& o : outputs) {
+    for (const sim::StaleTemporary& t : sim::RemoveStaleTemporaries(o.file)) {
+      if (!done.insert(t.file).second) continue;
+      Warn(
+          fmt::format("{}: removed the temporary file '{}' that process {}, which has ended, "
+                      "left",
+                      o.file.string(), t.file.filename().string(), t.pid));
+    }
+  }
+}
+
 // Every file the run will write is checked before the first frame, so that a long run does
 // not end in "cannot write".
-void Run::CheckOutputs() const {
+void Run::CheckOutputs() {
   const std::pair<const char*, const std::optional<std::filesystem::path>*> options[] = {
       {"--save", &options_.save},
       {"--trace", &options_.trace},
@@ -312,15 +390,19 @@ void Run::CheckOutputs() const {
       throw std::runtime_error(fmt::format("{} {}: {}", name, (*path)->string(), *problem));
     }
   }
-  if (!plan_.script) return;
-  for (const sim::ScriptEvent& e : plan_.script->events) {
-    const auto* save = std::get_if<sim::SaveEvent>(&e.action);
-    if (!save) continue;
-    if (auto problem = sim::OutputPathProblem(save->file)) {
-      throw sim::InputError(
-          {plan_.script->file, e.line, fmt::format("save {}: {}", save->file.string(), *problem)});
+  if (plan_.script) {
+    for (const sim::ScriptEvent& e : plan_.script->events) {
+      const auto* save = std::get_if<sim::SaveEvent>(&e.action);
+      if (!save) continue;
+      if (auto problem = sim::OutputPathProblem(save->file)) {
+        throw sim::InputError({plan_.script->file, e.line,
+                               fmt::format("save {}: {}", save->file.string(), *problem)});
+      }
     }
   }
+  const std::vector<Output> outputs = OutputsOf(options_, plan_.script ? &*plan_.script : nullptr);
+  CheckOutputsApart(outputs);
+  RemoveStaleTemporaries(outputs);
 }
 
 void Run::OpenTrace() {
@@ -345,11 +427,26 @@ bool Run::TraceDue(long frame, bool last) {
   return true;
 }
 
+// A trace that cannot be written stops, and the run goes on to write its other files: the
+// trace is left as it was (a regular file) and the run fails at its end.
+void Run::WriteTrace(const TraceFrame& frame) {
+  try {
+    trace_->Write(frame, &timeline_);
+  } catch (const sim::InputError& e) {
+    traceFailure_ =
+        fmt::format("{} (the trace, at {:.2f} s: tracing stopped there)", e.what(), frame.t);
+    trace_.reset();
+    progress_.Clear();
+    err_ << "error: " << *traceFailure_ << "; the run goes on to write its other files\n";
+  }
+}
+
 // The results of the run, also after an interrupt. The save the user asked for on the
 // command line is the run's result: failing it fails the run (a save inside a script
 // only warns, as the simulator would carry on).
-// Each is written even when one before it failed; the first failure then fails the run.
-void Run::FinishOutputs() {
+// Each is written even when one before it failed (or the trace failed during the run); the
+// first failure then fails the run.
+std::optional<std::string> Run::FinishOutputs() {
   std::optional<std::string> failure;
   auto attempt = [&](auto write) {
     try {
@@ -372,7 +469,8 @@ void Run::FinishOutputs() {
     });
   }
   if (trace_) attempt([&] { trace_->Finish(); });
-  if (failure) throw std::runtime_error(*failure);
+  if (!failure) failure = traceFailure_;
+  return failure;
 }
 
 std::string Counted(long n, const char* thing) {
@@ -531,7 +629,7 @@ bool Run::Observe(long frameNumber) {
   const bool last = settled_ || frameNumber + 1 == plan_.frames;
   if (trace_ && TraceDue(frameNumber, last)) {
     FillTraceFrame(arms);
-    AsOutput([&] { trace_->Write(frame_, &timeline_); });
+    WriteTrace(frame_);
   }
   return last;
 }
@@ -581,6 +679,17 @@ void Run::SayWhyTheWaitEnded() {
 }
 
 int Run::Execute() {
+  // The wait tells through this run's streams: taken down with the run.
+  struct FifoWaitScope {
+    ~FifoWaitScope() { sim::SetFifoWait({}); }
+  } fifoWaitScope;
+  sim::SetFifoWait({kFifoWait,
+                    [this](const std::string& note) {
+                      progress_.Clear();
+                      err_ << note << "\n";
+                      err_.flush();
+                    },
+                    [] { return InterruptGuard::Received() != 0; }});
   plan_ = MakePlan(options_, paths_);
   CheckOutputs();
   sim::WorldDef def{paths_.dataRoot, paths_.moduleDir};
@@ -611,6 +720,13 @@ int Run::Execute() {
   }
   progress_.Clear();
   SayWhyTheWaitEnded();
+  if (plan_.openEnd && settled_) {
+    for (const auto& [arm, core] : rest_.Waiting()) {
+      if (world_->FindByName(arm) == nullptr) continue;  // the arm itself went
+      timeline_.Add(world_->SimTime(), arm,
+                    fmt::format("waits for its core ship {}: the run does not wait for it", core));
+    }
+  }
   pictures_->AtEnd(*world_, timeline_, warn);
   world_->Hud().ReportUnreleased(world_->Warnings());
   ReportWarnings();
@@ -619,10 +735,14 @@ int Run::Execute() {
     timeline_.Add(world_->SimTime(), "",
                   signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)");
   }
-  FinishOutputs();
+  const std::optional<std::string> failure = FinishOutputs();
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
   PrintSummary(wall.count(), signal);
-  return signal != 0 ? 128 + signal : kExitDone;
+  if (failure) err_ << "error: " << *failure << "\n";
+  // An interrupt keeps its own exit code, whatever failed while the run was ending.
+  const int received = InterruptGuard::Received();
+  if (received != 0) return 128 + received;
+  return failure ? kExitFailed : kExitDone;
 }
 
 }  // namespace
@@ -640,7 +760,8 @@ int RunSimulation(const RunOptions& options, const DataPaths& paths, std::ostrea
     return kExitUsage;
   } catch (const std::exception& e) {
     err << "error: " << e.what() << "\n";
-    return kExitFailed;
+    // An interrupt keeps its own exit code, whatever failed while the run was ending.
+    return InterruptGuard::Received() != 0 ? 128 + InterruptGuard::Received() : kExitFailed;
   }
 }
 

@@ -1,11 +1,14 @@
 #include "sim/base/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "sim/base/diagnostics.h"
@@ -33,22 +36,113 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
 }
 
-// Whether a file can be made in folder: the truth for root, read-only mounts and ACLs
-// alike, which permission bits do not tell.
-std::optional<std::string> FolderProblem(const std::filesystem::path& folder) {
+constexpr const char* kTempPrefix = ".vexa-";
+
+FifoWait& TheFifoWait() {
+  static FifoWait wait;
+  return wait;
+}
+
+// The part of a temporary's name that stands for its target: FNV-1a of the target's file
+// name, the same in every run.
+std::string TargetTag(const std::filesystem::path& target) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : target.filename().string()) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  char tag[9];
+  std::snprintf(tag, sizeof tag, "%08x", h);
+  return tag;
+}
+
+// ".vexa-HHHHHHHH-": every temporary file of target starts so.
+std::string TempStem(const std::filesystem::path& target) {
+  return std::string(kTempPrefix) + TargetTag(target) + "-";
+}
+
+// The mkstemp pattern of a temporary file for target, in its folder.
+std::string TempPattern(const std::filesystem::path& target) {
+  return (FolderOf(target) / (TempStem(target) + std::to_string(::getpid()) + "-XXXXXX")).string();
+}
+
+// Makes a temporary file for target; fd < 0 and errno set when it cannot be made.
+int MakeTemp(const std::filesystem::path& target, std::string& name) {
+  const std::string pattern = TempPattern(target);
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  const int fd = ::mkstemp(buf.data());
+  name = buf.data();
+  return fd;
+}
+
+// Whether a file can be made in target's folder: the truth for root, read-only mounts and
+// ACLs alike, which permission bits do not tell. Probed with the name the write will use.
+std::optional<std::string> FolderProblem(const std::filesystem::path& target) {
+  const std::filesystem::path folder = FolderOf(target);
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) {
     return "the folder '" + folder.string() + "' does not exist";
   }
   if (!S_ISDIR(st.st_mode)) return "'" + folder.string() + "' is not a folder";
-  std::string probe = (folder / ".vexa-write-test-XXXXXX").string();
-  std::vector<char> name(probe.begin(), probe.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
+  const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const size_t nameBytes = target.filename().string().size();
+  if (nameMax > 0 && nameBytes > static_cast<size_t>(nameMax)) {
+    return "the file name is " + std::to_string(nameBytes) + " bytes long, past the folder's " +
+           "limit of " + std::to_string(nameMax);
+  }
+  std::string name;
+  const int fd = MakeTemp(target, name);
   if (fd < 0) return "the folder '" + folder.string() + "' is not writable: " + Reason(errno);
   ::close(fd);
-  ::unlink(name.data());
+  ::unlink(name.c_str());
   return std::nullopt;
+}
+
+// A file that stands at the path must be one the user could write in place, as cp would:
+// replacing it by a rename would get round its protection.
+std::optional<std::string> ProtectionProblem(const std::filesystem::path& resolved) {
+  if (::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) == 0) return std::nullopt;
+  const int err = errno;
+  if (err == ENOENT) return std::nullopt;
+  return "the file is not writable by this user (" + Reason(err) + "): it is left as it was";
+}
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", s);
+  return text;
+}
+
+// Opens a FIFO for writing once a process has it open for reading, waiting a while for one.
+int OpenFifo(const std::filesystem::path& resolved, const std::filesystem::path& target) {
+  const FifoWait& wait = TheFifoWait();
+  const bool interruptedBefore = wait.interrupted && wait.interrupted();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait.seconds);
+  bool told = false;
+  for (;;) {
+    const int fd = ::open(resolved.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      // Writes wait for a slow reader as they would on any FIFO.
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno == EINTR) continue;
+    if (errno != ENXIO) Throw(target, "cannot write: " + Reason(errno));
+    if (!told && wait.notice) {
+      wait.notice(target.string() + ": waiting up to " + Seconds(wait.seconds) +
+                  " s for a process to read the FIFO");
+    }
+    told = true;
+    if (!interruptedBefore && wait.interrupted && wait.interrupted()) {
+      Throw(target, "cannot write: interrupted while waiting for a process to read the FIFO");
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      Throw(target, "cannot write: no process opened the FIFO for reading within " +
+                        Seconds(wait.seconds) + " s");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 }  // namespace
@@ -125,8 +219,85 @@ std::optional<std::string> OutputPathProblem(const std::filesystem::path& path) 
   if (decision.mode == WriteMode::kRefuse) return decision.reason;
   if (decision.mode == WriteMode::kDirect) return std::nullopt;
   if (resolved.filename().empty()) return "is a directory";
-  return FolderProblem(FolderOf(resolved));
+  if (exists) {
+    if (auto problem = ProtectionProblem(resolved)) return problem;
+  }
+  return FolderProblem(resolved);
 }
+
+OutputIdentity IdentifyOutput(const std::filesystem::path& path) {
+  OutputIdentity id;
+  std::filesystem::path resolved = path;
+  try {
+    resolved = ResolveLinks(path);
+  } catch (const InputError&) {
+    // A link loop is refused by the path's own check; here the path stands for itself.
+  }
+  struct stat st {};
+  if (::stat(resolved.c_str(), &st) == 0) {
+    id.exists = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.charDevice = S_ISCHR(st.st_mode);
+    return id;
+  }
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(resolved, ec);
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+  id.path = (ec ? absolute : canonical).lexically_normal().string();
+  return id;
+}
+
+bool SameFile(const OutputIdentity& a, const OutputIdentity& b) {
+  if (a.exists != b.exists) return false;
+  if (a.exists) return a.device == b.device && a.inode == b.inode && !a.charDevice;
+  return a.path == b.path;
+}
+
+std::vector<StaleTemporary> RemoveStaleTemporaries(const std::filesystem::path& target) {
+  std::vector<StaleTemporary> removed;
+  if (target.empty()) return removed;
+  std::filesystem::path resolved = target;
+  try {
+    resolved = ResolveLinks(target);
+  } catch (const InputError&) {
+    return removed;
+  }
+  if (resolved.filename().empty()) return removed;
+  const std::string stem = TempStem(resolved);
+  std::error_code ec;
+  std::filesystem::directory_iterator entries(FolderOf(resolved), ec);
+  if (ec) return removed;
+  for (const std::filesystem::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(stem, 0) != 0) continue;
+    // "PID-XXXXXX" after the stem.
+    const std::string rest = name.substr(stem.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || rest.size() != dash + 7) continue;
+    long pid = 0;
+    bool digits = true;
+    for (size_t i = 0; i < dash; ++i) {
+      if (rest[i] < '0' || rest[i] > '9' || pid > 100'000'000) {
+        digits = false;
+        break;
+      }
+      pid = pid * 10 + (rest[i] - '0');
+    }
+    if (!digits || pid <= 0 || pid == ::getpid()) continue;
+    // Alive (or someone else's, EPERM): its temporary may still be on its way.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid()) {
+      continue;
+    }
+    if (::unlink(entry.path().c_str()) == 0) removed.push_back({entry.path(), pid});
+  }
+  return removed;
+}
+
+void SetFifoWait(FifoWait wait) { TheFifoWait() = std::move(wait); }
 
 AtomicFile::AtomicFile(const std::filesystem::path& target)
     : target_(target), resolved_(ResolveLinks(target)) {
@@ -135,24 +306,28 @@ AtomicFile::AtomicFile(const std::filesystem::path& target)
   const WriteDecision decision = DecideWrite(hadOld_ ? &old_ : nullptr);
   if (decision.mode == WriteMode::kRefuse) Throw(target, "cannot write: " + decision.reason);
   if (decision.mode == WriteMode::kDirect) {
-    fd_ = ::open(resolved_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (S_ISFIFO(old_.st_mode)) {
+      fd_ = OpenFifo(resolved_, target_);
+    } else {
+      fd_ = ::open(resolved_.c_str(), O_WRONLY | O_CLOEXEC);
+    }
     if (fd_ < 0) Fail("cannot write", errno);
     return;
   }
   replacing_ = true;
+  if (hadOld_) {
+    if (auto problem = ProtectionProblem(resolved_)) Throw(target, "cannot write: " + *problem);
+  }
   const std::filesystem::path folder = FolderOf(resolved_);
-  temp_ = (folder / ("." + resolved_.filename().string() + ".tmp-XXXXXX")).string();
-  std::vector<char> name(temp_.begin(), temp_.end());
-  name.push_back('\0');
-  fd_ = ::mkstemp(name.data());
+  std::string name;
+  fd_ = MakeTemp(resolved_, name);
   if (fd_ < 0) {
     const int err = errno;
-    temp_.clear();
     if (err == ENOENT)
       Throw(target, "cannot write: the folder '" + folder.string() + "' does not exist");
     Fail("cannot write", err);
   }
-  temp_ = name.data();
+  temp_ = name;
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -199,6 +374,11 @@ void AtomicFile::Commit() {
     ::fchmod(fd_, NewFileMode());
   }
   if (::fsync(fd_) != 0) Fail("cannot write", errno);
+  // What was written over a run's length: the file at the path may have changed meanwhile.
+  if (auto problem = ProtectionProblem(resolved_)) {
+    Discard();
+    Throw(target_, "cannot write: " + *problem);
+  }
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) Fail("cannot write", errno);

@@ -6,18 +6,27 @@
 // Writing never destroys what stands at the path. Onto a regular file or a missing path it
 // writes a temporary file with a unique name in the same folder, flushes it to the disk
 // and renames it over the target, so that a failed write leaves the old file as it was and
-// the new file keeps the old one's permission bits. A FIFO or a device at the path is
-// written to directly (it cannot be replaced by a file without breaking whoever reads it);
-// a symbolic link is followed and its target written. Errors are InputError(path, 0, ...).
+// the new file keeps the old one's permission bits. A file the user could not write in
+// place is not replaced either: the rename would get round its protection. A FIFO or a
+// device at the path is written to directly (it cannot be replaced by a file without
+// breaking whoever reads it); a FIFO is waited on for a reader for a while, never for
+// ever. A symbolic link is followed and its target written. Errors are
+// InputError(path, 0, ...).
+//
+// The temporary file is ".vexa-HHHHHHHH-PID-XXXXXX": short, so that it fits beside any
+// legal name; HHHHHHHH stands for the target's name and PID for the writing process, so
+// that a later run can tell the temporary files of its own outputs that a killed run left.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sim {
 
@@ -47,8 +56,40 @@ WriteDecision DecideWrite(const struct stat* st);
 std::filesystem::path ResolveLinks(const std::filesystem::path& path);
 
 // What stops a write to path, checked without writing anything to it: a missing or
-// unwritable folder, a directory or socket at the path. nullopt when it can be written.
+// unwritable folder (probed with the very temporary name the write will use), a name too
+// long for the folder, a file the user may not write, a directory or socket at the path.
+// nullopt when it can be written.
 std::optional<std::string> OutputPathProblem(const std::filesystem::path& path);
+
+// What a path will be written to, for telling whether two outputs are one file: the
+// device and inode of what stands there (after following links), else the canonical path.
+struct OutputIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;         // canonical, when nothing is there yet
+  bool charDevice = false;  // /dev/null and the like take any number of writers
+};
+OutputIdentity IdentifyOutput(const std::filesystem::path& path);
+bool SameFile(const OutputIdentity& a, const OutputIdentity& b);
+
+// A temporary file that a run which has ended left beside target, now removed.
+struct StaleTemporary {
+  std::filesystem::path file;
+  long pid = 0;  // of the process that made it
+};
+// Removes the temporary files of target (by the name they are made with) whose process is
+// gone and which are the user's own; a live process's are left alone.
+std::vector<StaleTemporary> RemoveStaleTemporaries(const std::filesystem::path& target);
+
+// How long a write to a FIFO waits for a process to open it for reading, and what it tells
+// while it waits. interrupted: whether the user asked the process to stop meanwhile.
+struct FifoWait {
+  double seconds = 5.0;
+  std::function<void(const std::string&)> notice;
+  std::function<bool()> interrupted;
+};
+void SetFifoWait(FifoWait wait);
 
 // A file written in pieces and committed at the end: until Commit, the target is as it
 // was (for a replaced file); an AtomicFile destroyed uncommitted removes its temporary.

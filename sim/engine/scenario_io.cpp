@@ -20,12 +20,6 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-// What the stand-in can carry: past these its integration overflows, so a scenario value
-// beyond one is limited to it (with a warning, as the simulator would carry on).
-constexpr double kMaxPosition = 1e15;         // m from the body's centre (6700 au)
-constexpr double kMaxSpeed = 299792458.0;     // m/s, the speed of light
-constexpr double kMaxAngularSpeed = 36000.0;  // deg/s: a hundred turns a second
-
 // Fixed-point text, whole at any size, without a sign on zero ("-0.000" reads back as 0
 // and would otherwise flip between saves).
 std::string Fixed(double value, int decimals) {
@@ -161,6 +155,7 @@ class LineReader {
       }
       status.body = def->name;
       status.gm = def->gm;
+      status.radius = def->radius;
     }
     v_.SetStatus(std::move(status));
     if (ctx_ != nullptr) ctx_->statusLine = Line();

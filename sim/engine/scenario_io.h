@@ -13,6 +13,13 @@
 
 namespace sim {
 
+// What the stand-in can carry: past these its integration overflows, so a scenario value
+// beyond one is limited to it (with a warning, as the simulator would carry on), and a
+// vessel that gets past one while the simulation runs is stopped there.
+constexpr double kMaxPosition = 1e15;         // m from the body's centre (6700 au)
+constexpr double kMaxSpeed = 299792458.0;     // m/s, the speed of light
+constexpr double kMaxAngularSpeed = 36000.0;  // deg/s: a hundred turns a second
+
 class Vessel;
 class ScenarioStream;
 class World;

@@ -1,9 +1,12 @@
 #include "sim/engine/world.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <stdexcept>
 
@@ -13,6 +16,7 @@
 #include "sim/base/handles.h"
 #include "sim/base/text_util.h"
 #include "sim/engine/module_registry.h"
+#include "sim/engine/scenario_io.h"
 #include "sim/engine/scenario_parse_context.h"
 #include "sim/files/scenario_document.h"
 #include "sim/files/scenario_stream.h"
@@ -140,6 +144,7 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
                             (Bodies().Empty() ? " (the table is missing or empty)" : "")});
     }
     status.gm = earth->gm;
+    status.radius = earth->radius;
   }
   const LoadedModule* module = def->IsModuleClass() ? &modules_->Use(def->module) : nullptr;
 
@@ -365,16 +370,100 @@ const BodyTable& World::Bodies() {
 
 const BodyDef* World::FindBody(std::string_view name) { return Bodies().Find(name); }
 
-// An orbiting vessel at its body's centre has no direction to fall in: the scenario is wrong.
+// An orbiting vessel at its body's centre has no direction to fall in, and one inside its
+// surface would fall through the body: the scenario is wrong. A module's vessel is left to
+// its module there: the arm hangs on its core ship from its post-creation on, wherever its
+// saved position was; should it stay free below the surface, its first frame lands it.
 void World::CheckStartInOrbit(const Vessel& v, const ShipEntry& ship,
                               ScenarioParseContext& ctx) const {
   VECTOR3 p = v.GlobalPos();
   bool atCentre = p.x == 0 && p.y == 0 && p.z == 0;
-  if (!gravity_ || v.Status().landed || !ctx.attached.empty() || !atCentre) return;
+  if (!gravity_ || v.Status().landed || !ctx.attached.empty()) return;
+  const double distance = std::hypot(p.x, p.y, p.z);
+  const double radius = v.IsModuleVessel() ? 0.0 : v.Status().radius;
+  if (!atCentre && !(distance < radius)) return;
   int line = ctx.positionLine ? ctx.positionLine : ctx.statusLine ? ctx.statusLine : ship.line;
-  ctx.error = Diagnostic{ctx.file, line,
-                         "vessel '" + v.Name() + "' orbits " + v.Status().body +
-                             " at its centre (RPOS 0 0 0); give a position above the body"};
+  ctx.error = Diagnostic{
+      ctx.file, line,
+      atCentre ? "vessel '" + v.Name() + "' orbits " + v.Status().body +
+                     " at its centre (RPOS 0 0 0); give a position above the body"
+               : fmt::format("vessel '{}' orbits {} inside its surface: {:g} m from its centre, "
+                             "its radius is {:.0f} m (give a position above the body, or 'STATUS "
+                             "Landed {}')",
+                             v.Name(), v.Status().body, distance, radius, v.Status().body)};
+}
+
+// Positions are saved to the millimetre: a vessel that orbits closer above the surface could
+// be saved inside it, so it has reached the ground.
+constexpr double kSurfaceMargin = 0.001;  // m
+
+// The limits the scenario reader keeps hold during the run too: a free vessel that falls to
+// its body's surface lands there, and one past the stand-in's range of distance, speed or
+// spin is stopped, so that no save holds what a load would refuse. Reads only what the
+// frame has just written, and only a vessel past a limit further.
+void World::KeepWithinLimits() {
+  constexpr uint32_t kHeld = RigidBody::kAttached | RigidBody::kLanded;
+  constexpr double kMaxSpin = kMaxAngularSpeed * std::numbers::pi / 180.0;  // rad/s
+  std::vector<Vessel*> past;
+  motion_.ForEachLive([&](RigidBody& b, BodyDetail& d) {
+    if (b.flags & kHeld) return;
+    const double r2 = dotp(b.pos, b.pos);
+    const double surface = b.surface > 0 ? b.surface + kSurfaceMargin : 0.0;
+    // The spin lives beside the hot state: read only for a vessel that spins.
+    const bool spinningFast =
+        (b.flags & RigidBody::kSpinning) && dotp(d.avel, d.avel) > kMaxSpin * kMaxSpin;
+    if ((gravity_ && r2 < surface * surface) || !(r2 <= kMaxPosition * kMaxPosition) ||
+        !(dotp(b.vel, b.vel) <= kMaxSpeed * kMaxSpeed) || spinningFast) {
+      past.push_back(d.owner);
+    }
+  });
+  for (Vessel* v : past) StopAtLimit(*v);
+}
+
+void World::StopAtLimit(Vessel& v) {
+  const VECTOR3 p = v.GlobalPos();
+  const double distance = std::sqrt(dotp(p, p));
+  const VECTOR3 w = v.AngularVel();
+  const std::string when = fmt::format("at {:.2f} s", simt_);
+  const FlightStatus& status = v.Status();
+  if (gravity_ && status.radius > 0 && distance < status.radius + kSurfaceMargin) {
+    // On the surface, where it came down (straight above the centre if it got there).
+    const VECTOR3 up = distance > 0 ? p / distance : VECTOR3{1, 0, 0};
+    v.SetGlobalPos(up * status.radius);
+    v.SetGlobalVel({0, 0, 0});
+    v.SetAngularVel({0, 0, 0});
+    FlightStatus landed = status;
+    landed.landed = true;
+    warnings_.Add(
+        {"vessel '" + v.Name() + "'", 0,
+         fmt::format("reached the surface of {} {}: it stays there, landed", landed.body, when)});
+    v.SetStatus(std::move(landed));
+    return;
+  }
+  if (!(distance <= kMaxPosition)) {
+    const double largest = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    const VECTOR3 u = std::isfinite(largest) && largest > 0 ? p / largest : VECTOR3{1, 0, 0};
+    v.SetGlobalPos(u * (kMaxPosition / std::sqrt(dotp(u, u))));
+    v.SetGlobalVel({0, 0, 0});
+    warnings_.Add({"vessel '" + v.Name() + "'", 0,
+                   fmt::format("went past the stand-in's limit of {:g} m from the centre of {} "
+                               "{}: stopped there",
+                               kMaxPosition, status.body, when)});
+  }
+  const VECTOR3 vel = v.GlobalVel();
+  if (!(dotp(vel, vel) <= kMaxSpeed * kMaxSpeed)) {
+    v.SetGlobalVel({0, 0, 0});
+    warnings_.Add(
+        {"vessel '" + v.Name() + "'", 0,
+         fmt::format("went past the stand-in's limit of {:g} m/s {}: stopped", kMaxSpeed, when)});
+  }
+  if (!(dotp(w, w) <= std::pow(kMaxAngularSpeed * std::numbers::pi / 180.0, 2))) {
+    v.SetAngularVel({0, 0, 0});
+    warnings_.Add({"vessel '" + v.Name() + "'", 0,
+                   fmt::format("spun past the stand-in's limit of {:g} deg/s {}: its spin "
+                               "stopped",
+                               kMaxAngularSpeed, when)});
+  }
 }
 
 // ---- focus -------------------------------------------------------------------------
@@ -620,6 +709,7 @@ void World::Step(double dt) {
     // children and landed vessels are ignored.
     PhaseTimer t(profiling_, profile_.dynamics);
     StepBodies(motion_, dt, gravity_);
+    KeepWithinLimits();
   }
   {
     PhaseTimer t(profiling_, profile_.attachments);

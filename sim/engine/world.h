@@ -238,6 +238,8 @@ class World {
   std::vector<OBJHANDLE> Snapshot() const;
   void ListStepVessels();
   void CallPostSteps(double dt);
+  void KeepWithinLimits();
+  void StopAtLimit(Vessel& v);
   // The frame's input (defined in world_input.cpp).
   void DeliverInput();
 };

@@ -6,6 +6,7 @@
 
 #include "sim/base/diagnostics.h"
 #include "sim/base/file_io.h"
+#include "sim/base/text_lines.h"
 #include "sim/base/text_util.h"
 
 namespace sim {
@@ -27,11 +28,10 @@ class ScenarioParser {
  public:
   ScenarioParser(std::string_view text, std::string fileName) : file_(std::move(fileName)) {
     doc_.fileName_ = file_;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-      doc_.bom_ = true;
-      text.remove_prefix(3);
-    }
-    SplitLines(text);
+    const TextLines lines = SplitTextLines(text);
+    doc_.bom_ = lines.byteOrderMark;
+    doc_.lineEnd_ = lines.end;
+    lines_.assign(lines.lines.begin(), lines.lines.end());
   }
 
   ScenarioDocument Parse() {
@@ -71,21 +71,6 @@ class ScenarioParser {
  private:
   [[noreturn]] void Fail(int line, const std::string& what) const {
     throw InputError({file_, line, what});
-  }
-
-  void SplitLines(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size()) {
-      size_t end = text.find('\n', at);
-      std::string_view l = text.substr(at, end == std::string_view::npos ? end : end - at);
-      if (!l.empty() && l.back() == '\r') {
-        l.remove_suffix(1);
-        doc_.crlf_ = true;
-      }
-      lines_.emplace_back(l);
-      if (end == std::string_view::npos) break;
-      at = end + 1;
-    }
   }
 
   int LineNo() const { return static_cast<int>(next_) + 1; }
@@ -305,7 +290,7 @@ std::string ScenarioDocument::Write(const ScenarioUpdate& update) const {
   }
 
   std::string text = bom_ ? "\xEF\xBB\xBF" : "";
-  const char* eol = crlf_ ? "\r\n" : "\n";
+  const char* eol = LineEndText(lineEnd_);
   for (const std::string& l : out) text += l + eol;
   return text;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/base/text_lines.h"
 #include "sim/files/scenario_stream.h"
 
 namespace sim {
@@ -66,7 +67,7 @@ class ScenarioDocument {
   std::optional<bool> gravity_;
   std::optional<std::string> focus_;
   int focusLine_ = 0;
-  bool crlf_ = false;
+  LineEnd lineEnd_ = LineEnd::kLf;
   bool bom_ = false;
 
   friend class ScenarioParser;

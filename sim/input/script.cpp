@@ -10,6 +10,7 @@
 
 #include "sim/base/diagnostics.h"
 #include "sim/base/file_io.h"
+#include "sim/base/text_lines.h"
 #include "sim/base/text_util.h"
 #include "sim/input/did_you_mean.h"
 
@@ -17,6 +18,8 @@ namespace sim {
 namespace {
 
 constexpr size_t kMaxLineLength = 4096;
+// As the simulator's and the scenario file's: a longer name can name no vessel.
+constexpr size_t kMaxVesselName = 255;
 constexpr int kMaxMfdMode = 1000;
 
 const std::vector<std::string> kVerbs = {"key",   "hold",   "manual", "focus", "save",
@@ -102,13 +105,22 @@ class LineParser {
   std::string Name(std::string_view& rest, const char* what) const {
     rest = Trim(rest);
     if (rest.empty()) Fail(fmt::format("missing {}", what));
-    if (rest.front() != '"') return std::string(NextWord(rest));
+    if (rest.front() != '"') return Checked(NextWord(rest), what);
     const size_t close = rest.find('"', 1);
     if (close == std::string_view::npos) Fail(fmt::format("{} without its closing '\"'", what));
-    std::string name(Trim(rest.substr(1, close - 1)));
+    std::string name = Checked(Trim(rest.substr(1, close - 1)), what);
     if (name.empty()) Fail(fmt::format("missing {}", what));
     rest = Trim(rest.substr(close + 1));
     return name;
+  }
+
+  // A name no vessel can have is refused with its line, before the run.
+  std::string Checked(std::string_view name, const char* what) const {
+    if (name.size() > kMaxVesselName) {
+      Fail(fmt::format("{} is {} characters long, past the {} a vessel's name may have", what,
+                       name.size(), kMaxVesselName));
+    }
+    return std::string(name);
   }
 
   // The rest of the line names one vessel, quoted or not.
@@ -119,7 +131,7 @@ class LineParser {
       return name;
     }
     if (rest.empty()) Fail(fmt::format("missing {}", what));
-    return std::string(rest);
+    return Checked(rest, what);
   }
 
   CreateEvent Create(std::string_view& rest) const {
@@ -406,7 +418,7 @@ bool TakesFreeText(std::string_view verb, std::string_view rest) {
 bool IsBinary(std::string_view line) {
   for (char c : line) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && c != '\t' && c != '\r') || u == 0x7F) return true;
+    if ((u < 0x20 && c != '\t') || u == 0x7F) return true;
   }
   return false;
 }
@@ -475,10 +487,7 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
   script.file = fileName;
   int lineNumber = 0;
   double previous = 0;
-  while (!text.empty()) {
-    const size_t newline = text.find('\n');
-    std::string_view raw = text.substr(0, newline);
-    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+  for (const std::string_view raw : SplitTextLines(text).lines) {
     ++lineNumber;
     const LineParser parse(script.file, lineNumber);
     if (IsBinary(raw)) parse.Fail("binary data: not a text script");

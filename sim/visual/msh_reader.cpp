@@ -126,7 +126,16 @@ class MshParser {
     return value;
   }
 
+  // A whole token that reads as a number which is not finite ("nan", "-inf").
+  static bool NotFinite(std::string_view token) {
+    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    return ec == std::errc() && end == token.data() + token.size() && !std::isfinite(value);
+  }
+
   double ParseNumber(const SourceLine& l, std::string_view token) {
+    if (NotFinite(token)) Fail(l.number, "number " + Quoted(token) + " is not finite");
     if (!token.empty() && token.front() == '+') token.remove_prefix(1);
     double value = 0;
     const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
@@ -272,10 +281,14 @@ class MshParser {
   // x y z [nx ny nz] [u v]; five numbers (or NONORMAL) are x y z u v. Returns whether
   // the line gave a usable normal.
   bool ParseVertex(const SourceLine& l, bool noNormals, NTVERTEX& v) {
+    const auto tokens = Tokens(l.text);
+    // "nan" and "inf" begin with letters, as a keyword does: a number that is not finite
+    // is told as such, not as the end of the group.
+    if (!tokens.empty() && NotFinite(tokens[0]))
+      Fail(l.number, "vertex number " + Quoted(tokens[0]) + " is not finite");
     if (!SplitKeyword(l.text).first.empty())
       Fail(l.number, "expected a vertex line, found " + Quoted(l.text) +
                          " (GEOM declares more vertices than the group has?)");
-    const auto tokens = Tokens(l.text);
     const size_t n = tokens.size();
     if (n != 3 && n != 5 && n != 6 && n != 8)
       Fail(l.number, "a vertex line has 3, 5, 6 or 8 numbers, this one has " + std::to_string(n));

@@ -34,17 +34,21 @@ const char* TexWrapText(int wrap) {
   }
 }
 
-void WriteGroup(std::ostream& out, const MeshGroup& g) {
+// A reader carries a group's tags over from the group before it (the first from 0): a tag
+// is written where it differs from what the reader would carry over.
+void WriteGroup(std::ostream& out, const MeshGroup& g, const MeshGroup& previous) {
   if (!g.label.empty()) out << "LABEL " << g.label << '\n';
   out << "MATERIAL " << g.materialIndex << '\n';
   out << "TEXTURE " << g.textureIndex << '\n';
-  if (g.texWrap != 0) out << "TEXWRAP " << TexWrapText(g.texWrap) << '\n';
-  if (g.flags != 0) {
+  if (g.texWrap != previous.texWrap && g.texWrap != 0) {
+    out << "TEXWRAP " << TexWrapText(g.texWrap) << '\n';
+  }
+  if (g.flags != previous.flags) {
     char buf[16];
     const auto r = std::to_chars(buf, buf + sizeof buf, g.flags, 16);
     out << "FLAG 0x" << std::string(buf, r.ptr) << '\n';
   }
-  if (g.zBias != 0) out << "ZBIAS " << g.zBias << '\n';
+  if (g.zBias != previous.zBias) out << "ZBIAS " << g.zBias << '\n';
   out << "GEOM " << g.vertices.size() << ' ' << g.TriangleCount() << '\n';
   for (const NTVERTEX& v : g.vertices) {
     out << Num(v.x) << ' ' << Num(v.y) << ' ' << Num(v.z) << ' ' << Num(v.nx) << ' ' << Num(v.ny)
@@ -59,7 +63,13 @@ void WriteGroup(std::ostream& out, const MeshGroup& g) {
 void WriteMesh(std::ostream& out, const MeshModel& mesh) {
   out << "MSHX1\n";
   out << "GROUPS " << mesh.groups.size() << '\n';
-  for (const MeshGroup& g : mesh.groups) WriteGroup(out, g);
+  MeshGroup previous;  // the tags a reader starts the first group from
+  for (const MeshGroup& g : mesh.groups) {
+    WriteGroup(out, g, previous);
+    previous.texWrap = g.texWrap;
+    previous.flags = g.flags;
+    previous.zBias = g.zBias;
+  }
   out << "MATERIALS " << mesh.materials.size() << '\n';
   // A name line cannot be empty (blank lines mean nothing), so a nameless material gets one.
   auto name = [&](size_t i) {

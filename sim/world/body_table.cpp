@@ -28,14 +28,28 @@ BodyTable BodyTable::Parse(std::string_view text, const std::filesystem::path& f
     if (name.empty() || SplitWords(name).size() != 1) {
       fail(line, "expected one word as the body's name, got '" + std::string(name) + "'");
     }
-    auto gm = ParseDouble(value);
+    const std::vector<std::string_view> words = SplitWords(value);
+    if (words.size() > 2) {
+      fail(line, "expected 'Name = GM [RADIUS]', got '" + std::string(s) + "'");
+    }
+    const std::string_view gmText = words.empty() ? value : words[0];
+    auto gm = ParseDouble(gmText);
     if (!gm || !std::isfinite(*gm) || !(*gm > 0)) {
       fail(line, "GM of '" + std::string(name) +
-                     "' must be a finite number above 0 (m^3/s^2), got '" + std::string(value) +
+                     "' must be a finite number above 0 (m^3/s^2), got '" + std::string(gmText) +
                      "'");
     }
+    double radius = 0;
+    if (words.size() == 2) {
+      auto r = ParseDouble(words[1]);
+      if (!r || !std::isfinite(*r) || *r < 0) {
+        fail(line, "radius of '" + std::string(name) + "' must be a finite number of m, 0 or " +
+                       "more, got '" + std::string(words[1]) + "'");
+      }
+      radius = *r;
+    }
     if (table.Find(name) != nullptr) fail(line, "body '" + std::string(name) + "' is given twice");
-    table.bodies_.push_back({std::string(name), *gm});
+    table.bodies_.push_back({std::string(name), *gm, radius});
   }
   return table;
 }

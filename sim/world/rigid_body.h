@@ -31,6 +31,7 @@ struct alignas(64) RigidBody {
   VECTOR3 vel{0, 0, 0};  // global frame, m/s
   double gm = 0;         // G M of the reference body, m^3/s^2 (0 while gravity is off)
   uint32_t flags = 0;    // Flag bits
+  float surface = 0;     // m, the reference body's radius (rounded up): no free vessel goes below
 
   // Free, and nothing but gravity acts on it (children or not): the frame needs nothing but
   // pos, vel and gm.

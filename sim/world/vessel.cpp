@@ -1,6 +1,7 @@
 #include "sim/world/vessel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "host/vessel.h"
@@ -36,6 +37,9 @@ void Vessel::SetAngularVel(const VECTOR3& w) {
 void Vessel::SetStatus(FlightStatus s) {
   status_ = std::move(s);
   body_.gm = status_.gm;
+  // Rounded up: the frame's quick test must not miss a vessel below the exact radius.
+  body_.surface =
+      status_.radius > 0 ? std::nextafter(static_cast<float>(status_.radius), HUGE_VALF) : 0.0f;
   body_.Set(RigidBody::kLanded, status_.landed);
 }
 

@@ -65,6 +65,7 @@ struct FlightStatus {
   bool landed = false;
   std::string body = "Earth";  // the reference body, as the body table spells it when looked up
   double gm = 0;               // that body's G M, m^3/s^2; 0 while gravity is off
+  double radius = 0;           // that body's mean radius, m; 0 while gravity is off
 };
 
 // Generic scenario state that the stand-in does not simulate but writes back.

@@ -1,4 +1,4 @@
-// The body table: "Name = GM" lines read without regard to case, and every malformed line
+// The body table: "Name = GM [RADIUS]" lines read without regard to case, and every malformed line
 // refused with its file and line.
 #include "sim/world/body_table.h"
 
@@ -13,12 +13,14 @@ namespace {
 
 TEST(SimBodyTable, ReadsNamesAndGmWithoutRegardToCase) {
   const sim::BodyTable table = sim::BodyTable::Parse(
-      "; bodies\n\nEarth = 3.986004418e14   ; m^3/s^2\n  moon=4.9028e12\n", "bodies.cfg");
+      "; bodies\n\nEarth = 3.986004418e14 6.371e6  ; m^3/s^2, m\n  moon=4.9028e12\n", "bodies.cfg");
   ASSERT_NE(table.Find("EARTH"), nullptr);
   EXPECT_EQ(table.Find("earth")->name, "Earth");
   EXPECT_EQ(table.Find("Earth")->gm, 3.986004418e14);
+  EXPECT_EQ(table.Find("Earth")->radius, 6371000.0);
   ASSERT_NE(table.Find("Moon"), nullptr);
   EXPECT_EQ(table.Find("Moon")->gm, 4.9028e12);
+  EXPECT_EQ(table.Find("Moon")->radius, 0.0);  // no surface given
   EXPECT_EQ(table.Find("Mars"), nullptr);
 }
 
@@ -46,6 +48,12 @@ TEST(SimBodyTable, RefusesBadLinesWithFileAndLine) {
       {"Earth = nan\n", 1, "GM of 'Earth' must be a finite number above 0"},
       {"Earth = 1e400\n", 1, "GM of 'Earth' must be a finite number above 0"},
       {"Earth = 3.986e14\n; again\nEARTH = 3.986e14\n", 3, "body 'EARTH' is given twice"},
+      {"Earth = 3.986e14 big\n", 1,
+       "radius of 'Earth' must be a finite number of m, 0 or more, got 'big'"},
+      {"Earth = 3.986e14 -6.371e6\n", 1, "radius of 'Earth' must be a finite number of m"},
+      {"Earth = 3.986e14 nan\n", 1, "radius of 'Earth' must be a finite number of m"},
+      {"Earth = 3.986e14 6.371e6 1\n", 1,
+       "expected 'Name = GM [RADIUS]', got 'Earth = 3.986e14 6.371e6 1'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
