@@ -1,0 +1,43 @@
+// The README's picture of each bundled scenario is what scripts/scenario-pictures draws now:
+// the script draws them again into the test's folder, and each must match the committed
+// picture pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "sim/draw/png_image.h"
+#include "tests/support/cli_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScenarioPictures : public clitest::CliTest {};
+
+const fs::path kRoot = VEXA_DEFAULT_DATA_ROOT;
+
+TEST_F(ScenarioPictures, TheCommittedPicturesAreWhatTheScriptDrawsNow) {
+  const std::string cmd = "cd '" + dir_.string() + "' && TMPDIR='" + dir_.string() +
+                          "' VEXA_SIM='" VEXA_SIM_EXE "' '" +
+                          (kRoot / "scripts/scenario-pictures").string() +
+                          "' drawn >out.txt 2>err.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << Read("err.txt");
+  const std::string refresh = "run scripts/scenario-pictures to draw the README's pictures again";
+  for (const char* name : {"demo", "dialog_controls", "rail_truss", "scaled_arm", "sideways_arm",
+                           "tug_push", "two_arms"}) {
+    const std::string file = std::string(name) + ".png";
+    const fs::path committed = kRoot / "docs/scenarios" / file;
+    const std::optional<sim::PngImage> drawn = sim::DecodePng(Read("drawn/" + file));
+    ASSERT_TRUE(drawn) << file << " was not drawn";
+    const std::optional<sim::PngImage> kept = sim::DecodePng(clitest::ReadFile(committed));
+    ASSERT_TRUE(kept) << committed << " is missing: " << refresh;
+    EXPECT_TRUE(kept->width == drawn->width && kept->height == drawn->height &&
+                kept->pixels == drawn->pixels)
+        << committed << " differs from what its scenario's script shows now: " << refresh;
+  }
+}
+
+}  // namespace
