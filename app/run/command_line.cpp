@@ -53,6 +53,12 @@ constexpr const char* kRunFooter =
     "  control dialog, NUMPAD_ADD / NUMPAD_SUBTRACT (held) the target's reach or the platform.\n"
     "Without SCENARIO the bundled demo runs (scenarios/demo.scn with scenarios/demo.vxs).";
 
+constexpr const char* kLiveFooter =
+    "The terminal prints the address to open (http://127.0.0.1:PORT/?token=...): the page and\n"
+    "its socket need that token. The page shows the 3-D scene, the head-up display and the\n"
+    "control dialog; keys and clicks go to the running arm. Ctrl+C or closing the last page\n"
+    "ends the run: the --save and --record files are written.";
+
 constexpr const char* kViewFooter =
     "Exit codes: 0 the page is written, 1 it cannot be written, 2 bad usage, 3 a trace that\n"
     "cannot be read (file:line: ...). Open the page in a browser (WebGL needed).";
@@ -194,6 +200,7 @@ bool Names(int argc, const char* const* argv, std::string_view command) {
 }
 bool NamesRun(int argc, const char* const* argv) { return Names(argc, argv, "run"); }
 bool NamesView(int argc, const char* const* argv) { return Names(argc, argv, "view"); }
+bool NamesLive(int argc, const char* const* argv) { return Names(argc, argv, "live"); }
 
 // The option names of a command, for "did you mean".
 std::vector<std::string> OptionNames(const CLI::App& app) {
@@ -218,7 +225,7 @@ std::optional<std::string> LeftOver(const CLI::App& app, const std::vector<std::
   if (!commands.empty()) {
     const std::string near = sim::DidYouMean(word, commands);
     return fmt::format("unknown command '{}'{}", word,
-                       near.empty() ? " (the commands are run and view)" : near);
+                       near.empty() ? " (the commands are run, view and live)" : near);
   }
   return fmt::format("unexpected argument '{}'", word);
 }
@@ -312,40 +319,88 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
       ->type_name("VESSEL");
   viewCommand->add_flag("--quiet,-q", view.quiet, "print warnings only");
 
+  LiveOptions live;
+  std::string liveScenario, liveScript, liveRecord, liveSave;
+  bool liveNoGravity = false;
+  CLI::App* liveCommand = cli.add_subcommand(
+      "live", "Fly a scenario in real time from a browser (default: the bundled demo's scenario)");
+  liveCommand->footer(kLiveFooter);
+  liveCommand->allow_extras();
+  liveCommand->add_option("SCENARIO", liveScenario, "scenario file (.scn)")->type_name("FILE");
+  liveCommand
+      ->add_option("--script", liveScript,
+                   "timeline script played first; then the pilot takes over")
+      ->type_name("FILE");
+  liveCommand->add_option("--port", live.port, "the port to serve on (0: any free port)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 65535));
+  liveCommand
+      ->add_option("--speed", live.speed,
+                   fmt::format("simulated seconds per second of wall time, {:g} to {:g}", kMinSpeed,
+                               kMaxSpeed))
+      ->type_name("X")
+      ->check(CLI::Range(kMinSpeed, kMaxSpeed));
+  liveCommand
+      ->add_option("--record", liveRecord,
+                   "write the session as a script: run --script FILE replays it")
+      ->type_name("FILE");
+  liveCommand->add_option("--save", liveSave, "save the scenario here at the end")
+      ->type_name("FILE");
+  liveCommand
+      ->add_option("--listen", live.listen,
+                   "the address to listen on (default 127.0.0.1: this machine only)")
+      ->type_name("ADDR");
+  liveCommand->add_flag("--no-gravity", liveNoGravity, "free space: no vessel feels gravity");
+
   const char* hint = NamesRun(argc, argv)    ? "vexa-sim run --help"
                      : NamesView(argc, argv) ? "vexa-sim view --help"
+                     : NamesLive(argc, argv) ? "vexa-sim live --help"
                                              : "vexa-sim --help";
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     // The help of the command asked about, else of the whole program.
-    std::string help = viewCommand->parsed() ? viewCommand->help("vexa-sim")
-                       : run->parsed()       ? run->help("vexa-sim")
-                                             : cli.help();
+    std::string help = viewCommand->parsed()   ? viewCommand->help("vexa-sim")
+                       : liveCommand->parsed() ? liveCommand->help("vexa-sim")
+                       : run->parsed()         ? run->help("vexa-sim")
+                                               : cli.help();
     if (!help.empty() && help.back() != '\n') help += '\n';
     out << help;
-    return {std::nullopt, std::nullopt, kExitDone};
+    return {std::nullopt, std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::CallForAllHelp& e) {
     out << cli.help("", CLI::AppFormatMode::All);
-    return {std::nullopt, std::nullopt, kExitDone};
+    return {std::nullopt, std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << "\n";
-    return {std::nullopt, std::nullopt, kExitDone};
+    return {std::nullopt, std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::ArgumentMismatch& e) {
     // "--dt: 1 required S missing": the option, without the parser's words.
     const std::string what = e.what();
     err << "error: " << what.substr(0, what.find(':')) << " needs a value\nRun '" << hint
         << "' for usage.\n";
-    return {std::nullopt, std::nullopt, kExitUsage};
+    return {std::nullopt, std::nullopt, std::nullopt, kExitUsage};
   } catch (const CLI::ParseError& e) {
     err << "error: " << e.what() << "\nRun '" << hint << "' for usage.\n";
-    return {std::nullopt, std::nullopt, kExitUsage};
+    return {std::nullopt, std::nullopt, std::nullopt, kExitUsage};
   }
   const auto usage = [&](const std::string& text) {
     err << "error: " << text << "\nRun '" << hint << "' for usage.\n";
-    return CommandLine{std::nullopt, std::nullopt, kExitUsage};
+    return CommandLine{std::nullopt, std::nullopt, std::nullopt, kExitUsage};
   };
-  if (auto problem = LeftOver(cli, cli.remaining(), {"run", "view"})) return usage(*problem);
+  if (auto problem = LeftOver(cli, cli.remaining(), {"run", "view", "live"})) {
+    return usage(*problem);
+  }
+  if (auto problem = LeftOver(*liveCommand, liveCommand->remaining(), {})) return usage(*problem);
+  if (liveCommand->parsed()) {
+    if (!liveScenario.empty()) live.scenario = liveScenario;
+    if (!liveScript.empty()) live.script = liveScript;
+    if (!liveRecord.empty()) live.record = liveRecord;
+    if (!liveSave.empty()) live.save = liveSave;
+    live.gravity = !liveNoGravity;
+    CommandLine c;
+    c.live = live;
+    return c;
+  }
   if (auto problem = LeftOver(*run, run->remaining(), {})) return usage(*problem);
   if (auto problem = LeftOver(*viewCommand, viewCommand->remaining(), {})) return usage(*problem);
   if (viewCommand->parsed()) {
@@ -353,11 +408,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     view.trace = viewTrace;
     if (!viewOutput.empty()) view.output = viewOutput;
     if (!viewReference.empty()) view.reference = viewReference;
-    return {std::nullopt, view, kExitDone};
+    return {std::nullopt, view, std::nullopt, kExitDone};
   }
   if (!run->parsed()) {
     out << cli.help();
-    return {std::nullopt, std::nullopt, kExitUsage};
+    return {std::nullopt, std::nullopt, std::nullopt, kExitUsage};
   }
   try {
     Fill(raw, *run, options);
@@ -365,7 +420,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     return usage(p.text);
   }
   options.gravity = !noGravity;
-  return {options, std::nullopt, kExitDone};
+  return {options, std::nullopt, std::nullopt, kExitDone};
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@ namespace app {
 struct CommandLine {
   std::optional<RunOptions> run;    // set when there is a run to do
   std::optional<ViewOptions> view;  // set when there is a page to write
+  std::optional<LiveOptions> live;  // set when there is a live run to serve
   int exitCode = kExitDone;         // when there is not: what to exit with
 };
 

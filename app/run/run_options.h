@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/common/exit_code.h"
@@ -35,6 +36,22 @@ struct RunOptions {
   std::vector<double> hudAt;
   std::optional<int> hudWidth, hudHeight;  // px; none: the stand-in's 1280 x 720
 };
+
+// What `vexa-sim live` was asked to do: a run in real time, served to browsers.
+struct LiveOptions {
+  std::optional<std::filesystem::path> scenario;  // none: the bundled demo's scenario
+  std::optional<std::filesystem::path> script;    // played first, then the pilot takes over
+  unsigned port = 8765;                           // 0: any free port
+  double speed = 1.0;                             // simulated seconds per wall second
+  std::optional<std::filesystem::path> record;
+  std::optional<std::filesystem::path> save;
+  std::string listen = "127.0.0.1";
+  bool gravity = true;
+};
+
+// The slowest and fastest pace of a live run, simulated seconds per wall second.
+constexpr double kMinSpeed = 0.05;
+constexpr double kMaxSpeed = 16.0;
 
 // "%t" in a picture's file name is replaced by its time.
 constexpr const char* kTimePlaceholder = "%t";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "sim/input/script.h"
@@ -65,6 +66,26 @@ void Input::PressKey(const KeyChord& chord, double now) {
 void Input::HoldKey(const KeyChord& chord, double seconds, double now) {
   holds_.push_back({chord, now + seconds, false});
   record_.push_back({now, fmt::format("hold {} {}", KeyChordName(chord), Seconds(seconds))});
+}
+
+size_t Input::HoldKeyOpen(const KeyChord& chord, double now) {
+  holds_.push_back({chord, std::numeric_limits<double>::infinity(), false, true});
+  record_.push_back({now, "hold " + KeyChordName(chord)});
+  return record_.size() - 1;
+}
+
+bool Input::ReleaseKey(DWORD key, double until) {
+  for (Hold& h : holds_) {
+    if (!h.open || h.chord.key != key) continue;
+    h.open = false;
+    h.until = until;
+    return true;
+  }
+  return false;
+}
+
+void Input::PatchRecord(size_t index, std::string script) {
+  if (index < record_.size()) record_[index].script = std::move(script);
 }
 
 void Input::SetManualLevel(THGROUP_TYPE group, double level, double seconds, double now) {

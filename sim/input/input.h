@@ -49,6 +49,15 @@ class Input {
   // The key (and its modifiers) stay down for the frames that start before now + seconds,
   // at least one frame.
   void HoldKey(const KeyChord& chord, double seconds, double now);
+  // A key held from the next frame until ReleaseKey, for an operator whose key is still
+  // down: its length is not known yet. Returns the index of its record line ("hold KEY"),
+  // which the caller completes with PatchRecord once it is let go.
+  size_t HoldKeyOpen(const KeyChord& chord, double now);
+  // The open hold of key ends: down for the frames that start before until, at least one.
+  // False when no open hold has the key.
+  bool ReleaseKey(DWORD key, double until);
+  // Rewrites a record line whose full text became known later (the length of a hold).
+  void PatchRecord(size_t index, std::string script);
   // A manual attitude level (0..1; the value is passed on as given) for one thruster group,
   // for the frames that start before now + seconds. It replaces an earlier level of the group.
   void SetManualLevel(THGROUP_TYPE group, double level, double seconds, double now);
@@ -97,6 +106,7 @@ class Input {
     KeyChord chord;
     double until;  // s; held for the frames that start before this time
     bool started = false;
+    bool open = false;  // until ReleaseKey sets its end
   };
   struct Manual {
     double level = 0;

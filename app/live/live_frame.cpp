@@ -1,0 +1,299 @@
+#include "app/live/live_frame.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "app/trace/arm_state.h"
+#include "app/trace/world_view.h"
+#include "app/view/relative_pose.h"
+#include "sim/engine/world.h"
+#include "sim/files/dialog_template.h"
+#include "sim/hud/hud_display.h"
+#include "sim/visual/vessel_visual.h"
+#include "sim/windows/window_service.h"
+#include "sim/world/vessel.h"
+
+namespace app {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr double kPosScale = 1e4;   // 0.1 mm
+constexpr double kQuatScale = 1e6;  // a microradian or so
+constexpr double kAnimScale = 1e5;  // of an animation's full range
+
+std::int64_t Fixed(double v, double scale) {
+  const double s = std::round(v * scale);
+  if (!(std::fabs(s) < 9e18)) return 0;  // a NaN or a vessel at infinity shows at the origin
+  return static_cast<std::int64_t>(s);
+}
+
+Pose PoseOf(const sim::Vessel& v) {
+  Pose p;
+  const VECTOR3 pos = v.GlobalPos();
+  const MATRIX3 r = v.Rotation();
+  p.pos = {pos.x, pos.y, pos.z};
+  p.rot = {r.m11, r.m12, r.m13, r.m21, r.m22, r.m23, r.m31, r.m32, r.m33};
+  return p;
+}
+
+std::string ArmJson(const ArmState& a) {
+  json joints = json::array();
+  for (size_t j = 0; j < kArmJoints.size(); ++j) {
+    joints.push_back({std::round(a.joints[j].angle * 100) / 100, a.joints[j].stow});
+  }
+  return json{{"status", MainStatusName(a.mainStatus)},
+              {"control", ControlModeName(a.controlMode)},
+              {"camera", CameraModeName(a.cameraMode)},
+              {"joints", joints},
+              {"platform", std::round(a.platform.position * 1000) / 1000},
+              {"park", a.platform.park},
+              {"reached", a.target.reached},
+              {"payload", a.payload.payloadName},
+              {"closest", a.payload.closestName},
+              {"lines", a.payload.statusLines}}
+      .dump();
+}
+
+}  // namespace
+
+void LiveTimeline::Add(const TimelineEntry& e) {
+  std::string line =
+      json{{"t", std::round(e.simt * 100) / 100}, {"vessel", e.vessel}, {"text", e.text}}.dump(
+          -1, ' ', false, json::error_handler_t::replace);
+  const std::lock_guard lock(mutex_);
+  lines_.push_back(std::move(line));
+}
+
+size_t LiveTimeline::Size() const {
+  const std::lock_guard lock(mutex_);
+  return lines_.size();
+}
+
+std::string LiveTimeline::JsonFrom(size_t first, size_t end) const {
+  const std::lock_guard lock(mutex_);
+  std::string out = "[";
+  for (size_t i = first; i < end && i < lines_.size(); ++i) {
+    if (i > first) out += ',';
+    out += lines_[i];
+  }
+  return out + "]";
+}
+
+std::string HudJson(sim::World& world) {
+  const sim::HudFrame& f = world.Hud().LastFrame();
+  if (!f.drawn) return "null";
+  json list = json::array();
+  for (const sim::DrawCommand& c : f.commands) {
+    switch (c.kind) {
+      case sim::DrawCommand::TEXT:
+        list.push_back({"T", c.x0, c.y0, c.colour, c.text, c.font.height, c.font.face, c.font.style,
+                        static_cast<int>(c.alignH), static_cast<int>(c.alignV)});
+        break;
+      case sim::DrawCommand::LINE:
+        list.push_back({"L", c.x0, c.y0, c.x1, c.y1, c.colour, c.penStyle, c.penWidth});
+        break;
+      case sim::DrawCommand::RECTANGLE:
+      case sim::DrawCommand::ELLIPSE:
+        list.push_back({c.kind == sim::DrawCommand::RECTANGLE ? "R" : "E", c.x0, c.y0, c.x1, c.y1,
+                        c.colour, c.penStyle, c.penWidth,
+                        c.filled ? static_cast<std::int64_t>(c.fill) : -1});
+        break;
+      case sim::DrawCommand::PIXEL:
+        list.push_back({"P", c.x0, c.y0, c.colour});
+        break;
+    }
+  }
+  const HUDPAINTSPEC& spec = world.Hud().Settings().spec;
+  return json{{"w", spec.W}, {"h", spec.H}, {"vessel", f.vessel}, {"list", list}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
+}
+
+namespace {
+
+const char* KindName(sim::ControlKind k) {
+  switch (k) {
+    case sim::ControlKind::PushButton:
+      return "button";
+    case sim::ControlKind::CheckBox:
+      return "check";
+    case sim::ControlKind::RadioButton:
+      return "radio";
+    case sim::ControlKind::GroupBox:
+      return "group";
+    case sim::ControlKind::Static:
+      return "static";
+    case sim::ControlKind::Edit:
+      return "edit";
+    case sim::ControlKind::ComboBox:
+      return "combo";
+    case sim::ControlKind::UpDown:
+      return "updown";
+    case sim::ControlKind::Other:
+      break;
+  }
+  return "other";
+}
+
+}  // namespace
+
+std::string DialogsJson(sim::World& world) {
+  sim::WindowService& w = world.Windows();
+  json dialogs = json::array();
+  for (HWND d : w.OpenDialogs()) {
+    const sim::DialogTemplate* form = w.Template(d);
+    if (!form) continue;
+    const sim::Vessel* owner = VesselOfContext(world, w.DialogContext(d));
+    std::string vessel = owner ? owner->Name() : std::string();
+    bool editor = false;
+    if (OBJHANDLE edited = w.EditedVessel(d)) {
+      if (const sim::Vessel* v = world.Find(edited)) vessel = v->Name();
+      editor = true;
+    }
+    json controls = json::array();
+    for (const sim::ControlView& c : w.Controls(d)) {
+      if (!c.form) continue;
+      const sim::DluRect& r = c.form->rect;
+      json item = {{"id", c.form->id},
+                   {"name", c.form->idName},
+                   {"kind", KindName(c.form->Kind())},
+                   {"rect", {r.x, r.y, r.cx, r.cy}},
+                   {"text", c.text},
+                   {"enabled", c.enabled},
+                   {"visible", c.visible},
+                   {"check", c.check},
+                   {"pushed", c.pushed}};
+      if (!c.items.empty()) {
+        item["items"] = c.items;
+        item["selection"] = c.selection;
+      }
+      controls.push_back(std::move(item));
+    }
+    const std::optional<std::string> caption = w.Text(d);
+    dialogs.push_back({{"vessel", vessel},
+                       {"resource", form->id},
+                       {"editor", editor},
+                       {"caption", caption.value_or(form->caption)},
+                       {"size", {form->rect.cx, form->rect.cy}},
+                       {"controls", std::move(controls)}});
+  }
+  return dialogs.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::shared_ptr<const LiveSnapshot> TakeSnapshot(sim::World& world, const LiveSnapshot* prev,
+                                                 const std::string& reference,
+                                                 std::uint64_t& dialogChanges) {
+  auto s = std::make_shared<LiveSnapshot>();
+  s->t = world.SimTime();
+  s->reference = reference;
+  const sim::Vessel* ref = world.FindByName(reference);
+  const Pose refPose = ref ? PoseOf(*ref) : Pose{};
+  s->vessels.reserve(world.VesselCount());
+  for (size_t i = 0; i < world.VesselCount(); ++i) {
+    sim::Vessel* v = world.VesselAt(i);
+    if (!v) continue;
+    LiveVessel lv;
+    lv.name = v->Name();
+    lv.className = v->ClassName();
+    const Pose rel = ref ? RelativeTo(refPose, PoseOf(*v)) : PoseOf(*v);
+    const std::array<double, 4> q = QuaternionOf(rel.rot);
+    for (int k = 0; k < 3; ++k) lv.pose[k] = Fixed(rel.pos[k], kPosScale);
+    for (int k = 0; k < 4; ++k) lv.pose[3 + k] = Fixed(q[k], kQuatScale);
+    for (double a : v->Visual().AnimationStates()) {
+      lv.anim.push_back(static_cast<std::int32_t>(Fixed(a, kAnimScale)));
+    }
+    if (IsArm(*v)) {
+      if (std::optional<ArmState> arm = ReadArmState(*v)) lv.arm = ArmJson(*arm);
+    }
+    s->vessels.push_back(std::move(lv));
+  }
+  std::string hud = HudJson(world);
+  s->hud =
+      prev && prev->hud && *prev->hud == hud ? prev->hud : std::make_shared<const std::string>(hud);
+  const std::uint64_t changes = world.Windows().ChangeCount();
+  if (prev && prev->dialogs && changes == dialogChanges) {
+    s->dialogs = prev->dialogs;
+  } else {
+    s->dialogs = std::make_shared<const std::string>(DialogsJson(world));
+    dialogChanges = changes;
+  }
+  return s;
+}
+
+namespace {
+
+template <class... A>
+void Put(fmt::memory_buffer& out, fmt::format_string<A...> f, A&&... a) {
+  fmt::format_to(std::back_inserter(out), f, std::forward<A>(a)...);
+}
+
+bool SameVesselList(const LiveSnapshot& a, const LiveSnapshot& b) {
+  if (a.vessels.size() != b.vessels.size()) return false;
+  for (size_t i = 0; i < a.vessels.size(); ++i) {
+    if (a.vessels[i].name != b.vessels[i].name) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string EncodeFrame(const LiveSnapshot* prev, const LiveSnapshot& cur,
+                        const LiveTimeline& timeline, size_t timelineFrom) {
+  fmt::memory_buffer out;
+  Put(out, R"({{"type":"frame","n":{},"t":{:.4f},"speed":{:g},"paused":{})", cur.frame, cur.t,
+      cur.speed, cur.paused ? "true" : "false");
+  const bool sameList = prev && SameVesselList(*prev, cur);
+  if (!sameList) {
+    json list = json::array();
+    for (const LiveVessel& v : cur.vessels)
+      list.push_back({{"name", v.name}, {"class", v.className}});
+    Put(out, R"(,"reference":{},"vessels":{})", json(cur.reference).dump(),
+        list.dump(-1, ' ', false, json::error_handler_t::replace));
+  }
+  const LiveSnapshot* base = sameList ? prev : nullptr;
+  // Poses: the changed ones.
+  bool first = true;
+  for (size_t i = 0; i < cur.vessels.size(); ++i) {
+    const LiveVessel& v = cur.vessels[i];
+    if (base && base->vessels[i].pose == v.pose) continue;
+    Put(out, "{}[{},{:.4f},{:.4f},{:.4f},{:.6f},{:.6f},{:.6f},{:.6f}]",
+        first ? R"(,"pose":[)" : ",", i, v.pose[0] / kPosScale, v.pose[1] / kPosScale,
+        v.pose[2] / kPosScale, v.pose[3] / kQuatScale, v.pose[4] / kQuatScale,
+        v.pose[5] / kQuatScale, v.pose[6] / kQuatScale);
+    first = false;
+  }
+  if (!first) Put(out, "]");
+  first = true;
+  for (size_t i = 0; i < cur.vessels.size(); ++i) {
+    const LiveVessel& v = cur.vessels[i];
+    if (v.anim.empty() || (base && base->vessels[i].anim == v.anim)) continue;
+    Put(out, "{}[{},[", first ? R"(,"anim":[)" : ",", i);
+    for (size_t k = 0; k < v.anim.size(); ++k)
+      Put(out, "{}{:g}", k ? "," : "", v.anim[k] / kAnimScale);
+    Put(out, "]]");
+    first = false;
+  }
+  if (!first) Put(out, "]");
+  first = true;
+  for (size_t i = 0; i < cur.vessels.size(); ++i) {
+    const LiveVessel& v = cur.vessels[i];
+    if (v.arm.empty() || (base && base->vessels[i].arm == v.arm)) continue;
+    Put(out, "{}[{},{}]", first ? R"(,"arm":[)" : ",", i, v.arm);
+    first = false;
+  }
+  if (!first) Put(out, "]");
+  if (cur.hud && (!prev || prev->hud != cur.hud)) Put(out, R"(,"hud":{})", *cur.hud);
+  if (cur.dialogs && (!prev || prev->dialogs != cur.dialogs)) {
+    Put(out, R"(,"dialogs":{})", *cur.dialogs);
+  }
+  if (cur.ghost && (!prev || prev->ghost != cur.ghost)) Put(out, R"(,"ghost":{})", *cur.ghost);
+  if (cur.timelineEnd > timelineFrom) {
+    Put(out, R"(,"timeline":{})", timeline.JsonFrom(timelineFrom, cur.timelineEnd));
+  }
+  Put(out, "}}");
+  return fmt::to_string(out);
+}
+
+}  // namespace app

@@ -1,0 +1,192 @@
+// `vexa-sim live` in a real browser: the demo's scenario served on a free port of the
+// loopback address, its page opened with the token in headless Chromium and flown through
+// playwright-core as a pilot would; then the page is closed, which ends the run, and the
+// session's record is replayed with `vexa-sim run` to the same save.
+//
+// Everything the test writes stays in its own temporary folder. Set VEXA_LIVE_PICTURE to a
+// path to get the screenshot there as well (for the README).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, '..', '..');
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vexa-live-test-'));
+process.env.TMPDIR = dir;
+const { chromium } = await import('playwright-core');
+
+function findOnPath(names) {
+  for (const d of (process.env.PATH || '').split(path.delimiter)) {
+    for (const n of names) {
+      const p = path.join(d, n);
+      try { fs.accessSync(p, fs.constants.X_OK); return p; } catch { /* not here */ }
+    }
+  }
+  return null;
+}
+const vexaSim = process.env.VEXA_SIM || path.join(repo, 'build', 'vexa-sim');
+const browserPath = process.env.VEXA_CHROMIUM || findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let live, url, context, page, exited, stdout = '', stderr = '';
+const problems = [];
+
+// A raw request to the server; resolves with the status code (101 for a socket accepted).
+function request(target, headers = {}) {
+  const u = new URL(url);
+  return new Promise((resolve, reject) => {
+    const r = http.request({ host: u.hostname, port: u.port, path: target, headers });
+    r.on('response', (res) => { res.resume(); resolve(res.statusCode); });
+    r.on('upgrade', (res, socket) => { socket.destroy(); resolve(res.statusCode); });
+    r.on('error', reject);
+    r.end();
+  });
+}
+const upgrade = { Connection: 'Upgrade', Upgrade: 'websocket', 'Sec-WebSocket-Version': '13',
+                  'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ==' };
+
+async function waitFor(what, check, ms = 10000, arg = undefined) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await page.evaluate(check, arg);
+    if (v) return v;
+    if (Date.now() > end) assert.fail(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+const arm = () => page.evaluate(() => {
+  const i = window.vexaLive.vessels.findIndex((v) => v.class === 'VEXA');
+  return { ...window.vexaLive.arm[i], anim: window.vexaLive.anim[i] };
+});
+
+before(async () => {
+  assert.ok(browserPath, 'no chromium on PATH (scripts/setup installs it; or set VEXA_CHROMIUM)');
+  live = spawn(vexaSim, ['live', '--port', '0', '--save', 'live.scn', '--record', 'live.vxs'], { cwd: dir });
+  exited = new Promise((resolve) => live.on('exit', (code) => resolve(code)));
+  live.stdout.on('data', (d) => { stdout += d; });
+  live.stderr.on('data', (d) => { stderr += d; });
+  const end = Date.now() + 20000;
+  while (!(url = (stdout.match(/open (http:\S+)/) || [])[1])) {
+    if (Date.now() > end) assert.fail(`no address printed: ${stdout}`);
+    await sleep(50);
+  }
+  context = await chromium.launchPersistentContext(path.join(dir, 'profile'), {
+    executablePath: browserPath, headless: true, viewport: { width: 1400, height: 800 },
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  page = context.pages()[0] || await context.newPage();
+  page.on('pageerror', (e) => problems.push(`exception: ${e.message}`));
+  await page.goto(url);
+  await waitFor('the first frames', () => window.vexaLive.frames > 10);
+});
+
+after(async () => {
+  if (live && live.exitCode === null) live.kill('SIGKILL');
+  if (context) await context.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
+test('without the token, or from another origin, the page and its socket are refused', async () => {
+  const token = new URL(url).searchParams.get('token');
+  assert.equal(await request('/'), 403);
+  assert.equal(await request('/?token=0123'), 403);
+  assert.equal(await request(`/?token=${token}`), 200);
+  const host = new URL(url).host;
+  assert.equal(await request(`/socket?token=${token}`, { ...upgrade, Origin: 'http://evil.example' }), 403);
+  assert.equal(await request('/socket?token=wrong', { ...upgrade, Origin: `http://${host}` }), 403);
+  assert.equal(await request(`/socket?token=${token}`, { ...upgrade, Origin: `http://${host}`, Host: `evil.example:${new URL(url).port}` }), 403);
+  assert.equal(await request(`/socket?token=${token}`, { ...upgrade, Origin: `http://${host}` }), 101);
+});
+
+test('J, numpad 2 and numpad + held: the mode changes, the shoulder and the platform move', async () => {
+  const start = await arm();
+  assert.equal(start.control, 'target point');
+  await page.keyboard.press('j');
+  await waitFor('shoulder mode', () => window.vexaLive.arm.some((a) => a && a.control === 'shoulder'));
+  await page.keyboard.down('Numpad2');
+  await sleep(1500);
+  await page.keyboard.up('Numpad2');
+  const raised = await arm();
+  assert.equal(raised.status, 'on-line');
+  assert.ok(Math.abs(raised.joints[1][0] - start.joints[1][0]) > 2, `shoulder ${start.joints[1][0]} -> ${raised.joints[1][0]}`);
+  assert.notDeepEqual(raised.anim, start.anim);
+  await page.keyboard.down('NumpadAdd');
+  await sleep(1000);
+  await page.keyboard.up('NumpadAdd');
+  await sleep(300);
+  const moved = await arm();
+  assert.ok(Math.abs(moved.platform - raised.platform) > 0.05, `platform ${raised.platform} -> ${moved.platform}`);
+});
+
+test('the head-up display is drawn over the scene from the display list', async () => {
+  const drawn = await page.evaluate(() => window.vexaLive.hudDrawn);
+  assert.ok(drawn > 5, `${drawn} drawings`);
+  const lit = await page.evaluate(() => {
+    const cv = document.getElementById('hud');
+    const d = cv.getContext('2d').getImageData(0, 0, cv.width, cv.height).data;
+    let n = 0;
+    for (let i = 3; i < d.length; i += 4) if (d[i] > 0) n++;
+    return n;
+  });
+  assert.ok(lit > 500, `${lit} pixels`);
+});
+
+test('the dialog\'s Stow button, clicked, stows the arm; its check box follows the arm', async () => {
+  const stow = page.locator('.dialog [data-control="IDC_STOW"]');
+  await stow.waitFor();
+  const before = await page.locator('.dialog [data-control="IDC_HIGHLIGHT"] input').isChecked();
+  await stow.click();
+  await waitFor('stowing', () => window.vexaLive.arm.some((a) => a && a.status !== 'on-line'));
+  await page.locator('.dialog [data-control="IDC_HIGHLIGHT"] input').click();
+  await waitFor('the check box', (b) => {
+    const i = document.querySelector('.dialog [data-control="IDC_HIGHLIGHT"] input');
+    return i && i.checked !== b;
+  }, 5000, before);
+  const shot = path.join(dir, 'live.png');
+  await page.screenshot({ path: shot });
+  if (process.env.VEXA_LIVE_PICTURE) fs.copyFileSync(shot, process.env.VEXA_LIVE_PICTURE);
+  const afterClick = await page.locator('.dialog [data-control="IDC_HIGHLIGHT"] input').isChecked();
+  assert.equal(afterClick, !before);
+});
+
+test('10,000 malformed messages in a second: answered, dropped, the run keeps its pace', async () => {
+  const t0 = await page.evaluate(() => window.vexaLive.t);
+  const w0 = Date.now();
+  await page.evaluate(async () => {
+    const bad = ['key NOSUCHKEY', 'dialog', '', 'save /etc/passwd', 'hud png /tmp/x.png', '\u0000\uffff', 'x'.repeat(5000), 'manual pitch abc'];
+    for (let i = 0; i < 10000; i++) {
+      window.vexaSend(bad[i % bad.length]);
+      if (i % 1000 === 999) await new Promise((r) => setTimeout(r, 90));
+    }
+  });
+  await sleep(1500);
+  const t1 = await page.evaluate(() => window.vexaLive.t);
+  const pace = (t1 - t0) / ((Date.now() - w0) / 1000);
+  assert.ok(pace > 0.8 && pace < 1.2, `pace ${pace}`);
+  assert.ok(await page.evaluate(() => window.vexaLive.errors) > 10);
+  assert.match(stderr, /sends more than 120 messages a second: \d+ dropped/);
+  assert.equal(await request(`/?token=${new URL(url).searchParams.get('token')}`), 200);
+});
+
+test('closing the page ends the run; its record replays to the same save', async () => {
+  assert.deepEqual(problems, []);
+  await page.close();
+  const code = await exited;
+  assert.equal(code, 0, stdout);
+  if (process.env.VEXA_LIVE_LOG) fs.writeFileSync(process.env.VEXA_LIVE_LOG, stdout + stderr);
+  assert.match(stdout, /the last page closed/);
+  execFileSync(vexaSim, ['run', '--script', 'live.vxs', '--save', 'replay.scn', '--quiet'], { cwd: dir });
+  const a = fs.readFileSync(path.join(dir, 'live.scn'), 'utf8');
+  const b = fs.readFileSync(path.join(dir, 'replay.scn'), 'utf8');
+  assert.ok(a.length > 100);
+  assert.equal(b, a);
+  const record = fs.readFileSync(path.join(dir, 'live.vxs'), 'utf8');
+  assert.match(record, /hold NUMPAD_ADD \d/);
+  assert.match(record, /dialog VEXA1 hold IDC_STOW \d/);
+});
