@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/live/ghost_preview.h"
 #include "app/live/live_frame.h"
 #include "app/live/live_server.h"
 #include "app/run/arm_observer.h"
@@ -86,6 +87,7 @@ class LiveRun {
   void ReleaseAll();
   void Frame();
   void Publish();
+  void LookAhead();
   void Warn(const std::string& text);
   void Finish();
 
@@ -111,6 +113,11 @@ class LiveRun {
   ArmObserver observer_;
   DialogWatch dialogs_;
   std::string reference_;
+  std::string arm_;  // the arm the ghost shows
+  GhostPreview ghost_;
+  std::shared_ptr<const std::string> ghostJson_ = std::make_shared<const std::string>("null");
+  std::uint64_t inputChanges_ = 0;  // the pilot's or the script's input, so far
+  std::uint64_t ghostInput_ = 0;    // the input the last look ahead started from
   std::shared_ptr<const LiveSnapshot> last_;
   std::uint64_t dialogChanges_ = 0;
   size_t timelineShown_ = 0;
@@ -155,6 +162,7 @@ void LiveRun::Load() {
     if (!v || !IsArm(*v)) continue;
     if (std::optional<ArmState> arm = ReadArmState(*v); arm && arm->coreFound) {
       reference_ = arm->coreName;
+      arm_ = v->Name();
       break;
     }
   }
@@ -184,6 +192,7 @@ void LiveRun::PlayScriptUntil(double simt) {
       continue;
     }
     if (std::holds_alternative<sim::HudPictureEvent>(e.action)) continue;
+    ++inputChanges_;
     try {
       sim::PlayInputEvent(*world_, *script_, e);
     } catch (const sim::InputError& x) {
@@ -383,7 +392,12 @@ std::string LiveRun::PlayLine(const std::string& given) {
 
 void LiveRun::Handle(const LiveMessage& m) {
   const std::string error = Play(m.text);
-  if (!error.empty()) server_->Reply(m.client, ErrorJson(error));
+  if (!error.empty()) {
+    server_->Reply(m.client, ErrorJson(error));
+    return;
+  }
+  const std::string verb = m.text.substr(0, m.text.find(' '));
+  if (verb != "pause" && verb != "resume" && verb != "speed" && verb != "save") ++inputChanges_;
 }
 
 void LiveRun::Frame() {
@@ -416,13 +430,29 @@ void LiveRun::Publish() {
   snapshot->speed = speed_;
   snapshot->paused = paused_;
   snapshot->timelineEnd = pageTimeline_.Size();
-  snapshot->ghost =
-      last_ && last_->ghost ? last_->ghost : std::make_shared<const std::string>("null");
+  snapshot->ghost = ghostJson_;
   last_ = snapshot;
   server_->Publish(snapshot);
 }
 
+// One look ahead at a time, started again once the input has changed since the last one
+// began; its answer goes out with the next frame.
+void LiveRun::LookAhead() {
+  if (arm_.empty()) return;
+  if (ghost_.InFlight()) {
+    std::optional<GhostResult> g = ghost_.Poll();
+    if (ghost_.InFlight()) return;
+    // An answer for input that has changed since is not shown: the next one starts now.
+    if (g && ghostInput_ == inputChanges_) {
+      ghostJson_ = std::make_shared<const std::string>(GhostJson(arm_, *g));
+    }
+  }
+  if (inputChanges_ == ghostInput_) return;
+  if (ghost_.Start(*world_, arm_, dt_, frames_)) ghostInput_ = inputChanges_;
+}
+
 void LiveRun::Finish() {
+  ghost_.Cancel();
   ReleaseAll();
   std::optional<std::string> failure;
   if (options_.save) {
@@ -514,6 +544,7 @@ int LiveRun::Execute(const std::function<void(const std::string&)>& ready) {
     }
     if (paused_) --steps_;
     Frame();
+    LookAhead();
     Publish();
   }
   const int signal = InterruptGuard::Received();

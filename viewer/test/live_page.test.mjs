@@ -117,6 +117,11 @@ test('J, numpad 2 and numpad + held: the mode changes, the shoulder and the plat
   assert.ok(Math.abs(raised.joints[1][0] - start.joints[1][0]) > 2, `shoulder ${start.joints[1][0]} -> ${raised.joints[1][0]}`);
   assert.notDeepEqual(raised.anim, start.anim);
   await page.keyboard.down('NumpadAdd');
+  // The copy of the run stepped ahead holds the key on: the platform comes to rest ahead.
+  await waitFor('a ghost ahead of the platform', () => {
+    const g = window.vexaLive.ghost;
+    return g && g.t > window.vexaLive.t && document.getElementById('ghost').textContent.startsWith('ghost ');
+  }, 3000);
   await sleep(1000);
   await page.keyboard.up('NumpadAdd');
   await sleep(300);
