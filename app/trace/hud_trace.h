@@ -1,5 +1,6 @@
 // What the trace shows of the head-up display: the multifunction displays' modes and the
-// texts the focus vessel drew in the frame. It reads what the frame left; it draws nothing.
+// texts and display list the focus vessel drew in the frame. It reads what the frame left; it draws
+// nothing.
 #pragma once
 
 #include "app/trace/trace_writer.h"

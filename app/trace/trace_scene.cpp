@@ -88,6 +88,10 @@ TraceScene SceneOf(sim::Vessel& v) {
     scene.beacons.push_back(
         {static_cast<int>(b->shape), b->size, b->falloff, b->period, b->duration, b->tofs});
   }
+  for (size_t i = 0; i < v.ThrusterCount(); ++i) {
+    const sim::ThrusterDef& d = v.ThrusterAt(i)->def;
+    scene.thrusters.push_back({Array(d.pos), Array(d.dir), d.maxThrust});
+  }
   return scene;
 }
 
@@ -109,9 +113,16 @@ json SceneJson(const TraceScene& scene) {
                        {"duration", b.duration},
                        {"tofs", b.tofs}});
   }
-  return {{"meshes", meshes},
-          {"animations", {{"initial", scene.initialStates}, {"components", components}}},
-          {"beacons", beacons}};
+  json out = {{"meshes", meshes},
+              {"animations", {{"initial", scene.initialStates}, {"components", components}}},
+              {"beacons", beacons}};
+  if (!scene.thrusters.empty()) {
+    json thrusters = json::array();
+    for (const SceneThruster& t : scene.thrusters)
+      thrusters.push_back({{"pos", t.pos}, {"dir", t.dir}, {"max", t.maxThrust}});
+    out["thrusters"] = thrusters;
+  }
+  return out;
 }
 
 bool SceneTracker::NeedsWriting(const std::string& vessel, const TraceScene& scene) {

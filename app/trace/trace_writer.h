@@ -3,7 +3,18 @@
 //   {"t":1.0167,"vessels":[{"name":"VEXA1","class":"VEXA","pos":[x,y,z],
 //     "rot":[[..],[..],[..]],"vel":[..],"avel":[..],"mass":500,"empty_mass":500,
 //     "parent":"ISS","animations":[..],"materials":[..],"beacons":[..],
-//     "camera":{..},"arm":{..}}],"dialog":[{"vessel":"VEXA1","msg":"WM_APP+6",..}]}
+//     "camera":{..},"arm":{..},"thrusters":[level,..]}],
+//    "dialog":[{"vessel":"VEXA1","msg":"WM_APP+6",..}],
+//    "hud":{"vessel":"VEXA1","mode":1,"texts":[..],"draw":[[..],..]},"mfd":[0,0]}
+//
+// "thrusters" only for a vessel that has some. The HUD's "draw" is its display list, one
+// list a command: ["text",x,y,text,colour,height,face,style,alignH,alignV],
+// ["line",x0,y0,x1,y1,colour,penStyle,penWidth], ["rect"|"ellipse",x0,y0,x1,y1,colour,
+// penStyle,penWidth,fill or null], ["pixel",x,y,colour] (colours 0x00BBGGRR). Most frames
+// redraw what the one written before drew, or change a few commands in it, so after a
+// "draw" the frames say only what changed: nothing when nothing did, else
+// "draw_edit":{"at":a,"keep_end":b,"put":[..]}: the first a commands of the list before and
+// its last b stay, "put" replaces what lay between them.
 #pragma once
 
 #include <array>
@@ -17,6 +28,7 @@
 #include "app/trace/trace_beacon.h"
 #include "app/trace/trace_scene.h"
 #include "sim/base/file_io.h"
+#include "sim/draw/hud_display_list.h"
 
 namespace app {
 
@@ -54,6 +66,7 @@ struct TraceVessel {
   std::vector<TraceBeacon> beacons;
   std::optional<TraceCamera> camera;
   std::optional<ArmState> arm;
+  std::vector<double> thrusters;  // levels in creation order (-1..1); none: no thrusters
   // What it looks like; the writer puts it in only when a reader does not know it yet.
   std::optional<TraceScene> scene;
 };
@@ -71,6 +84,13 @@ struct TraceHud {
   std::string vessel;
   int mode = 0;                    // HUD_ORBIT, HUD_SURFACE, HUD_DOCKING
   std::vector<std::string> texts;  // in the order drawn
+  sim::DisplayList commands;       // everything drawn, for a player to draw it again
+};
+
+// The HUD's display list as last written, to write only what changed.
+struct HudDrawingState {
+  bool known = false;  // a list was written and no frame without a HUD came since
+  sim::DisplayList list;
 };
 
 struct TraceFrame {
@@ -93,9 +113,11 @@ class TraceWriter {
   // Writes what is buffered and puts the trace in place. Throws sim::InputError.
   void Finish();
   // The JSON text of one frame, without the newline. With a tracker, a vessel's scene goes
-  // in only when the tracker says so; without one, never.
+  // in only when the tracker says so; without one, never. With a drawing state the HUD's
+  // list goes in as what changed since the state's (which then takes it); without, whole.
   static std::string Format(const TraceFrame& frame, SceneTracker* scenes = nullptr,
-                            const std::vector<TimelineEntry>& lines = {});
+                            const std::vector<TimelineEntry>& lines = {},
+                            HudDrawingState* drawing = nullptr);
 
  private:
   void Flush();
@@ -104,6 +126,7 @@ class TraceWriter {
   std::string buffer_;
   SceneTracker scenes_;
   size_t timelineWritten_ = 0;
+  HudDrawingState hudDrawing_;
 };
 
 // "WM_APP+6", "WM_TIMER", or "0x1234".

@@ -87,6 +87,7 @@ TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {
   const sim::CameraRecord& c = v.Camera();
   t.camera = TraceCamera{Array(c.offset), Array(c.direction), c.tilt};
   t.arm = std::move(arm);
+  for (size_t i = 0; i < v.ThrusterCount(); ++i) t.thrusters.push_back(v.ThrusterAt(i)->level);
   t.scene = SceneOf(v);
   return t;
 }
