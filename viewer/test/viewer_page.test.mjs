@@ -426,9 +426,11 @@ test('tug_push in the orbit frame: the push moves the station, the speeds show i
   await tug.selectOption('#frame', 'reference');
   const fixed = await state(56.5);
   assert.ok(Math.hypot(...fixed.station) < 1e-9 && speed(fixed.status.replace(/to STATION/g, 'in the orbit frame'), 'STATION') === 0);
+  // The picture: mid-push, in the orbit frame of the station's orbit before it.
+  await tug.evaluate(() => window.vexaViewer.setTime(44));
   await tug.selectOption('#frame', 'orbit:STATION');
   await tug.evaluate(() => window.vexaViewer.setTime(50));
-  await tug.waitForTimeout(200);
+  await tug.waitForFunction(() => document.getElementById('time-label').textContent.startsWith('50.00'));
   await tug.screenshot({ path: path.join(dir, 'tug.png') });
   if (process.env.VEXA_VIEWER_PICTURE) fs.copyFileSync(path.join(dir, 'tug.png'), process.env.VEXA_VIEWER_PICTURE.replace(/\.png$/, '-tug.png'));
   await tug.close();
