@@ -650,7 +650,6 @@ void Run::FillTraceFrame(size_t arms) {
     FillTrace(frame_.vessels[traced++], *v, arm);
   }
   frame_.vessels.resize(traced);
-  frame_.hud.reset();
   AddHudToTrace(w, frame_);
 }
 

@@ -1,5 +1,6 @@
 // What the trace shows of the head-up display: the multifunction displays' modes and the
-// texts the focus vessel drew in the frame. It reads what the frame left; it draws nothing.
+// texts and display list the focus vessel drew in the frame. It reads what the frame left; it
+// draws nothing.
 #pragma once
 
 #include "app/trace/trace_writer.h"
@@ -10,6 +11,8 @@ class World;
 
 namespace app {
 
+// Sets the frame's MFD modes and its HUD (none when the frame drew none), refilling the HUD
+// a frame of before left in it.
 void AddHudToTrace(sim::World& world, TraceFrame& frame);
 
 }  // namespace app

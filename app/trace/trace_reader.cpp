@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "sim/base/diagnostics.h"
@@ -138,6 +139,15 @@ void CheckScene(const json& scene, const std::string& vessel) {
         Number(Member(b, key, where + ": a beacon"), fmt::format("{}: a beacon's {}", where, key));
     }
   }
+  if (const json* thrusters = Optional(scene, "thrusters")) {
+    if (!thrusters->is_array()) Fail(where + ": thrusters is not a list");
+    for (const json& t : *thrusters) {
+      if (!t.is_object()) Fail(where + ": a thruster is not an object");
+      Numbers<3>(Member(t, "pos", where + ": a thruster"), where + ": a thruster's pos");
+      Numbers<3>(Member(t, "dir", where + ": a thruster"), where + ": a thruster's dir");
+      Number(Member(t, "max", where + ": a thruster"), where + ": a thruster's max");
+    }
+  }
 }
 
 // The vessel an arm makes glow, from its payload fields when the trace has them.
@@ -162,6 +172,114 @@ void ReadArm(const json& arm, RecordedVessel& v) {
       status[i] = Integer(*s, std::string("the arm's ") + keys[i]);
   v.armStatus = status;
   v.glowing = GlowingOf(arm);
+  if (const json* target = Optional(arm, "target"); target && target->is_object())
+    if (const json* reached = Optional(*target, "reached"); reached && reached->is_boolean())
+      v.targetReached = reached->get<bool>();
+  if (const json* payload = Optional(arm, "payload"); payload && payload->is_object())
+    if (const json* lost = Optional(*payload, "payloads_lost"))
+      v.payloadsLost = Integer(*lost, "the arm's payloads_lost");
+}
+
+void ReadMotionAndLight(const json& j, RecordedVessel& v, const std::string& what) {
+  if (const json* vel = Optional(j, "vel")) v.vel = Numbers<3>(*vel, what + " vel");
+  if (const json* t = Optional(j, "thrusters")) v.thrusters = NumberList(*t, what + " thrusters");
+  if (const json* c = Optional(j, "camera")) {
+    if (!c->is_object()) Fail(what + " camera is not an object");
+    const auto offset = Numbers<3>(Member(*c, "offset", what + " camera"), what + " camera offset");
+    const auto dir = Numbers<3>(Member(*c, "dir", what + " camera"), what + " camera dir");
+    const double tilt = Number(Member(*c, "tilt", what + " camera"), what + " camera tilt");
+    v.camera = {offset[0], offset[1], offset[2], dir[0], dir[1], dir[2], tilt};
+  }
+  if (const json* materials = Optional(j, "materials")) {
+    if (!materials->is_array()) Fail(what + " materials is not a list");
+    for (const json& m : *materials) {
+      if (!m.is_object()) Fail(what + ": a mesh's materials is not an object");
+      const int mesh = Integer(Member(m, "mesh", what + " materials"), what + " materials mesh");
+      if (mesh < 0 || mesh > 4096) Fail(fmt::format("{} materials name the mesh {}", what, mesh));
+      const json& colours = Member(m, "emissive", what + " materials");
+      if (!colours.is_array()) Fail(what + " materials emissive is not a list");
+      if (v.emissive.size() <= static_cast<size_t>(mesh)) v.emissive.resize(mesh + 1);
+      for (const json& c : colours) {
+        const auto rgba = Numbers<4>(c, what + " emissive colour");
+        v.emissive[mesh].insert(v.emissive[mesh].end(), rgba.begin(), rgba.begin() + 3);
+      }
+    }
+  }
+}
+
+void CheckDrawing(const json& draw) {
+  if (!draw.is_array()) Fail("the HUD's draw is not a list");
+  for (const json& c : draw) {
+    if (!c.is_array() || c.empty() || !c[0].is_string())
+      Fail("the HUD's draw holds a command that is not a list led by its kind");
+    const std::string kind = c[0].get<std::string>();
+    const size_t size = kind == "text"                        ? 10
+                        : kind == "line"                      ? 8
+                        : kind == "rect" || kind == "ellipse" ? 9
+                        : kind == "pixel"                     ? 4
+                                                              : 0;
+    if (size == 0) Fail(fmt::format("the HUD's draw holds the unknown command \"{}\"", kind));
+    if (c.size() != size)
+      Fail(fmt::format("the HUD's draw: a {} command has {} values, not {}", kind, c.size(), size));
+    for (size_t k = 1; k < size; ++k) {
+      if (kind == "text" && (k == 3 || k == 6)) {
+        Text(c[k], "the HUD's draw: a text");
+      } else if (!(kind != "text" && k == 8 && c[k].is_null())) {
+        Integer(c[k], fmt::format("the HUD's draw: a {} command's value {}", kind, k));
+      }
+    }
+  }
+}
+
+// The HUD's display list while the trace is read: the list in force, commands by text.
+struct HudReading {
+  bool known = false;
+  std::vector<uint32_t> list;
+  std::map<std::string, uint32_t> index;
+};
+
+std::vector<uint32_t> CommandIndices(const json& commands, HudReading& reading, RecordedRun& run) {
+  CheckDrawing(commands);
+  std::vector<uint32_t> out;
+  out.reserve(commands.size());
+  for (const json& c : commands) {
+    std::string text = c.dump(-1, ' ', false, json::error_handler_t::replace);
+    const auto [it, added] = reading.index.try_emplace(text, run.hudCommands.size());
+    if (added) run.hudCommands.push_back(std::move(text));
+    out.push_back(it->second);
+  }
+  return out;
+}
+
+RecordedHud ReadHud(const json& hud, HudReading& reading, RecordedRun& run) {
+  if (!hud.is_object()) Fail("the HUD is not an object");
+  RecordedHud h;
+  if (const json* v = Optional(hud, "vessel")) h.vessel = Text(*v, "the HUD's vessel");
+  if (const json* m = Optional(hud, "mode")) h.mode = Integer(*m, "the HUD's mode");
+  if (const json* draw = Optional(hud, "draw")) {
+    reading.list = CommandIndices(*draw, reading, run);
+    reading.known = true;
+    h.draw = reading.list;
+  } else if (const json* edit = Optional(hud, "draw_edit")) {
+    if (!reading.known) Fail("the HUD's draw_edit has no list before it to change");
+    if (!edit->is_object()) Fail("the HUD's draw_edit is not an object");
+    const int at = Integer(Member(*edit, "at", "the HUD's draw_edit"), "draw_edit at");
+    const int keep =
+        Integer(Member(*edit, "keep_end", "the HUD's draw_edit"), "draw_edit keep_end");
+    const size_t size = reading.list.size();
+    if (at < 0 || keep < 0 || static_cast<size_t>(at) + static_cast<size_t>(keep) > size)
+      Fail(fmt::format("the HUD's draw_edit keeps {} and {} of {} commands", at, keep, size));
+    const std::vector<uint32_t> put =
+        CommandIndices(Member(*edit, "put", "the HUD's draw_edit"), reading, run);
+    std::vector<uint32_t> list(reading.list.begin(), reading.list.begin() + at);
+    list.insert(list.end(), put.begin(), put.end());
+    list.insert(list.end(), reading.list.end() - keep, reading.list.end());
+    reading.list = std::move(list);
+    h.draw = reading.list;
+  } else if (!reading.known) {
+    h.draw = std::vector<uint32_t>{};  // an older trace: texts only, nothing to draw
+  }
+  return h;
 }
 
 RecordedVessel ReadVessel(const json& j) {
@@ -200,6 +318,7 @@ RecordedVessel ReadVessel(const json& j) {
     }
   }
   if (const json* arm = Optional(j, "arm")) ReadArm(*arm, v);
+  ReadMotionAndLight(j, v, what);
   if (const json* scene = Optional(j, "scene")) {
     CheckScene(*scene, v.name);
     v.scene = *scene;
@@ -219,7 +338,7 @@ void ReadTimeline(const json& lines, std::vector<TimelineEntry>& out) {
   }
 }
 
-RecordedFrame ReadFrame(const json& j, RecordedRun& run) {
+RecordedFrame ReadFrame(const json& j, RecordedRun& run, HudReading& hud) {
   if (!j.is_object()) Fail("the line is not a JSON object");
   RecordedFrame f;
   f.t = Number(Member(j, "t", "the frame"), "the frame's time \"t\"");
@@ -227,6 +346,11 @@ RecordedFrame ReadFrame(const json& j, RecordedRun& run) {
   if (!vessels.is_array()) Fail("the frame's vessels is not a list");
   for (const json& v : vessels) f.vessels.push_back(ReadVessel(v));
   if (const json* lines = Optional(j, "timeline")) ReadTimeline(*lines, run.timeline);
+  if (const json* h = Optional(j, "hud")) {
+    f.hud = ReadHud(*h, hud, run);
+  } else {
+    hud.known = false;
+  }
   return f;
 }
 
@@ -236,6 +360,7 @@ bool Blank(const std::string& line) { return line.find_first_not_of(" \t\r") == 
 
 RecordedRun ReadTrace(std::istream& in, const std::string& file) {
   RecordedRun run;
+  HudReading hud;
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -248,7 +373,7 @@ RecordedRun ReadTrace(std::istream& in, const std::string& file) {
       } catch (const json::parse_error& e) {
         Fail(fmt::format("not a JSON object (at byte {} of the line)", e.byte));
       }
-      RecordedFrame f = ReadFrame(j, run);
+      RecordedFrame f = ReadFrame(j, run, hud);
       f.line = number;
       if (!run.frames.empty() && f.t < run.frames.back().t)
         Fail(fmt::format("the time goes back, from {:g} s to {:g} s", run.frames.back().t, f.t));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <nlohmann/json.hpp>
@@ -33,17 +34,38 @@ struct RecordedVessel {
   std::optional<std::array<int, 3>> armStatus;
   std::string glowing;  // the vessel the arm makes glow now; empty: none (or not traced)
   std::optional<nlohmann::json> scene;  // as the trace has it, checked
+  // For a player that shows motion and light (each absent in older traces):
+  std::optional<std::array<double, 3>> vel;  // global frame, m/s
+  std::vector<double> thrusters;             // levels, creation order
+  // The camera: offset and direction (vessel frame) and tilt (rad).
+  std::optional<std::array<double, 7>> camera;
+  // Per mesh (the vessel's mesh order) its materials' emissive colours, r g b each.
+  std::vector<std::vector<double>> emissive;
+  bool targetReached = false;  // an arm's target point is reached
+  int payloadsLost = 0;        // an arm's count of payloads that left without a command
+};
+
+// What the focus vessel's head-up display drew.
+struct RecordedHud {
+  std::string vessel;
+  int mode = 0;
+  // The display list, as indices into the run's hudCommands, on the first frame and
+  // whenever it changes; none: what the frame before drew.
+  std::optional<std::vector<uint32_t>> draw;
 };
 
 struct RecordedFrame {
   double t = 0;  // s
   int line = 0;  // in the trace file
   std::vector<RecordedVessel> vessels;
+  std::optional<RecordedHud> hud;  // none: no HUD drawn
 };
 
 struct RecordedRun {
   std::vector<RecordedFrame> frames;
   std::vector<TimelineEntry> timeline;
+  // Every distinct HUD drawing command, as the trace writes it (a JSON list, compact).
+  std::vector<std::string> hudCommands;
 };
 
 RecordedRun ReadTrace(std::istream& in, const std::string& file);

@@ -100,6 +100,11 @@ void FillScene(TraceScene& scene, sim::Vessel& v) {
     scene.beacons.push_back(
         {static_cast<int>(b->shape), b->size, b->falloff, b->period, b->duration, b->tofs});
   }
+  scene.thrusters.resize(v.ThrusterCount());
+  for (size_t i = 0; i < scene.thrusters.size(); ++i) {
+    const sim::ThrusterDef& d = v.ThrusterAt(i)->def;
+    scene.thrusters[i] = {Array(d.pos), Array(d.dir), d.maxThrust};
+  }
 }
 
 TraceScene SceneOf(sim::Vessel& v) {
@@ -126,9 +131,16 @@ json SceneJson(const TraceScene& scene) {
                        {"duration", b.duration},
                        {"tofs", b.tofs}});
   }
-  return {{"meshes", meshes},
-          {"animations", {{"initial", scene.initialStates}, {"components", components}}},
-          {"beacons", beacons}};
+  json out = {{"meshes", meshes},
+              {"animations", {{"initial", scene.initialStates}, {"components", components}}},
+              {"beacons", beacons}};
+  if (!scene.thrusters.empty()) {
+    json thrusters = json::array();
+    for (const SceneThruster& t : scene.thrusters)
+      thrusters.push_back({{"pos", t.pos}, {"dir", t.dir}, {"max", t.maxThrust}});
+    out["thrusters"] = thrusters;
+  }
+  return out;
 }
 
 bool SceneTracker::NeedsWriting(const std::string& vessel, const TraceScene& scene) {

@@ -9,7 +9,9 @@
 //               "range": [0, 1], "type": "rotate", "mesh": 0, "groups": [40, ...],
 //               "pivot": [..], "axis": [..], "angle": -6.28, "parent": 0}, ...]},
 //             "beacons": [{"shape": 2, "size": 0.15, "falloff": 0, "period": 1,
-//                          "duration": 0.7, "tofs": 0.15}]}
+//                          "duration": 0.7, "tofs": 0.15}],
+//             "thrusters": [{"pos": [x, y, z], "dir": [..], "max": 20000}]}
+// ("thrusters" only for a vessel that has some; the frames carry their levels.)
 #pragma once
 
 #include <array>
@@ -53,11 +55,18 @@ struct SceneBeacon {
   bool operator==(const SceneBeacon&) const = default;
 };
 
+struct SceneThruster {
+  std::array<double, 3> pos{}, dir{0, 0, 1};  // vessel frame: where it pushes, and which way
+  double maxThrust = 0;                       // N
+  bool operator==(const SceneThruster&) const = default;
+};
+
 struct TraceScene {
   std::vector<SceneMesh> meshes;  // in the vessel's mesh order
   std::vector<double> initialStates;
   std::vector<SceneComponent> components;  // creation order: parents first
   std::vector<SceneBeacon> beacons;
+  std::vector<SceneThruster> thrusters;  // creation order
   bool operator==(const TraceScene&) const = default;
 };
 

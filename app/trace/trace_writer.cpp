@@ -95,7 +95,7 @@ class JsonText {
     }
     Ensure(s.size() + 2);
     *p_++ = '"';
-    std::memcpy(p_, s.data(), s.size());
+    if (!s.empty()) std::memcpy(p_, s.data(), s.size());  // an empty view may hold no pointer
     p_ += s.size();
     *p_++ = '"';
   }
@@ -325,6 +325,18 @@ void WriteScene(JsonText& j, const TraceScene& scene) {
     j.Number(b.tofs);
     j.Char('}');
   });
+  if (!scene.thrusters.empty()) {
+    j.Raw(",\"thrusters\":");
+    j.Array(scene.thrusters, [&](const SceneThruster& t) {
+      j.Raw("{\"pos\":");
+      j.Numbers(t.pos);
+      j.Raw(",\"dir\":");
+      j.Numbers(t.dir);
+      j.Raw(",\"max\":");
+      j.Number(t.maxThrust);
+      j.Char('}');
+    });
+  }
   j.Char('}');
 }
 
@@ -400,11 +412,138 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
     j.Raw(",\"arm\":");
     WriteArm(j, *v.arm);
   }
+  if (!v.thrusters.empty()) {
+    j.Raw(",\"thrusters\":");
+    j.Numbers(v.thrusters);
+  }
   if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene)) {
     j.Raw(",\"scene\":");
     WriteScene(j, *v.scene);
   }
   j.Char('}');
+}
+
+void WriteCommand(JsonText& j, const sim::DrawCommand& c) {
+  switch (c.kind) {
+    case sim::DrawCommand::TEXT:
+      j.Raw("[\"text\",");
+      j.Integer(c.x0);
+      j.Char(',');
+      j.Integer(c.y0);
+      j.Char(',');
+      j.String(c.text);
+      j.Char(',');
+      j.Unsigned(c.colour);
+      j.Char(',');
+      j.Integer(c.font.height);
+      j.Char(',');
+      j.String(c.font.face);
+      j.Char(',');
+      j.Integer(c.font.style);
+      j.Char(',');
+      j.Integer(c.alignH);
+      j.Char(',');
+      j.Integer(c.alignV);
+      j.Char(']');
+      return;
+    case sim::DrawCommand::LINE:
+    case sim::DrawCommand::RECTANGLE:
+    case sim::DrawCommand::ELLIPSE:
+      if (c.kind == sim::DrawCommand::LINE) {
+        j.Raw("[\"line\",");
+      } else if (c.kind == sim::DrawCommand::RECTANGLE) {
+        j.Raw("[\"rect\",");
+      } else {
+        j.Raw("[\"ellipse\",");
+      }
+      j.Integer(c.x0);
+      j.Char(',');
+      j.Integer(c.y0);
+      j.Char(',');
+      j.Integer(c.x1);
+      j.Char(',');
+      j.Integer(c.y1);
+      j.Char(',');
+      j.Unsigned(c.colour);
+      j.Char(',');
+      j.Integer(c.penStyle);
+      j.Char(',');
+      j.Integer(c.penWidth);
+      if (c.kind != sim::DrawCommand::LINE) {
+        j.Char(',');
+        c.filled ? j.Unsigned(c.fill) : j.Raw("null");
+      }
+      j.Char(']');
+      return;
+    case sim::DrawCommand::PIXEL:
+      j.Raw("[\"pixel\",");
+      j.Integer(c.x0);
+      j.Char(',');
+      j.Integer(c.y0);
+      j.Char(',');
+      j.Unsigned(c.colour);
+      j.Char(']');
+      return;
+  }
+  j.Raw("null");
+}
+
+// HUD texts are a few characters long: a loop of its own costs less than a call.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
+// Whether b draws what a draws (a fill counts only where it is used). The numbers are
+// compared first, the texts only when they agree.
+bool SameCommand(const sim::DrawCommand& a, const sim::DrawCommand& b) {
+  return a.kind == b.kind && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 &&
+         a.colour == b.colour && a.penStyle == b.penStyle && a.penWidth == b.penWidth &&
+         a.filled == b.filled && (!a.filled || a.fill == b.fill) &&
+         a.font.height == b.font.height && a.font.style == b.font.style && a.alignH == b.alignH &&
+         a.alignV == b.alignV && SameText(a.text, b.text) && SameText(a.font.face, b.font.face);
+}
+
+void WriteCommands(JsonText& j, const sim::DisplayList& list, size_t from, size_t to) {
+  j.Char('[');
+  for (size_t k = from; k < to; ++k) {
+    if (k != from) j.Char(',');
+    WriteCommand(j, list[k]);
+  }
+  j.Char(']');
+}
+
+// The HUD's display list after its texts: whole when the state knows none, else what changed
+// since the list it knows (nothing when nothing did), which it then takes.
+void WriteDrawing(JsonText& j, const sim::DisplayList& list, HudDrawingState* drawing) {
+  if (!drawing || !drawing->known) {
+    j.Raw(",\"draw\":");
+    WriteCommands(j, list, 0, list.size());
+    if (drawing) {
+      drawing->known = true;
+      drawing->list = list;  // a copy into the room the state kept
+    }
+    return;
+  }
+  const sim::DisplayList& before = drawing->list;
+  const size_t common = std::min(before.size(), list.size());
+  size_t at = 0;
+  while (at < common && SameCommand(before[at], list[at])) ++at;
+  if (at == list.size() && at == before.size()) return;  // drawn as before
+  size_t keepEnd = 0;
+  while (keepEnd < common - at &&
+         SameCommand(before[before.size() - 1 - keepEnd], list[list.size() - 1 - keepEnd]))
+    ++keepEnd;
+  j.Raw(",\"draw_edit\":{\"at\":");
+  j.Unsigned(at);
+  j.Raw(",\"keep_end\":");
+  j.Unsigned(keepEnd);
+  j.Raw(",\"put\":");
+  WriteCommands(j, list, at, list.size() - keepEnd);
+  j.Char('}');
+  drawing->list = list;
 }
 
 }  // namespace
@@ -429,15 +568,16 @@ std::string MessageName(unsigned msg) {
 
 void TraceWriter::AppendFrame(std::string& out, const TraceFrame& frame, SceneTracker* scenes,
                               const TimelineEntry* first, const TimelineEntry* end,
-                              NumberCache* numbers) {
+                              NumberCache* numbers, HudDrawingState* drawing) {
   size_t used = out.size();
-  WriteFrame(out, used, frame, scenes, first, end, numbers);
+  WriteFrame(out, used, frame, scenes, first, end, numbers, drawing);
   out.resize(used - 1);  // without the newline
 }
 
 void TraceWriter::WriteFrame(std::string& storage, size_t& used, const TraceFrame& frame,
                              SceneTracker* scenes, const TimelineEntry* first,
-                             const TimelineEntry* end, NumberCache* numbers) {
+                             const TimelineEntry* end, NumberCache* numbers,
+                             HudDrawingState* drawing) {
   JsonText j(storage, used, numbers);
   j.Raw("{\"t\":");
   j.Number(frame.t);
@@ -466,9 +606,12 @@ void TraceWriter::WriteFrame(std::string& storage, size_t& used, const TraceFram
     j.Integer(frame.hud->mode);
     j.Raw(",\"texts\":");
     j.Array(frame.hud->texts, [&](const std::string& text) { j.String(text); });
+    static const sim::DisplayList kNothing;
+    WriteDrawing(j, frame.hud->commands ? *frame.hud->commands : kNothing, drawing);
     j.Char('}');
   } else {
     j.Raw("null");
+    if (drawing) drawing->known = false;  // the next list is news, whatever it holds
   }
   j.Raw(",\"mfd\":[");
   j.Integer(frame.mfd[0]);
@@ -494,9 +637,9 @@ void TraceWriter::WriteFrame(std::string& storage, size_t& used, const TraceFram
 }
 
 std::string TraceWriter::Format(const TraceFrame& frame, SceneTracker* scenes,
-                                const std::vector<TimelineEntry>& lines) {
+                                const std::vector<TimelineEntry>& lines, HudDrawingState* drawing) {
   std::string out;
-  AppendFrame(out, frame, scenes, lines.data(), lines.data() + lines.size());
+  AppendFrame(out, frame, scenes, lines.data(), lines.data() + lines.size(), nullptr, drawing);
   return out;
 }
 
@@ -517,7 +660,7 @@ void TraceWriter::Write(const TraceFrame& frame, const Timeline* timeline) {
     end = entries.data() + entries.size();
     timelineWritten_ = entries.size();
   }
-  WriteFrame(buffer_, used_, frame, &scenes_, first, end, &numbers_);
+  WriteFrame(buffer_, used_, frame, &scenes_, first, end, &numbers_, &hudDrawing_);
   if (file_.IsDirect() || used_ >= kTraceBuffer) Flush();
 }
 

@@ -3,7 +3,18 @@
 //   {"t":1.0167,"vessels":[{"name":"VEXA1","class":"VEXA","pos":[x,y,z],
 //     "rot":[[..],[..],[..]],"vel":[..],"avel":[..],"mass":500,"empty_mass":500,
 //     "parent":"ISS","animations":[..],"materials":[..],"beacons":[..],
-//     "camera":{..},"arm":{..}}],"dialog":[{"vessel":"VEXA1","msg":"WM_APP+6",..}]}
+//     "camera":{..},"arm":{..},"thrusters":[level,..]}],
+//    "dialog":[{"vessel":"VEXA1","msg":"WM_APP+6",..}],
+//    "hud":{"vessel":"VEXA1","mode":1,"texts":[..],"draw":[[..],..]},"mfd":[0,0]}
+//
+// "thrusters" only for a vessel that has some. The HUD's "draw" is its display list, one
+// list a command: ["text",x,y,text,colour,height,face,style,alignH,alignV],
+// ["line",x0,y0,x1,y1,colour,penStyle,penWidth], ["rect"|"ellipse",x0,y0,x1,y1,colour,
+// penStyle,penWidth,fill or null], ["pixel",x,y,colour] (colours 0x00BBGGRR). Most frames
+// redraw what the one written before drew, or change a few commands in it, so after a
+// "draw" the frames say only what changed: nothing when nothing did, else
+// "draw_edit":{"at":a,"keep_end":b,"put":[..]}: the first a commands of the list before and
+// its last b stay, "put" replaces what lay between them.
 #pragma once
 
 #include <array>
@@ -18,6 +29,7 @@
 #include "app/trace/trace_beacon.h"
 #include "app/trace/trace_scene.h"
 #include "sim/base/file_io.h"
+#include "sim/draw/hud_display_list.h"
 
 namespace app {
 
@@ -55,6 +67,7 @@ struct TraceVessel {
   std::vector<TraceBeacon> beacons;
   std::optional<TraceCamera> camera;
   std::optional<ArmState> arm;
+  std::vector<double> thrusters;  // levels in creation order (-1..1); none: no thrusters
   // What it looks like; the writer puts it in only when a reader does not know it yet.
   std::optional<TraceScene> scene;
 };
@@ -72,6 +85,15 @@ struct TraceHud {
   std::string vessel;
   int mode = 0;                    // HUD_ORBIT, HUD_SURFACE, HUD_DOCKING
   std::vector<std::string> texts;  // in the order drawn
+  // Everything drawn, for a player to draw it again: the list as whoever drew it keeps it
+  // (it is read while the frame is written, never copied per frame); null: an empty list.
+  const sim::DisplayList* commands = nullptr;
+};
+
+// The HUD's display list as last written, to write only what changed.
+struct HudDrawingState {
+  bool known = false;  // a list was written and no frame without a HUD came since
+  sim::DisplayList list;
 };
 
 struct TraceFrame {
@@ -113,20 +135,22 @@ class TraceWriter {
   // Writes what is buffered and puts the trace in place. Throws sim::InputError.
   void Finish();
   // The JSON text of one frame, without the newline. With a tracker, a vessel's scene goes
-  // in only when the tracker says so; without one, never.
+  // in only when the tracker says so; without one, never. With a drawing state the HUD's
+  // list goes in as what changed since the state's (which then takes it); without, whole.
   static std::string Format(const TraceFrame& frame, SceneTracker* scenes = nullptr,
-                            const std::vector<TimelineEntry>& lines = {});
+                            const std::vector<TimelineEntry>& lines = {},
+                            HudDrawingState* drawing = nullptr);
   // The same, appended to out; lines are the timeline's entries [first, end). With a cache,
   // numbers as they were in the frame it saw last are copied from there.
   static void AppendFrame(std::string& out, const TraceFrame& frame, SceneTracker* scenes,
                           const TimelineEntry* first = nullptr, const TimelineEntry* end = nullptr,
-                          NumberCache* numbers = nullptr);
+                          NumberCache* numbers = nullptr, HudDrawingState* drawing = nullptr);
 
  private:
   // The frame and its newline into storage from `used` on; used becomes the end.
   static void WriteFrame(std::string& storage, size_t& used, const TraceFrame& frame,
                          SceneTracker* scenes, const TimelineEntry* first, const TimelineEntry* end,
-                         NumberCache* numbers);
+                         NumberCache* numbers, HudDrawingState* drawing);
   void Flush();
 
   sim::AtomicFile file_;
@@ -135,6 +159,7 @@ class TraceWriter {
   SceneTracker scenes_;
   NumberCache numbers_;
   size_t timelineWritten_ = 0;
+  HudDrawingState hudDrawing_;
 };
 
 // "WM_APP+6", "WM_TIMER", or "0x1234".

@@ -135,6 +135,8 @@ void FillTrace(TraceVessel& t, sim::Vessel& v, const ArmState* arm) {
   } else {
     t.arm.reset();
   }
+  t.thrusters.resize(v.ThrusterCount());
+  for (size_t i = 0; i < t.thrusters.size(); ++i) t.thrusters[i] = v.ThrusterAt(i)->level;
   if (!t.scene) t.scene.emplace();
   FillScene(*t.scene, v);
 }

@@ -1,5 +1,6 @@
 #include "app/view/mesh_json.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -24,22 +25,7 @@ double Rounded(double x, int decimals) {
   return r == 0 ? 0.0 : r;  // no "-0"
 }
 
-json MeshJson(const sim::MeshModel& mesh) {
-  json groups = json::array();
-  for (const sim::MeshGroup& g : mesh.groups) {
-    std::vector<double> p, n;
-    p.reserve(g.vertices.size() * 3);
-    n.reserve(g.vertices.size() * 3);
-    for (const NTVERTEX& v : g.vertices) {
-      for (float x : {v.x, v.y, v.z}) p.push_back(Rounded(x, kPositionDecimals));
-      for (float x : {v.nx, v.ny, v.nz}) n.push_back(Rounded(x, kNormalDecimals));
-    }
-    const DWORD material = mesh.ResolvedMaterial(g);
-    groups.push_back({{"p", p},
-                      {"n", n},
-                      {"i", g.indices},
-                      {"material", material == SPEC_DEFAULT ? -1 : static_cast<int>(material)}});
-  }
+json Materials(const sim::MeshModel& mesh) {
   json materials = json::array();
   for (const sim::MeshMaterial& m : mesh.materials) {
     const MATERIAL& c = m.colours;
@@ -49,7 +35,40 @@ json MeshJson(const sim::MeshModel& mesh) {
                          {"emissive", Colour(c.emissive)},
                          {"power", Rounded(c.power, 2)}});
   }
-  return {{"groups", groups}, {"materials", materials}};
+  return materials;
+}
+
+json MeshBinary(const sim::MeshModel& mesh, Blob& blob) {
+  json groups = json::array();
+  for (const sim::MeshGroup& g : mesh.groups) {
+    std::vector<float> p;
+    std::vector<int8_t> n;
+    p.reserve(g.vertices.size() * 3);
+    n.reserve(g.vertices.size() * 3);
+    for (const NTVERTEX& v : g.vertices) {
+      for (float x : {v.x, v.y, v.z}) p.push_back(x);
+      for (float x : {v.nx, v.ny, v.nz})
+        n.push_back(static_cast<int8_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 127.0f)));
+    }
+    const bool wide = g.vertices.size() > 65535;
+    size_t indices = 0;
+    if (wide) {
+      std::vector<uint32_t> i(g.indices.begin(), g.indices.end());
+      indices = blob.Add(i);
+    } else {
+      std::vector<uint16_t> i(g.indices.begin(), g.indices.end());
+      indices = blob.Add(i);
+    }
+    const DWORD material = mesh.ResolvedMaterial(g);
+    groups.push_back({{"vertices", g.vertices.size()},
+                      {"p", blob.Add(p)},
+                      {"n", blob.Add(n)},
+                      {"indices", g.indices.size()},
+                      {"i", indices},
+                      {"wide", wide},
+                      {"material", material == SPEC_DEFAULT ? -1 : static_cast<int>(material)}});
+  }
+  return {{"groups", groups}, {"materials", Materials(mesh)}};
 }
 
 }  // namespace app

@@ -1,19 +1,33 @@
 // The data of a viewer page: a recorded run turned into what the page plays. Poses are
-// taken relative to a reference vessel here, in double precision; per-frame values are
-// kept as flat tracks (one row per frame, or a single row when a value never changes),
-// discrete ones as lists of changes, meshes once per file.
+// taken relative to a reference vessel here, in double precision; per-frame numbers are
+// channels of a frame laid out by "layout" and packed by column into the blob (see
+// page_codec.h), discrete values are lists of changes [[frame, value], ...], meshes are
+// binary once per file.
 //
-//   {"reference": "STATION", "t": [t0, t1, ...],
-//    "meshes": [MeshJson...],
-//    "vessels": [{"name", "class", "present": [[first, last], ...],
-//                 "scenes": [{"from": frame, "meshes": [{"mesh": i, "offset", "visibility"}],
-//                             "initial": [..], "components": [..], "beacons": [..]}],
-//                 "pos": {"stride": 3, "rows": [...]}, "quat": {..4..}, "anim": {..},
-//                 "beacons": {"stride": 7 per beacon: active, r, g, b, x, y, z},
-//                 "grapple": {..9..}, "held": [[frame, name or null], ...],
-//                 "status": [[frame, [main, control, camera]], ...],
-//                 "glowing": [[frame, name or null], ...]}],
-//    "timeline": [{"t", "vessel", "text"}]}
+//   {"format": 2, "reference": "STATION", "frames": n,
+//    "layout": {"width": w, "head": {"t": 0, "refPos": 1, "refVel": 4, "refQuat": 7},
+//               "vessels": [{"present": c, "pos": c, "quat": c, "vel": c,
+//                            "anim": [c, count], "beacons": [c, count], "grapple": c,
+//                            "thrusters": [c, count], "camera": c}]},   (c: first column)
+//    "columns": [descriptor per column],
+//    "meshes": [{"groups": [{"vertices": n, "p": at, "n": at, "indices": m, "i": at,
+//                            "wide": bool, "material": k}], "materials": [..]}],
+//    "vessels": [{"name", "class", "scenes": [{"from": frame, "meshes", "initial",
+//                 "components", "beacons", "thrusters"}], "held", "status", "glowing",
+//                 "reached", "lost", "emissive": changes}],
+//    "hud": {"commands": [[..], ..], "lists": {"at": a, "changes": n, "ints": m}},
+//           (at `at` in the blob, m int32: per change of the display list the frame, then
+//            the first k commands kept, the last j kept, the count put between, the put
+//            commands' indices: the list before is its first k, these, its last j)
+//    "timeline": [{"t", "vessel", "text"}],
+//    "blob": base64 of the zlib-packed blob}
+//
+// A frame of the layout is `width` numbers: the head (time, the reference vessel's global
+// position, velocity and attitude, which an orbit frame needs) and per vessel whether it
+// is there, its pose relative to the reference, its velocity relative to the reference in
+// the reference's frame, its animation states, beacons (active, r, g, b, x, y, z),
+// end effector (position, direction, rotation), thruster levels and camera (offset,
+// direction, tilt). Absent vessels repeat their nearest values.
 #pragma once
 
 #include <cstddef>

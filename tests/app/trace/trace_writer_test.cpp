@@ -47,6 +47,7 @@ TraceVessel FullVessel(const std::string& name) {
               {"GR_PNT", false, {0, 0, 0.274}, {0, 0, -1}, {0, -1, 0}, ""}};
   v.beacons = {{{0, 0, 0.274}, {0.1, 1, 0.1}, true}, {{1, 2, 3}, {0, 0, 0}, false}};
   v.camera = app::TraceCamera{{0.155, 0.0334, 0.082}, {0, 0, 1}, -0.25};
+  v.thrusters = {0, 0.5, -1, 1e-7};
   app::ArmState arm;
   arm.mainStatus = 2;
   arm.coreName = "STATION";
@@ -90,6 +91,8 @@ TraceVessel FullVessel(const std::string& name) {
   none.mesh = 2;
   scene.components = {rotate, points, scale, none};
   scene.beacons = {{2, 0.15, 0, 1, 0.7, 0.15}};
+  scene.thrusters = {{{0, 0, -1.25}, {0, 0, 1}, 20000},
+                     {{0.5, -0.5, 0}, {-0.7071067811865475, 0.7071067811865476, 0}, 0.1}};
   v.scene = scene;
   return v;
 }
@@ -103,6 +106,53 @@ TraceVessel BareVessel(const std::string& name) {
   return v;
 }
 
+sim::DrawCommand Command(sim::DrawCommand::Kind kind, int x0, int y0, int x1, int y1) {
+  sim::DrawCommand c;
+  c.kind = kind;
+  c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+  c.colour = 0x00FF00;
+  return c;
+}
+
+// One command of every kind, and texts in other fonts and alignments.
+sim::DisplayList MakeEveryCommand() {
+  sim::DisplayList list;
+  for (const char* text : {"VEXA", "", "ROOT  0.0", "tab\there"}) {
+    sim::DrawCommand c = Command(sim::DrawCommand::TEXT, 12, -3, 0, 0);
+    c.text = text;
+    list.push_back(c);
+  }
+  sim::DrawCommand bold = Command(sim::DrawCommand::TEXT, 640, 480, 0, 0);
+  bold.text = "4.46 m";
+  bold.font = {"Mono", 23, FONT_BOLD | FONT_ITALIC};
+  bold.alignH = oapi::Sketchpad::RIGHT;
+  bold.alignV = oapi::Sketchpad::BASELINE;
+  bold.colour = 0xFFFFFFFF;
+  list.push_back(bold);
+  sim::DrawCommand line = Command(sim::DrawCommand::LINE, 0, 0, -5, 2147483647);
+  line.penStyle = 2;
+  line.penWidth = 3;
+  list.push_back(line);
+  sim::DrawCommand open = Command(sim::DrawCommand::RECTANGLE, 1, 2, 3, 4);
+  open.fill = 0x123456;  // no brush: not used
+  list.push_back(open);
+  sim::DrawCommand filled = Command(sim::DrawCommand::ELLIPSE, -10, -20, 10, 20);
+  filled.filled = true;
+  filled.fill = 0;
+  filled.penStyle = 0;
+  list.push_back(filled);
+  sim::DrawCommand filledRect = open;
+  filledRect.filled = true;
+  list.push_back(filledRect);
+  list.push_back(Command(sim::DrawCommand::PIXEL, 7, 8, 0, 0));
+  return list;
+}
+
+const sim::DisplayList& EveryCommand() {
+  static const sim::DisplayList list = MakeEveryCommand();
+  return list;
+}
+
 TraceFrame FrameWith(std::vector<TraceVessel> vessels) {
   TraceFrame f;
   f.t = 1.0 / 60.0;
@@ -111,20 +161,22 @@ TraceFrame FrameWith(std::vector<TraceVessel> vessels) {
               {"", 0, -1, WM_TIMER, 0},
               {"VEXA1", 7, 8, 0x1234, 3}};
   f.mfd = {0, 3};
-  f.hud = app::TraceHud{"VEXA1", 2, {"VEXA", "", "ROOT  0.0", "tab\there"}};
+  f.hud = app::TraceHud{"VEXA1", 2, sim::TextsOf(EveryCommand()), &EveryCommand()};
   return f;
 }
 
-// Two frames in a row through one tracker each: the scene goes into the first only.
+// Frames in a row through one tracker and drawing state each: the scene goes into the first
+// only, the HUD's list whole into the first and then as what changed.
 void ExpectSameBytes(const std::vector<TraceFrame>& frames,
                      const std::vector<app::TimelineEntry>& lines = {}) {
   app::SceneTracker streamed, built;
   app::NumberCache numbers;
+  app::HudDrawingState streamedDrawing, builtDrawing;
   for (const TraceFrame& frame : frames) {
-    const std::string expected = tracetest::TreeFormat(frame, &built, lines);
+    const std::string expected = tracetest::TreeFormat(frame, &built, lines, &builtDrawing);
     std::string text = "before ";
     app::TraceWriter::AppendFrame(text, frame, &streamed, lines.data(), lines.data() + lines.size(),
-                                  &numbers);
+                                  &numbers, &streamedDrawing);
     EXPECT_EQ(text, "before " + expected);
     EXPECT_EQ(app::TraceWriter::Format(frame), tracetest::TreeFormat(frame));
   }
@@ -181,6 +233,12 @@ TEST(TraceWriter, WritesNamesAndNumbersAsTheTreeDoes) {
     v.arm->payload.statusLines[4] = name;
     TraceFrame frame = FrameWith({v});
     frame.hud->texts = {name};
+    sim::DrawCommand text = Command(sim::DrawCommand::TEXT, 1, 2, 0, 0);
+    text.text = name;
+    text.font.face = name;
+    sim::DisplayList named = EveryCommand();
+    named.push_back(text);
+    frame.hud->commands = &named;
     ExpectSameBytes({frame}, {{0.5, name, name}});
   }
   for (double x : numbers) {
@@ -192,6 +250,9 @@ TEST(TraceWriter, WritesNamesAndNumbersAsTheTreeDoes) {
     v.arm->coreMass = x;
     v.arm->joints[5].angle = x;
     v.scene->components[0].angle = x;
+    v.thrusters = {x, -x};
+    v.scene->thrusters[1].maxThrust = x;
+    v.scene->thrusters[0].dir = {x, 0, -x};
     TraceFrame frame = FrameWith({v});
     frame.t = x;
     ExpectSameBytes({frame});
@@ -208,14 +269,92 @@ TEST(TraceWriter, WritesScenesWhenTheTreeWriterDoes) {
   ExpectSameBytes({both, both, onlyA, both, changed, changed});
 }
 
+// The HUD's list goes in whole on the first frame and after one without a HUD, then as what
+// changed: commands changed, added, taken away, at the front, inside and at the end.
+TEST(TraceWriter, WritesDrawingChangesAsTheTreeDoes) {
+  const TraceFrame first = FrameWith({});
+  std::vector<TraceFrame> frames(12, first);
+  const sim::DisplayList& all = EveryCommand();
+  const auto list = [&](std::initializer_list<size_t> picks, int moved = -1) {
+    sim::DisplayList out;
+    for (size_t k : picks) {
+      sim::DrawCommand c = all[k];
+      if (static_cast<int>(k) == moved) c.x0 += 1;
+      out.push_back(c);
+    }
+    return out;
+  };
+  std::vector<sim::DisplayList> lists(frames.size());
+  lists[2] = list({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 5);     // one inside changed
+  lists[3] = list({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0);     // the first changed
+  lists[4] = list({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9}, 0);  // one added at the end
+  lists[5] = list({2, 9});                                // most taken away
+  lists[7] = list({3});                                   // after 6, which drew nothing
+  lists[10] = list({0, 1, 2, 3, 4, 6, 5, 7, 8, 9});       // two swapped
+  lists[11] = list({0, 1, 2, 3, 4, 6, 5, 7, 8, 9}, 8);
+  for (size_t k : {2, 3, 4, 5, 6, 7, 10, 11}) frames[k].hud->commands = &lists[k];
+  frames[8].hud.reset();  // then whole again
+  ExpectSameBytes(frames);
+
+  // What the comparison stands on, written out: the edits of a few of those frames.
+  app::HudDrawingState state;
+  std::vector<std::string> edits;
+  for (const TraceFrame& f : frames) {
+    const std::string text = app::TraceWriter::Format(f, nullptr, {}, &state);
+    const size_t at = text.find("\"draw");
+    edits.push_back(at == std::string::npos ? "" : text.substr(at, text.find(",\"mfd\"") - at));
+  }
+  EXPECT_EQ(edits[1], "");
+  EXPECT_EQ(edits[2],
+            "\"draw_edit\":{\"at\":5,\"keep_end\":4,"
+            "\"put\":[[\"line\",1,0,-5,2147483647,65280,2,3]]}}");
+  EXPECT_EQ(edits[4], "\"draw_edit\":{\"at\":10,\"keep_end\":0,\"put\":[[\"pixel\",7,8,65280]]}}");
+  EXPECT_EQ(edits[5],
+            "\"draw_edit\":{\"at\":0,\"keep_end\":1,\"put\":[[\"text\",12,-3,\"ROOT  0.0\","
+            "65280,16,\"Sans\",0,0,0]]}}");
+  EXPECT_EQ(edits[6], "\"draw_edit\":{\"at\":0,\"keep_end\":0,\"put\":[]}}");
+  EXPECT_EQ(edits[7],
+            "\"draw_edit\":{\"at\":0,\"keep_end\":0,\"put\":[[\"text\",12,-3,\"tab\\there\","
+            "65280,16,\"Sans\",0,0,0]]}}");
+  EXPECT_EQ(edits[8], "");
+  EXPECT_EQ(edits[9],
+            "\"draw\":[[\"text\",12,-3,\"VEXA\",65280,16,\"Sans\",0,0,0],"
+            "[\"text\",12,-3,\"\",65280,16,\"Sans\",0,0,0],"
+            "[\"text\",12,-3,\"ROOT  0.0\",65280,16,\"Sans\",0,0,0],"
+            "[\"text\",12,-3,\"tab\\there\",65280,16,\"Sans\",0,0,0],"
+            "[\"text\",640,480,\"4.46 m\",4294967295,23,\"Mono\",3,2,1],"
+            "[\"line\",0,0,-5,2147483647,65280,2,3],[\"rect\",1,2,3,4,65280,1,1,null],"
+            "[\"ellipse\",-10,-20,10,20,65280,0,1,0],[\"rect\",1,2,3,4,65280,1,1,1193046],"
+            "[\"pixel\",7,8,65280]]}");
+  EXPECT_EQ(edits[10],
+            "\"draw_edit\":{\"at\":5,\"keep_end\":3,\"put\":[[\"rect\",1,2,3,4,65280,1,1,null],"
+            "[\"line\",0,0,-5,2147483647,65280,2,3]]}}");
+}
+
 // Every frame of a bundled scenario played with its script on the stand-in, read from the
 // world as vexa-sim reads it: the streaming writer's frames, refilled in place from one
 // frame to the next, against frames built afresh and written through the tree.
 class BundledScenario : public ::testing::TestWithParam<const char*> {};
 
+// A script's pictures go to the working directory: for the test, a folder of its own.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& dir) : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InFolder() { std::filesystem::current_path(before_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path before_;
+};
+
 TEST_P(BundledScenario, EveryFrameHasTheTreeWritersBytes) {
   const std::filesystem::path root = VEXA_DEFAULT_DATA_ROOT;
   const std::string name = GetParam();
+  const simtest::TempDir folder;
+  const InFolder in(folder.Path());
   sim::World world(simtest::DefaultWorldDef());
   world.LoadScenario(root / "scenarios" / (name + ".scn"));
   const sim::Script script = sim::LoadScript(root / "scenarios" / (name + ".vxs"));
@@ -227,8 +366,9 @@ TEST_P(BundledScenario, EveryFrameHasTheTreeWritersBytes) {
   TraceFrame streamedFrame;
   app::SceneTracker streamedScenes, builtScenes;
   app::NumberCache numbers;  // the numbers of the frame before, as the writer keeps them
+  app::HudDrawingState streamedDrawing, builtDrawing;
   std::vector<app::TimelineEntry> lines;
-  size_t next = 0, frames = 0, scenes = 0, messages = 0;
+  size_t next = 0, frames = 0, scenes = 0, messages = 0, thrusters = 0, drawn = 0, edits = 0;
   for (double t = 0; t < duration - 1e-9; t += dt) {
     lines.clear();
     for (; next < script.events.size() && script.events[next].time <= world.SimTime() + 1e-9;
@@ -267,22 +407,29 @@ TEST_P(BundledScenario, EveryFrameHasTheTreeWritersBytes) {
       app::FillTrace(streamedFrame.vessels[i], v, read ? &states[i] : nullptr);
     }
     app::AddHudToTrace(world, built);
-    streamedFrame.hud.reset();
-    app::AddHudToTrace(world, streamedFrame);
+    app::AddHudToTrace(world, streamedFrame);  // over the HUD of the frame before
 
-    const std::string expected = tracetest::TreeFormat(built, &builtScenes, lines);
+    const std::string expected = tracetest::TreeFormat(built, &builtScenes, lines, &builtDrawing);
     std::string streamed;
     app::TraceWriter::AppendFrame(streamed, streamedFrame, &streamedScenes, lines.data(),
-                                  lines.data() + lines.size(), &numbers);
+                                  lines.data() + lines.size(), &numbers, &streamedDrawing);
     ASSERT_EQ(streamed, expected) << name << " at " << world.SimTime() << " s";
     scenes += expected.find("\"scene\":") != std::string::npos;
+    thrusters += expected.find("\"thrusters\":[{") != std::string::npos;
+    drawn += expected.find("\"draw\":[") != std::string::npos;
+    edits += expected.find("\"draw_edit\":") != std::string::npos;
     ++frames;
   }
   // The runs are long enough to mean something: arms move, scenes are written.
   EXPECT_GT(frames, 100u);
   EXPECT_GT(scenes, 0u);
+  EXPECT_GT(drawn, 0u);
+  EXPECT_GT(edits, 0u);
   if (name == "dialog_controls") {
     EXPECT_GT(messages, 0u);
+  }
+  if (name == "tug_push") {
+    EXPECT_GT(thrusters, 0u);
   }
 }
 

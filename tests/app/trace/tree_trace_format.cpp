@@ -2,6 +2,7 @@
 // tree and dumped. Kept as the reference that the streaming writer must match byte for byte.
 #include "tests/app/trace/tree_trace_format.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace tracetest {
@@ -109,15 +110,73 @@ json VesselJson(const TraceVessel& v, SceneTracker* scenes) {
         {"offset", v.camera->offset}, {"dir", v.camera->dir}, {"tilt", v.camera->tilt}};
   }
   if (v.arm) out["arm"] = ArmJson(*v.arm);
+  if (!v.thrusters.empty()) out["thrusters"] = v.thrusters;
   if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene))
     out["scene"] = SceneJson(*v.scene);
   return out;
 }
 
+json DrawJson(const sim::DrawCommand& c) {
+  switch (c.kind) {
+    case sim::DrawCommand::TEXT:
+      return {"text",        c.x0,        c.y0,         c.text,   c.colour,
+              c.font.height, c.font.face, c.font.style, c.alignH, c.alignV};
+    case sim::DrawCommand::LINE:
+      return {"line", c.x0, c.y0, c.x1, c.y1, c.colour, c.penStyle, c.penWidth};
+    case sim::DrawCommand::RECTANGLE:
+    case sim::DrawCommand::ELLIPSE:
+      return {c.kind == sim::DrawCommand::RECTANGLE ? "rect" : "ellipse",
+              c.x0,
+              c.y0,
+              c.x1,
+              c.y1,
+              c.colour,
+              c.penStyle,
+              c.penWidth,
+              c.filled ? json(c.fill) : json(nullptr)};
+    case sim::DrawCommand::PIXEL:
+      return {"pixel", c.x0, c.y0, c.colour};
+  }
+  return nullptr;
+}
+
+bool SameCommand(const sim::DrawCommand& a, const sim::DrawCommand& b) {
+  return a.kind == b.kind && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 &&
+         a.text == b.text && a.colour == b.colour && a.penStyle == b.penStyle &&
+         a.penWidth == b.penWidth && a.filled == b.filled && (!a.filled || a.fill == b.fill) &&
+         a.font.height == b.font.height && a.font.face == b.font.face &&
+         a.font.style == b.font.style && a.alignH == b.alignH && a.alignV == b.alignV;
+}
+
+void AddDrawing(json& hud, const sim::DisplayList& list, HudDrawingState* drawing) {
+  if (!drawing || !drawing->known) {
+    json draw = json::array();
+    for (const sim::DrawCommand& c : list) draw.push_back(DrawJson(c));
+    hud["draw"] = std::move(draw);
+  } else {
+    const sim::DisplayList& before = drawing->list;
+    const size_t common = std::min(before.size(), list.size());
+    size_t at = 0;
+    while (at < common && SameCommand(before[at], list[at])) ++at;
+    size_t keepEnd = 0;
+    while (keepEnd < common - at &&
+           SameCommand(before[before.size() - 1 - keepEnd], list[list.size() - 1 - keepEnd]))
+      ++keepEnd;
+    if (at == list.size() && at == before.size()) return;  // drawn as before
+    json put = json::array();
+    for (size_t k = at; k < list.size() - keepEnd; ++k) put.push_back(DrawJson(list[k]));
+    hud["draw_edit"] = {{"at", at}, {"keep_end", keepEnd}, {"put", std::move(put)}};
+  }
+  if (drawing) {
+    drawing->known = true;
+    drawing->list = list;
+  }
+}
+
 }  // namespace
 
 std::string TreeFormat(const TraceFrame& frame, SceneTracker* scenes,
-                       const std::vector<TimelineEntry>& lines) {
+                       const std::vector<TimelineEntry>& lines, HudDrawingState* drawing) {
   json vessels = json::array();
   for (const TraceVessel& v : frame.vessels) vessels.push_back(VesselJson(v, scenes));
   if (scenes) scenes->EndFrame();
@@ -132,6 +191,10 @@ std::string TreeFormat(const TraceFrame& frame, SceneTracker* scenes,
   json hud = nullptr;
   if (frame.hud) {
     hud = {{"vessel", frame.hud->vessel}, {"mode", frame.hud->mode}, {"texts", frame.hud->texts}};
+    static const sim::DisplayList nothing;
+    AddDrawing(hud, frame.hud->commands ? *frame.hud->commands : nothing, drawing);
+  } else if (drawing) {
+    drawing->known = false;  // the next list is news, whatever it holds
   }
   json out = {
       {"t", frame.t}, {"vessels", vessels}, {"dialog", dialog}, {"hud", hud}, {"mfd", frame.mfd}};

@@ -11,6 +11,7 @@
 namespace tracetest {
 
 std::string TreeFormat(const app::TraceFrame& frame, app::SceneTracker* scenes = nullptr,
-                       const std::vector<app::TimelineEntry>& lines = {});
+                       const std::vector<app::TimelineEntry>& lines = {},
+                       app::HudDrawingState* drawing = nullptr);
 
 }  // namespace tracetest

@@ -1,16 +1,20 @@
 // `vexa-sim view`: the page data made from a trace (poses relative to a reference vessel
-// in double precision, compact tracks, thinning), the page put together safely, and the
-// command as a user meets it: bad traces named by file and line, nothing written then.
+// in double precision, packed columns, thinning), the page put together safely, and the
+// command as a user meets it: bad traces named by file and line, nothing written then,
+// the demo's page small enough to mail.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
 #include <string>
 
 #include "app/trace/trace_reader.h"
+#include "app/view/page_codec.h"
 #include "app/view/relative_pose.h"
 #include "app/view/view_data.h"
 #include "app/view/view_page.h"
@@ -44,6 +48,84 @@ app::PageData Page(const std::string& text, size_t maxFrames = 20000) {
   s.meshDir = std::string(VEXA_DEFAULT_DATA_ROOT) + "/meshes";
   s.maxFrames = maxFrames;
   return app::MakePageData(Read(text), s, "t.jsonl");
+}
+
+// The page's blob, unpacked here with zlib and a base64 reader of the test's own.
+std::string Unpacked(const std::string& base64) {
+  std::string bytes;
+  unsigned bits = 0;
+  int count = 0;
+  for (char c : base64) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* at = std::strchr(digits, c);
+    if (c == '=' || !at) continue;
+    bits = bits << 6 | static_cast<unsigned>(at - digits);
+    if ((count += 6) >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFF);
+  }
+  std::string out(bytes.size() * 50 + 1024, '\0');
+  uLongf size = out.size();
+  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()),
+            Z_OK);
+  out.resize(size);
+  return out;
+}
+
+// Column c of a page over its frames, read back from its descriptor and the blob.
+std::vector<double> ColumnOf(const json& data, size_t c) {
+  const std::string blob = Unpacked(data["blob"]);
+  const json& d = data["columns"][c];
+  const size_t frames = data["frames"];
+  std::vector<double> out;
+  if (d[0] == 0) return std::vector<double>(frames, d[1].get<double>());
+  if (d[0] == 2) {
+    out.resize(frames);
+    std::memcpy(out.data(), blob.data() + d[1].get<size_t>(), frames * 8);
+    return out;
+  }
+  const double step = d[1];
+  long long q = d[2], dq = 0;
+  const size_t at = d[3], bytes = d[4];
+  for (size_t k = 0; k < frames; ++k) {
+    long long e = 0;
+    if (bytes == 1) e = static_cast<int8_t>(blob[at + k]);
+    if (bytes == 2)
+      e = static_cast<int16_t>(static_cast<uint8_t>(blob[at + 2 * k]) |
+                               static_cast<uint8_t>(blob[at + 2 * k + 1]) << 8);
+    if (bytes == 4) {
+      int32_t x;
+      std::memcpy(&x, blob.data() + at + 4 * k, 4);
+      e = x;
+    }
+    if (k > 0) {
+      dq += e;
+      q += dq;
+    }
+    out.push_back(static_cast<double>(q) * step);
+  }
+  return out;
+}
+
+// A channel's column: a vessel's slot plus an offset in it.
+size_t Slot(const json& data, size_t vessel, const char* slot, size_t k = 0) {
+  const json& s = data["layout"]["vessels"][vessel][slot];
+  return (s.is_array() ? s[0].get<size_t>() : s.get<size_t>()) + k;
+}
+
+// Smooth motion packs to one byte a frame (the change of the change is 0 or a rounding
+// step), a constant to nothing, and a jump too big for 32 bits is kept as it is.
+TEST(PageCodec, ColumnsKeepTheChangeOfTheChangeInTheFewestBytes) {
+  app::Blob blob;
+  const json line = app::EncodeColumn({1.0, 1.5, 2.0, 2.5, 3.5}, 0.5, blob);
+  EXPECT_EQ(line, json::parse("[1, 0.5, 2, 0, 1]"));
+  EXPECT_EQ(blob.Bytes(), std::string("\x00\x01\x00\x00\x01", 5));
+  EXPECT_EQ(app::EncodeColumn({7.25, 7.25, 7.25}, 0.01, blob), json::parse("[0, 7.25]"));
+  const json wide = app::EncodeColumn({0.0, 1000.0, 0.0}, 0.001, blob);  // e: 0, 1e6, -2e6
+  EXPECT_EQ(wide, json::parse("[1, 0.001, 0, 8, 4]"));
+  const json raw = app::EncodeColumn({0.0, 1e7, 0.0}, 1e-6, blob);  // e: 1e13 does not fit
+  EXPECT_EQ(raw, json::parse("[2, 24]"));
+  EXPECT_EQ(app::Base64("ab"), "YWI=");
+  EXPECT_EQ(app::Base64("abc"), "YWJj");
 }
 
 TEST(RelativePose, KeepsMillimetresAtAnOrbitsRadius) {
@@ -89,10 +171,17 @@ TEST(ViewData, PosesAreRelativeToTheArmsCoreShipAndUnchangingValuesAreStoredOnce
   EXPECT_EQ(page.reference, "CORE");
   const json& vessels = page.data["vessels"];
   ASSERT_EQ(vessels.size(), 2u);
-  EXPECT_EQ(vessels[0]["pos"]["rows"], json::parse("[0,0,0]"));
+  for (size_t k = 0; k < 3; ++k)
+    EXPECT_EQ(page.data["columns"][Slot(page.data, 0, "pos", k)], json::parse("[0, 0.0]"));
   // Flying along together, 767 m further, the arm's pose in the core ship's frame stays put
-  // (to the micrometre), so one row holds it.
-  EXPECT_EQ(vessels[1]["pos"]["rows"], json::parse("[0,1.25,0.5]"));
+  // (to the micrometre), so its columns are constants; the core ship's own global position,
+  // which an orbit frame needs, is there to the tenth of a millimetre.
+  EXPECT_EQ(page.data["columns"][Slot(page.data, 1, "pos", 1)], json::parse("[0, 1.25]"));
+  EXPECT_EQ(page.data["columns"][Slot(page.data, 1, "pos", 2)], json::parse("[0, 0.5]"));
+  const std::vector<double> y = ColumnOf(page.data, 2);  // the head's reference y
+  ASSERT_EQ(y.size(), 2u);
+  EXPECT_NEAR(y[1], 766.85, 1e-9);
+  EXPECT_EQ(ColumnOf(page.data, 0), (std::vector<double>{0.1, 0.2}));
   EXPECT_EQ(vessels[1]["status"], json::parse("[[0,[2,0,0]]]"));
 }
 
@@ -105,7 +194,10 @@ TEST(ViewData, ALongRunIsThinnedAndAScenePassedOverStillArrives) {
     trace += Frame(0.1 * (f + 1), Vessel("A", f, 0, 0, scene));
   }
   const app::PageData page = Page(trace, 4);
-  EXPECT_EQ(page.data["t"].size(), 4u);  // frames 0, 3, 6, 9: every third, the last among them
+  // Frames 0, 3, 6, 9: every third, the last among them.
+  EXPECT_EQ(page.data["frames"], 4u);
+  const std::vector<double> x = ColumnOf(page.data, 1);  // A is the reference: its global x
+  EXPECT_EQ(x, (std::vector<double>{0, 3, 6, 9}));
   const json& scenes = page.data["vessels"][0]["scenes"];
   ASSERT_EQ(scenes.size(), 1u);
   EXPECT_EQ(scenes[0]["from"], 1);  // frame 1 was skipped; the next kept frame carries it
@@ -142,7 +234,9 @@ TEST(ViewData, HeldAndGlowingVesselsAreTakenFromTheArmsRecord) {
   const json& v = page.data["vessels"][0];
   EXPECT_EQ(v["held"], json::parse("[[0,null],[2,\"CARGO1\"]]"));
   EXPECT_EQ(v["glowing"], json::parse("[[0,null],[1,\"CARGO1\"]]"));
-  EXPECT_EQ(v["grapple"]["rows"], json::parse("[0,0,1,0,0,1,0,1,0]"));
+  const double grapple[] = {0, 0, 1, 0, 0, 1, 0, 1, 0};
+  for (size_t k = 0; k < 9; ++k)
+    EXPECT_EQ(page.data["columns"][Slot(page.data, 0, "grapple", k)], json({0, grapple[k]})) << k;
 }
 
 TEST(ViewPage, TextThatLooksLikeMarkupOrAMarkerStaysText) {
@@ -206,6 +300,17 @@ TEST_F(ViewCommand, WritesOnePageThatCarriesTheRunAndItsScript) {
   EXPECT_EQ(page.find("{{"), std::string::npos) << "a marker left in the page";
   // The script is embedded, not linked: nothing to fetch.
   EXPECT_EQ(page.find("<script src"), std::string::npos);
+}
+
+// The bundled demo's page, all of it (three.js, the player, the meshes, 6,000 frames and
+// the HUD's lists) within a megabyte.
+TEST_F(ViewCommand, TheDemosPageFitsInAMegabyte) {
+  ASSERT_EQ(RunSim("run --trace demo.jsonl --quiet").exitCode, 0);
+  const clitest::CliResult r = RunSim("view demo.jsonl --quiet");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto bytes = std::filesystem::file_size(dir_ / "demo.html");
+  EXPECT_GT(bytes, 300000u) << "too small to hold the run";
+  EXPECT_LE(bytes, 1000000u);
 }
 
 TEST_F(ViewCommand, ABadTraceOrUsageLeavesThePageAsItWas) {
