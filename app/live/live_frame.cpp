@@ -82,33 +82,57 @@ std::string LiveTimeline::JsonFrom(size_t first, size_t end) const {
   return out + "]";
 }
 
-std::string HudJson(sim::World& world) {
+std::string HudParts(sim::World& world, std::vector<std::string>& items) {
+  items.clear();
   const sim::HudFrame& f = world.Hud().LastFrame();
-  if (!f.drawn) return "null";
-  json list = json::array();
+  if (!f.drawn) return {};
+  const auto add = [&](const json& j) {
+    items.push_back(j.dump(-1, ' ', false, json::error_handler_t::replace));
+  };
   for (const sim::DrawCommand& c : f.commands) {
     switch (c.kind) {
       case sim::DrawCommand::TEXT:
-        list.push_back({"T", c.x0, c.y0, c.colour, c.text, c.font.height, c.font.face, c.font.style,
-                        static_cast<int>(c.alignH), static_cast<int>(c.alignV)});
+        add({"T", c.x0, c.y0, c.colour, c.text, c.font.height, c.font.face, c.font.style,
+             static_cast<int>(c.alignH), static_cast<int>(c.alignV)});
         break;
       case sim::DrawCommand::LINE:
-        list.push_back({"L", c.x0, c.y0, c.x1, c.y1, c.colour, c.penStyle, c.penWidth});
+        add({"L", c.x0, c.y0, c.x1, c.y1, c.colour, c.penStyle, c.penWidth});
         break;
       case sim::DrawCommand::RECTANGLE:
       case sim::DrawCommand::ELLIPSE:
-        list.push_back({c.kind == sim::DrawCommand::RECTANGLE ? "R" : "E", c.x0, c.y0, c.x1, c.y1,
-                        c.colour, c.penStyle, c.penWidth,
-                        c.filled ? static_cast<std::int64_t>(c.fill) : -1});
+        add({c.kind == sim::DrawCommand::RECTANGLE ? "R" : "E", c.x0, c.y0, c.x1, c.y1, c.colour,
+             c.penStyle, c.penWidth, c.filled ? static_cast<std::int64_t>(c.fill) : -1});
         break;
       case sim::DrawCommand::PIXEL:
-        list.push_back({"P", c.x0, c.y0, c.colour});
+        add({"P", c.x0, c.y0, c.colour});
         break;
     }
   }
   const HUDPAINTSPEC& spec = world.Hud().Settings().spec;
-  return json{{"w", spec.W}, {"h", spec.H}, {"vessel", f.vessel}, {"list", list}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return fmt::format(R"("h":{},"vessel":{},"w":{})", spec.H,
+                     json(f.vessel).dump(-1, ' ', false, json::error_handler_t::replace), spec.W);
+}
+
+namespace {
+
+// {"h":..,"list":[..],"vessel":..,"w":..}: the keys in the order a JSON dump sorts them.
+std::string HudText(const std::string& head, const std::vector<std::string>& items) {
+  if (head.empty()) return "null";
+  std::string list;
+  for (size_t k = 0; k < items.size(); ++k) {
+    if (k) list += ',';
+    list += items[k];
+  }
+  const size_t vessel = head.find(R"(,"vessel")");
+  return "{" + head.substr(0, vessel) + R"(,"list":[)" + list + "]" + head.substr(vessel) + "}";
+}
+
+}  // namespace
+
+std::string HudJson(sim::World& world) {
+  std::vector<std::string> items;
+  const std::string head = HudParts(world, items);
+  return HudText(head, items);
 }
 
 namespace {
@@ -209,9 +233,16 @@ std::shared_ptr<const LiveSnapshot> TakeSnapshot(sim::World& world, const LiveSn
     }
     s->vessels.push_back(std::move(lv));
   }
-  std::string hud = HudJson(world);
-  s->hud =
-      prev && prev->hud && *prev->hud == hud ? prev->hud : std::make_shared<const std::string>(hud);
+  auto items = std::make_shared<std::vector<std::string>>();
+  s->hudHead = HudParts(world, *items);
+  if (prev && prev->hud && prev->hudItems && prev->hudHead == s->hudHead &&
+      *prev->hudItems == *items) {
+    s->hud = prev->hud;
+    s->hudItems = prev->hudItems;
+  } else {
+    s->hud = std::make_shared<const std::string>(HudText(s->hudHead, *items));
+    s->hudItems = std::move(items);
+  }
   const std::uint64_t changes = world.Windows().ChangeCount();
   if (prev && prev->dialogs && changes == dialogChanges) {
     s->dialogs = prev->dialogs;
@@ -284,7 +315,26 @@ std::string EncodeFrame(const LiveSnapshot* prev, const LiveSnapshot& cur,
     first = false;
   }
   if (!first) Put(out, "]");
-  if (cur.hud && (!prev || prev->hud != cur.hud)) Put(out, R"(,"hud":{})", *cur.hud);
+  if (cur.hud && (!prev || prev->hud != cur.hud)) {
+    // The drawings between the ends the two lists share: [kept first, kept last, [new]].
+    if (prev && prev->hudItems && cur.hudItems && !cur.hudHead.empty() &&
+        prev->hudHead == cur.hudHead) {
+      const std::vector<std::string>& a = *prev->hudItems;
+      const std::vector<std::string>& b = *cur.hudItems;
+      size_t first = 0;
+      while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
+      size_t last = 0;
+      while (last < a.size() - first && last < b.size() - first &&
+             a[a.size() - 1 - last] == b[b.size() - 1 - last]) {
+        ++last;
+      }
+      Put(out, R"(,"hudEdit":[{},{},[)", first, last);
+      for (size_t k = first; k < b.size() - last; ++k) Put(out, "{}{}", k > first ? "," : "", b[k]);
+      Put(out, "]]");
+    } else {
+      Put(out, R"(,"hud":{})", *cur.hud);
+    }
+  }
   if (cur.dialogs && (!prev || prev->dialogs != cur.dialogs)) {
     Put(out, R"(,"dialogs":{})", *cur.dialogs);
   }

@@ -60,7 +60,11 @@ struct LiveSnapshot {
   std::vector<LiveVessel> vessels;
   // Shared with the snapshot before while they are the same, so that a comparison of
   // pointers tells a change.
-  std::shared_ptr<const std::string> hud;      // JSON array or "null"
+  std::shared_ptr<const std::string> hud;  // JSON object or "null"
+  // The same display list a drawing a text (JSON arrays), with what surrounds it: a page
+  // that has the list before is sent only the drawings between the unchanged ends.
+  std::shared_ptr<const std::vector<std::string>> hudItems;
+  std::string hudHead;                         // the list's size and vessel; empty: no HUD
   std::shared_ptr<const std::string> dialogs;  // JSON array
   std::shared_ptr<const std::string> ghost;    // JSON object or "null"
   size_t timelineEnd = 0;
@@ -81,6 +85,8 @@ std::string EncodeFrame(const LiveSnapshot* prev, const LiveSnapshot& cur,
 // ["L", x0, y0, x1, y1, colour, penStyle, penWidth], ["R"|"E", x0, y0, x1, y1, colour,
 // penStyle, penWidth, fill or -1], ["P", x, y, colour]; colours 0x00BBGGRR. "null": no HUD.
 std::string HudJson(sim::World& world);
+// The same in parts: the size and vessel (empty: no HUD), and each drawing's JSON array.
+std::string HudParts(sim::World& world, std::vector<std::string>& items);
 
 // The open control dialogs and editor pages, their controls laid out in dialog units with
 // their present text, check, enable and visibility.
