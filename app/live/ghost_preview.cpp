@@ -66,7 +66,10 @@ std::optional<GhostResult> StepAhead(sim::World& world, const std::string& vesse
     ++k;
     arm = FindArm(world, vessel);
     if (!arm || !reader.Read(*arm, now)) return std::nullopt;
-    if (!SamePose(now, last)) restStart = k;
+    // Stowing and parking go joint by joint and may pause between them: not a rest.
+    bool underWay = now.mainStatus == 1 || now.platform.park == 1;
+    for (const JointState& j : now.joints) underWay = underWay || j.stow == 1;
+    if (underWay || !SamePose(now, last)) restStart = k;
     last = now;
   }
   g.atRest = k - restStart >= still;

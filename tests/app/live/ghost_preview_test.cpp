@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/trace/world_view.h"
+#include "sim/input/input.h"
 #include "sim/input/script.h"
 #include "sim/play/script_player.h"
 #include "tests/support/sim_fixture.h"
@@ -18,7 +19,8 @@ constexpr double kDt = 1.0 / 60.0;
 
 struct GhostCase {
   const char* what;
-  double forkAt;  // s into the demo's script
+  double forkAt;      // s into the demo's script
+  bool stow = false;  // S pressed just before the copy is taken
 };
 
 app::ArmState ArmOf(sim::World& world) {
@@ -40,7 +42,7 @@ bool Equal(const app::ArmState& a, const app::GhostResult& g) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<GhostCase>& info) {
-  static const char* const names[] = {"TargetMoving", "Approach", "Parking"};
+  static const char* const names[] = {"TargetMoving", "Approach", "Parking", "Stowing"};
   return names[info.index];
 }
 
@@ -62,6 +64,7 @@ TEST_P(GhostPreviewTest, TheLiveArmComesToRestWhereAndWhenTheGhostSaid) {
     world.Step(kDt);
     ++frame;
   }
+  if (GetParam().stow) world.GetInput().PressKey({OAPI_KEY_S, {}}, world.SimTime());
   const app::ArmState before = ArmOf(world);
 
   app::GhostPreview preview;
@@ -100,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     Demo, GhostPreviewTest,
     ::testing::Values(GhostCase{"the target moving under pitch, yaw and numpad +", 21.0},
                       GhostCase{"a G approach to the cargo", 32.1},
-                      GhostCase{"the platform parking by itself", 15.2}),
+                      GhostCase{"the platform parking by itself", 15.2},
+                      GhostCase{"stowing, joint after joint", 12.0, true}),
     CaseName);
 
 // No child is left behind when a look ahead is given up.
