@@ -234,14 +234,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                           "the vessel the view is fixed to (default: the first arm's core ship)");
   viewCommand->add_flag("--quiet,-q", view.quiet, "print warnings only");
 
+  PlotArguments plotArgs;
+  CLI::App* plotCommand = AddPlotCommand(cli, plotArgs);
+
   const char* hint = NamesRun(argc, argv) ? "vexa-sim run --help" : "vexa-sim --help";
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     // The help of the command asked about, else of the whole program.
-    out << (viewCommand->parsed() ? viewCommand->help("vexa-sim")
-            : run->parsed()       ? run->help("vexa-sim")
-                                  : cli.help());
+    out << (viewCommand->parsed()   ? viewCommand->help("vexa-sim")
+            : plotCommand->parsed() ? plotCommand->help("vexa-sim")
+            : run->parsed()         ? run->help("vexa-sim")
+                                    : cli.help());
     return {std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::CallForAllHelp& e) {
     out << cli.help("", CLI::AppFormatMode::All);
@@ -258,6 +262,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     if (!viewOutput.empty()) view.output = viewOutput;
     if (!viewReference.empty()) view.reference = viewReference;
     return {std::nullopt, view, kExitDone};
+  }
+  if (plotCommand->parsed()) {
+    try {
+      CommandLine plot{std::nullopt, std::nullopt, kExitDone, MakePlotOptions(plotArgs)};
+      return plot;
+    } catch (const PlotUsageError& e) {
+      err << "error: " << e.what() << "\nRun 'vexa-sim plot --help' for usage.\n";
+      return {std::nullopt, std::nullopt, kExitUsage};
+    }
   }
   if (!run->parsed()) {
     out << cli.help();
