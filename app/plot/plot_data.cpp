@@ -232,6 +232,9 @@ PlotData ReadPlotData(std::istream& in, const std::string& file,
         j = json::parse(line);
       } catch (const json::parse_error& e) {
         Fail(fmt::format("not a JSON object (at byte {} of the line)", e.byte));
+      } catch (const json::exception&) {
+        // The reader's other refusal: a number past what a double holds (1e999).
+        Fail("holds a number out of range");
       }
       ReadFrame(j, data.t.size(), data.t, charts);
     } catch (const Fault& fault) {

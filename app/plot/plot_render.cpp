@@ -3,15 +3,20 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <fmt/format.h>
+#include <pango/pangocairo.h>
 #include <plplot.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
+
+#include "sim/draw/font_caches.h"
 
 namespace app {
 namespace {
@@ -32,6 +37,18 @@ constexpr std::array<std::array<int, 3>, 8> kCurves = {{{0, 114, 178},
 constexpr int kColours = kFirstCurve + static_cast<int>(kCurves.size());
 // The cairo driver's page is at 72 pixels an inch; PLplot sizes text in millimetres.
 constexpr double kPixelsPerMm = 72.0 / 25.4;
+
+// PLplot's cairo driver lays out text with pango, whose font map holds on to fontconfig's
+// fonts for the life of the process. At its end the map is let go before cairo's and
+// fontconfig's caches are (handlers run last registered, first), so a leak checker sees
+// nothing left over.
+void ReleasePangoAtExit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sim::ReleaseFontCachesAtExit();
+    std::atexit([] { pango_cairo_font_map_set_default(nullptr); });
+  });
+}
 
 // PLplot reports what it cannot do through one global hook; a warning there (a glyph a
 // font lacks) is no reason to fail a chart.
@@ -76,10 +93,11 @@ Range ValueRange(const std::vector<std::vector<double>>& curves) {
   if (!(lo <= hi)) return {0, 1};
   if (hi - lo < 1e-9 * std::max(1.0, std::fabs(hi))) {
     const double half = std::max(1.0, std::fabs(hi) * 0.01);
-    return {lo - half, hi + half};
+    return {lo == 0 ? -0.04 * half : lo - half, hi + half};
   }
   const double pad = (hi - lo) * 0.06;
-  return {lo - pad, hi + pad};
+  // Quantities that are never negative (distances, masses) keep the axis at about 0.
+  return {lo >= 0 ? std::max(lo - pad, -0.02 * (hi - lo)) : lo - pad, hi + pad};
 }
 
 // One curve, broken where it has no values.
@@ -138,11 +156,18 @@ void DrawChart(const PlotChart& chart, const std::vector<double>& t, double x0, 
   const double charPx = std::clamp(std::min(cellWidth, cellHeight * 1.5) / 60.0, 6.5, 14.0);
   plschr(charPx / kPixelsPerMm, 1.0);
   const double w = x1 - x0, h = y1 - y0;
-  const int legendRows = static_cast<int>((curves.size() + 2) / 3);
+  // As many legend entries a row as fit the chart's width (a line sample and the label, in
+  // characters of about 0.6 of the text's height), at most three.
+  size_t longest = 1;
+  for (const std::string& l : labels) longest = std::max(longest, l.size());
+  const double entryPx = (longest * 0.6 + 6.0) * charPx * 0.9;
+  const int legendColumns = std::clamp(static_cast<int>(cellWidth * 0.85 / entryPx), 1, 3);
+  const int legendRows =
+      std::max<int>(1, static_cast<int>((curves.size() + legendColumns - 1) / legendColumns));
   const double left = std::min(0.4, 7.0 * charPx / cellWidth);
   const double right = std::min(0.1, 2.0 * charPx / cellWidth);
   const double bottom = std::min(0.3, 4.4 * charPx / cellHeight);
-  const double top = std::min(0.5, (2.6 + 1.75 * legendRows) * charPx / cellHeight);
+  const double top = std::min(0.6, (3.2 + 1.9 * legendRows) * charPx / cellHeight);
   plvpor(x0 + left * w, x1 - right * w, y0 + bottom * h, y1 - top * h);
   plwind(x.lo, x.hi, y.lo, y.hi);
   // Whole numbers up to a ship's mass in kilograms, without a separate power of ten.
@@ -155,10 +180,14 @@ void DrawChart(const PlotChart& chart, const std::vector<double>& t, double x0, 
   plwidth(1.0);
   plbox("bcnst", 0, 0, "bcnstv", 0, 0);
   plmtex("b", 3.0, 0.5, 0.5, "time (s)");
+  // The title at the top of the chart's part of the page, above the legend.
   const std::string title = fmt::format("{} ({})", chart.title, chart.unit);
+  plvpor(x0, x1, y0, y1);
   plschr(0, 1.15);
-  plmtex("t", 1.0 + 1.75 * legendRows, 0.0, 0.0, title.c_str());
+  plmtex("t", -1.3, left, 0.0, title.c_str());
   plschr(0, 1.0);
+  plvpor(x0 + left * w, x1 - right * w, y0 + bottom * h, y1 - top * h);
+  plwind(x.lo, x.hi, y.lo, y.hi);
 
   plwidth(1.6);
   for (size_t i = 0; i < curves.size(); ++i) {
@@ -183,9 +212,9 @@ void DrawChart(const PlotChart& chart, const std::vector<double>& t, double x0, 
   double legendWidth = 0, legendHeight = 0;
   pllegend(&legendWidth, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_ROW_MAJOR,
            PL_POSITION_OUTSIDE | PL_POSITION_TOP, 0.0, 0.02, 0.06, kBackground, kInk, 1, legendRows,
-           std::min(n, 3), n, opts.data(), 0.8, 0.9, 1.6, 0.0, textColours.data(), texts.data(),
-           nullptr, nullptr, nullptr, nullptr, colours.data(), styles.data(), widths.data(),
-           nullptr, nullptr, nullptr, nullptr);
+           std::min(n, legendColumns), n, opts.data(), 0.8, 0.9, 1.6, 0.0, textColours.data(),
+           texts.data(), nullptr, nullptr, nullptr, nullptr, colours.data(), styles.data(),
+           widths.data(), nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -197,6 +226,7 @@ std::string RenderPlot(const PlotData& data, PlotFormat format, int width, int h
                                          height, kMinPlotSide, kMaxPlotSide));
   if (data.t.empty()) throw std::runtime_error("a plot needs at least one frame");
   plsabort(Quiet);
+  ReleasePangoAtExit();
   if (!HasExternalCairo())
     throw std::runtime_error(
         "PLplot's cairo driver is not installed (Debian: plplot-driver-cairo, see scripts/setup)");
