@@ -257,6 +257,18 @@ PlotData ReadPlotDataFile(const std::filesystem::path& file, const std::vector<P
   return ReadPlotData(in, file.string(), kinds);
 }
 
+std::vector<std::string> CurveLabels(const PlotChart& chart) {
+  std::vector<std::string> vessels;
+  for (const PlotSeries& s : chart.series)
+    if (std::find(vessels.begin(), vessels.end(), s.vessel) == vessels.end())
+      vessels.push_back(s.vessel);
+  std::vector<std::string> labels;
+  for (const PlotSeries& s : chart.series)
+    labels.push_back(vessels.size() > 1 && s.label != s.vessel ? s.vessel + " " + s.label
+                                                               : s.label);
+  return labels;
+}
+
 std::vector<double> UnwrapDegrees(const std::vector<double>& degrees) {
   std::vector<double> out(degrees.size(), kNone);
   double shift = 0, last = kNone;

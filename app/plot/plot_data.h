@@ -42,6 +42,10 @@ PlotData ReadPlotData(std::istream& in, const std::string& file,
                       const std::vector<PlotKind>& kinds);
 PlotData ReadPlotDataFile(const std::filesystem::path& file, const std::vector<PlotKind>& kinds);
 
+// The curves' names in a legend: the series' labels, each with its vessel's name in front
+// where the chart holds several arms' curves of one quantity ("ARM_AFT root").
+std::vector<std::string> CurveLabels(const PlotChart& chart);
+
 // Joint angles as the arm reports them run from 0 to 360 degrees: a continuous joint that
 // turns through 0 jumps by 360. For a chart, each step larger than half a turn is taken as
 // that wrap and the curve continued; NaN gaps are kept, and the curve goes on after one

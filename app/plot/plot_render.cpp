@@ -138,11 +138,11 @@ void DrawChart(const PlotChart& chart, const std::vector<double>& t, double x0, 
     return static_cast<int>(list.size() - 1);
   };
   for (const PlotSeries& s : chart.series) indexIn(vessels, s.vessel);
+  labels = CurveLabels(chart);
   for (const PlotSeries& s : chart.series) {
     curves.push_back(chart.kind == PlotKind::kJoints ? UnwrapDegrees(s.values) : s.values);
     // Several arms in one chart: a colour for each quantity, a line style for each arm.
     const bool perArm = vessels.size() > 1 && s.label != s.vessel;
-    labels.push_back(perArm ? s.vessel + " " + s.label : s.label);
     colours.push_back(kFirstCurve + indexIn(kinds, s.label) % static_cast<int>(kCurves.size()));
     styles.push_back(perArm ? 1 + indexIn(vessels, s.vessel) % 8 : 1);
   }

@@ -5,6 +5,7 @@ import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 import { frameAt } from './tracks.js';
 import { VesselView } from './vessel_view.js';
 import { Timing } from './timing.js';
+import { PlotsPanel } from './plots.js';
 
 const MAIN_STATUS = ['stowed', 'stowing', 'on-line'];
 const CONTROL_MODE = ['target point', 'shoulder', 'elbow', 'wrist'];
@@ -63,6 +64,8 @@ class Player {
     this.frameCamera();
     this.buildControls();
     this.buildTimeline();
+    // The plots panel, when the page carries its charts: a click on a chart goes there.
+    if (run.plots) this.plots = new PlotsPanel($('plots'), run.plots, { onPick: (t) => this.setTime(t) });
     this.lastWall = null;
     requestAnimationFrame((now) => this.tick(now));
   }
@@ -221,6 +224,7 @@ class Player {
       lines.push(line);
     }
     $('status').textContent = lines.join('\n');
+    if (this.plots) this.plots.setTime(this.time);
     let current = -1;
     this.lines.forEach((l, k) => { if (l.t <= this.time + 1e-9) current = k; });
     if (current !== this.currentLine) {
@@ -344,6 +348,7 @@ function start() {
     snapshot: (only) => player.snapshot(only),
     measureDraw: (count) => player.measureDraw(count),
     effectorOnScreen: () => player.effectorOnScreen(),
+    plots: () => (player.plots ? player.plots.describe() : null),
   };
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/plot/plot_csv.h"
 #include "app/plot/plot_data.h"
+#include "app/plot/plot_json.h"
 #include "sim/base/diagnostics.h"
 #include "tests/support/cli_test.h"
 
@@ -129,6 +130,33 @@ TEST(PlotData, AJointThatTurnsThroughZeroStaysOneCurve) {
       }
     }
   }
+}
+
+TEST(PlotData, ThePagesChartsAreThinnedRoundedAndUnwrapped) {
+  std::string trace;
+  const double roots[] = {350, 355.123456, 2, 8, 12};
+  for (int i = 0; i < 5; ++i) {
+    trace += "{\"t\":" + std::to_string(i * 0.5) + ",\"vessels\":[" +
+             Arm("A", roots[i], 20, i == 2 ? "{\"distance\":0.333333}" : "null", 28, 1) + "," +
+             Arm("B", 1, 2, "null", 3, 4) + "]}\n";
+  }
+  const nlohmann::json page =
+      app::PlotPageData(Read(trace, {app::PlotKind::kJoints, app::PlotKind::kDistances}), 3);
+  // Every second frame and the last.
+  EXPECT_EQ(page["t"].dump(), "[0.0,1.0,2.0]");
+  const nlohmann::json& joints = page["charts"][0];
+  EXPECT_EQ(joints["kind"], "joints");
+  EXPECT_EQ(joints["title"], "Joint angles");
+  EXPECT_EQ(joints["unit"], "deg");
+  EXPECT_EQ(joints["series"][0].dump(),
+            R"({"label":"A root","quantity":"root","values":[350.0,362.0,372.0],"vessel":"A"})");
+  EXPECT_EQ(joints["series"][3]["label"], "B shoulder");
+  const nlohmann::json& distances = page["charts"][1];
+  EXPECT_EQ(distances["series"][1]["values"].dump(), "[null,0.3333,null]");
+  // Thinned only past the limit.
+  const nlohmann::json all = app::PlotPageData(Read(trace, {app::PlotKind::kJoints}), 5);
+  EXPECT_EQ(all["t"].dump(), "[0.0,0.5,1.0,1.5,2.0]");
+  EXPECT_EQ(all["charts"][0]["series"][0]["values"].dump(), "[350.0,355.1235,362.0,368.0,372.0]");
 }
 
 class PlotCommand : public clitest::CliTest {};
