@@ -204,7 +204,9 @@ void LinearJoint::LoadState(const char* line) {
   // Only PARKED, PARKING and UNPARKED are states: StartParking acts on none other, so a
   // platform that kept, say, 7 could never be parked. Such a number fails to scan like a
   // missing one.
-  scan.Int(parkState_, PARKED, UNPARKED);
+  int parkState = parkState_;
+  scan.Int(parkState, PARKED, UNPARKED);
+  parkState_ = static_cast<ParkState>(parkState);
   scan.Double(position_);
   scan.Double(speed_);
 }

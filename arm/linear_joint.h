@@ -9,8 +9,8 @@
 
 class LinearJoint {
  public:
-  enum ParkState { PARKED = 0, PARKING = 1, UNPARKED = 2 };
-  enum Direction { FORWARD = 0, HOLD = 1, BACKWARD = 2 };
+  enum ParkState : int { PARKED = 0, PARKING = 1, UNPARKED = 2 };
+  enum Direction : int { FORWARD = 0, HOLD = 1, BACKWARD = 2 };
 
   LinearJoint();
 
@@ -27,8 +27,8 @@ class LinearJoint {
   [[nodiscard]] ArmEvents ParkNow();
 
   double GetFraction() const { return length_ == 0.0 ? 0.0 : position_ / length_; }
-  int GetParkState() const { return parkState_; }
-  int GetDirection() const { return direction_; }
+  ParkState GetParkState() const { return parkState_; }
+  Direction GetDirection() const { return direction_; }
   double GetPosition() const { return position_; }
   double GetSpeed() const { return speed_; }
   double GetLength() const { return length_; }
@@ -55,8 +55,8 @@ class LinearJoint {
   ArmEvents Placed() const;
 
   VESSEL* vessel_;
-  int parkState_;
-  int direction_;
+  ParkState parkState_;
+  Direction direction_;
   double position_;          // m from the rail begin
   double previousPosition_;  // m
   double speed_;             // m/s

@@ -191,7 +191,9 @@ ArmEvents RotaryJoint::LoadState(const char* line, const char* key) {
   // Only STOWED, STOWING and UNSTOWED are states: StartStowing acts on none other, so a
   // joint that kept, say, 7 would hold the stow sequence (and with it the joystick) for
   // ever. Such a number fails to scan like a missing one.
-  scan.Int(stowState_, STOWED, UNSTOWED);
+  int stowState = stowState_;
+  scan.Int(stowState, STOWED, UNSTOWED);
+  stowState_ = static_cast<StowState>(stowState);
   scan.Double(angle_);
   scan.Double(speed_);
   return ShowIfMoved(before);

@@ -9,8 +9,8 @@
 
 class RotaryJoint {
  public:
-  enum StowState { STOWED = 0, STOWING = 1, UNSTOWED = 2 };
-  enum Direction { INCREASE = 0, HOLD = 1, DECREASE = 2 };
+  enum StowState : int { STOWED = 0, STOWING = 1, UNSTOWED = 2 };
+  enum Direction : int { INCREASE = 0, HOLD = 1, DECREASE = 2 };
 
   RotaryJoint(double stowAngle, double range);
 
@@ -28,8 +28,8 @@ class RotaryJoint {
   [[nodiscard]] ArmEvents SnapToStow();
 
   bool IsStowed() const { return stowState_ == STOWED; }
-  int GetStowState() const { return stowState_; }
-  int GetDirection() const { return direction_; }
+  StowState GetStowState() const { return stowState_; }
+  Direction GetDirection() const { return direction_; }
   double GetAngle() const { return angle_; }
   double GetFraction() const { return angle_ / range_; }
   double GetSpeed() const { return speed_; }
@@ -57,8 +57,8 @@ class RotaryJoint {
   ArmEvents ShowAngle();
   ArmEvents GoOnline() const;
 
-  int stowState_;
-  int direction_;
+  StowState stowState_;
+  Direction direction_;
   double angle_;          // deg, 0..range
   double previousAngle_;  // deg, before the last integration
   double speed_;          // deg/s

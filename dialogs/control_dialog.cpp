@@ -131,7 +131,7 @@ bool Notification(HWND hDlg, VEXA& arm, UINT msg) {
     case MSG_STATUS_LINES:
       RefreshStatusText(hDlg, arm);
       return true;
-    case MSG_HIGHLIGHT_OFF:
+    case MSG_HIGHLIGHT:
       RefreshHighlight(hDlg, arm);
       return true;
     case MSG_CONTROL_MODE:

@@ -1,6 +1,7 @@
 // What the control dialog shows of its arm. Each refresh touches only the controls it
 // names; S is the manipulator status, M the control mode, T the target sub-mode.
 #include <cstdio>
+#include <cstring>
 
 #include "dialogs/control_dialog_parts.h"
 #include "module/VEXA.h"
@@ -27,6 +28,23 @@ bool IsPushed(HWND hDlg, int id) {
 bool HasControl(HWND hDlg, int id) { return GetDlgItem(hDlg, id) != nullptr; }
 
 namespace {
+
+// The status text's first line names a vessel. The text box is five lines high: a name
+// wider than the box would wrap and push "can't grapple" and its reason out of sight, so
+// a long one is cut to what the box holds on one line, ending in an ellipsis.
+constexpr size_t kStatusNameChars = 20;
+
+void CutWithEllipsis(const char* text, char (&out)[kStatusNameChars + 1]) {
+  const size_t length = text ? std::strlen(text) : 0;
+  if (length <= kStatusNameChars) {
+    std::memcpy(out, text ? text : "", length + 1);
+    return;
+  }
+  size_t kept = kStatusNameChars - 3;
+  while (kept > 0 && text[kept - 1] == ' ') --kept;  // no blank before the ellipsis
+  std::memcpy(out, text, kept);
+  std::memcpy(out + kept, "...", 4);
+}
 
 void EnableRange(HWND hDlg, int first, int last, bool on) {
   for (int id = first; id <= last; ++id) Enable(hDlg, id, on);
@@ -70,10 +88,11 @@ void RefreshGrappleControls(HWND hDlg, VEXA& arm) {
 
 void RefreshStatusText(HWND hDlg, VEXA& arm) {
   const PayloadHandler& payload = arm.Payload();
+  char name[kStatusNameChars + 1];
+  CutWithEllipsis(payload.StatusLine(0), name);
   char text[256];
-  std::snprintf(text, sizeof text, "%s\r\n%s\r\n%s\r\n%s\r\n%s", payload.StatusLine(0),
-                payload.StatusLine(1), payload.StatusLine(2), payload.StatusLine(3),
-                payload.StatusLine(4));
+  std::snprintf(text, sizeof text, "%s\r\n%s\r\n%s\r\n%s\r\n%s", name, payload.StatusLine(1),
+                payload.StatusLine(2), payload.StatusLine(3), payload.StatusLine(4));
   SetDlgItemText(hDlg, IDC_STATUS_TEXT, text);
 }
 

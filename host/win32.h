@@ -6,8 +6,9 @@
 
 #ifdef _WIN32
 // On Windows the platform's own headers give all of it.
-#include <commctrl.h>
 #include <windows.h>
+// commctrl.h takes its types from windows.h, so it comes second.
+#include <commctrl.h>
 #else
 #include <cstdint>
 

@@ -39,6 +39,8 @@ int VEXA::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
       return 1;
     case OAPI_KEY_D:
       SetHighlight(!payloadHandler_.GetHighlight(), false);
+      // Other arms' dialogs hear of it from SetHighlight; the own box is ticked by no click.
+      NotifyDialog(MSG_HIGHLIGHT);
       return 1;
     case OAPI_KEY_G:
       GrappleClosestObject();

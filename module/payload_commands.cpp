@@ -34,7 +34,7 @@ void VEXA::SwitchOffOtherArms() {
   arm_registry::ForEach([this](VEXA& other) {
     if (&other == this) return;
     other.payloadHandler_.SetHighlight(false, false);
-    other.NotifyDialog(MSG_HIGHLIGHT_OFF);
+    other.NotifyDialog(MSG_HIGHLIGHT);
   });
 }
 

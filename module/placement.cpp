@@ -146,11 +146,18 @@ void VEXA::PlaceOnRail(double fraction, bool reconcile) {
   core_.vessel->SetAttachmentParams(core_.attachment, core_.attachmentPos, kCoreDir, kCoreRot);
 }
 
+// Only a rail that comes or goes changes the dialog's template: a dialog reopened for
+// every Apply would lose its status text and its place on the screen.
 void VEXA::ApplyRailSettings(bool reset) {
   const double railLength = length(rail_.end - rail_.begin);
   linearJoint_.SetPath(rail_.parkingFraction, railLength, reset);
+  const bool wasEnabled = rail_.enabled;
   rail_.enabled = railLength > kMinRailLength;
-  ReopenControlDialog();
+  if (rail_.enabled != wasEnabled) {
+    ReopenControlDialog();
+  } else {
+    NotifyDialog(MSG_PLATFORM);  // the new path leaves the platform unparked
+  }
 }
 
 bool VEXA::SetRail(VECTOR3& begin, VECTOR3& end, double parkingFraction, bool hasEnd) {

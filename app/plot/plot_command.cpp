@@ -41,7 +41,14 @@ CLI::App* AddPlotCommand(CLI::App& cli, PlotArguments& args) {
       "plot",
       "Draw charts of a traced run (joint angles, distances, platform, mass) as PNG or "
       "SVG, or write their data as CSV");
-  plot->add_option("TRACE", args.trace, "trace written by run --trace (.jsonl)")->required();
+  plot->footer(
+      "Exit codes: 0 written, 1 it cannot be written, 2 bad usage, 3 a trace that cannot be "
+      "read\n(file:line: ...). Joint angles are drawn unwrapped (a turn through 0 stays one "
+      "curve);\nthe table holds them as the trace does.");
+  plot->allow_extras();
+  plot->add_option("TRACE", args.trace, "trace written by run --trace (.jsonl)")
+      ->type_name("FILE")
+      ->required();
   plot->add_option("-o,--output", args.output,
                    "the file to write: .png, .svg or .csv (default: the trace's name with .png, "
                    "or .csv with --csv); - with --csv: standard output")

@@ -2,10 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app/trace/arm_motion.h"
 
 namespace app {
 namespace {
+
+constexpr int kSubModeApproach = 2;    // the target follows the closest object
+constexpr double kCoreMassNews = 1.0;  // kg: a change of the core ship's mass worth a line
 
 // One step of a debounced start/stop detector; returns +1 on a start, -1 on a stop.
 int Track(double simt, bool movingNow, double settle, bool& moving, double& restSince) {
@@ -50,8 +55,13 @@ void ArmObserver::Observe(double simt, const std::string& vessel, const ArmState
   ObservePlatform(simt, vessel, state, m, timeline);
   ObserveTarget(simt, vessel, state, m, timeline);
   ObservePayload(simt, vessel, state, first ? nullptr : &m.state, timeline);
+  ObserveApproach(simt, vessel, state, m, first, timeline);
   m.state = state;
   m.observed = true;
+}
+
+void ArmObserver::ExpectApproach(const std::string& vessel) {
+  if (auto found = arms_.find(vessel); found != arms_.end()) found->second.approachAsked = true;
 }
 
 void ArmObserver::ForgetUnobserved() {
@@ -107,6 +117,11 @@ void ArmObserver::ObserveCore(double simt, const std::string& vessel, const ArmS
 
 void ArmObserver::ObserveJoints(double simt, const std::string& vessel, const ArmState& now,
                                 Memory& m, Timeline& timeline) {
+  auto anyMoving = [&m] {
+    return std::any_of(m.joints.begin(), m.joints.end(), [](const Motion& j) { return j.moving; });
+  };
+  const bool wasMoving = anyMoving();
+  std::string started;
   for (size_t j = 0; j < kArmJoints.size(); ++j) {
     const JointState& joint = now.joints[j];
     Motion& motion = m.joints[j];
@@ -114,15 +129,32 @@ void ArmObserver::ObserveJoints(double simt, const std::string& vessel, const Ar
     motion.last = joint.angle;
     switch (Track(simt, movingNow, kStopSettleTime, motion.moving, motion.restSince)) {
       case +1:
-        timeline.Add(simt, vessel, fmt::format("{} moving", kArmJoints[j].name));
+        timeline.Add(simt, vessel, fmt::format("{} moving", kArmJoints[j].name), Detail::FullOnly);
+        if (!wasMoving)
+          started += fmt::format("{}{}", started.empty() ? "" : ", ", kArmJoints[j].name);
+        m.movedSinceRest[j] = true;
         break;
       case -1:
         timeline.Add(simt, vessel,
-                     fmt::format("{} stopped at {:.1f} deg", kArmJoints[j].name, joint.angle));
+                     fmt::format("{} stopped at {:.1f} deg", kArmJoints[j].name, joint.angle),
+                     Detail::FullOnly);
         break;
       default:
         break;
     }
+  }
+  // The brief timeline: the joints that set out together, then where every joint that moved
+  // came to rest once the last of them has stopped.
+  if (!started.empty()) timeline.Add(simt, vessel, "joints moving: " + started, Detail::BriefOnly);
+  if (wasMoving && !anyMoving()) {
+    std::string stopped;
+    for (size_t j = 0; j < kArmJoints.size(); ++j) {
+      if (!m.movedSinceRest[j]) continue;
+      stopped += fmt::format("{}{} {:.1f} deg", stopped.empty() ? "" : ", ", kArmJoints[j].name,
+                             now.joints[j].angle);
+    }
+    m.movedSinceRest = {};
+    timeline.Add(simt, vessel, "joints stopped: " + stopped, Detail::BriefOnly);
   }
 }
 
@@ -151,7 +183,11 @@ void ArmObserver::ObserveTarget(double simt, const std::string& vessel, const Ar
                                 Memory& m, Timeline& timeline) {
   const TargetState& a = now.target;
   const TargetState& b = m.state.target;
-  if (TargetMoves(a, b)) m.targetMovedAt = simt;
+  if (TargetMoves(a, b)) {
+    m.targetMovedAt = simt;
+    // The operator moves the target again (during an approach it follows the object).
+    if (m.state.targetSubMode != kSubModeApproach) m.approachEnded = false;
+  }
   const std::optional<bool> markerGreen = MarkerGreen(now);
   const bool turnedGreen = markerGreen && *markerGreen && m.markerGreen && !*m.markerGreen;
   if (markerGreen && !*markerGreen && !(m.markerGreen && !*m.markerGreen)) {
@@ -160,12 +196,66 @@ void ArmObserver::ObserveTarget(double simt, const std::string& vessel, const Ar
   }
   // On the way to the closest object the target moves with it every frame; arriving there
   // is told by the grapple.
-  const bool approaching = now.targetSubMode == 2;
-  if (turnedGreen && now.mainStatus == 2 && now.controlMode == 0 && !approaching) {
+  const bool approaching = now.targetSubMode == kSubModeApproach;
+  const bool wasApproaching = m.state.targetSubMode == kSubModeApproach;
+  if (turnedGreen && now.mainStatus == 2 && now.controlMode == 0 && !approaching &&
+      !wasApproaching && !m.approachEnded) {
     timeline.Add(simt, vessel,
                  fmt::format("target reached after {:.1f} s", simt - m.targetMovedAt));
   }
   m.markerGreen = markerGreen;
+}
+
+namespace {
+
+// Why an approach asked for did not set out.
+std::string NothingToApproach(const ArmState& now) {
+  const PayloadState& p = now.payload;
+  if (!p.payloadName.empty()) return fmt::format("the arm holds {}", p.payloadName);
+  if (now.mainStatus == 1) return "the arm is stowing";
+  if (p.closestName.empty()) return "no object near the end effector";
+  return fmt::format("{} is out of the arm's reach ({:.2f} m away)", p.closestName,
+                     p.closestDistance);
+}
+
+// Why an approach under way ended without a grapple.
+std::string WhyTheApproachEnded(const ArmState& now, const ArmState& before) {
+  const PayloadState& p = now.payload;
+  const std::string& object = before.payload.closestName;
+  if (p.closestName.empty())
+    return fmt::format("{} is gone", object.empty() ? "the object" : object);
+  if (p.closestName != object) return fmt::format("the closest object is now {}", p.closestName);
+  if (now.mainStatus != 2)
+    return fmt::format("the manipulator is {}", MainStatusName(now.mainStatus));
+  if (now.controlMode != 0)
+    return fmt::format("the control mode is now {}", ControlModeName(now.controlMode));
+  const std::string& message = p.statusLines[kArmStatusLines - 1];
+  if (!message.empty()) return message;
+  return fmt::format("{} is out of the arm's reach", p.closestName);
+}
+
+}  // namespace
+
+void ArmObserver::ObserveApproach(double simt, const std::string& vessel, const ArmState& now,
+                                  Memory& m, bool first, Timeline& timeline) {
+  const ArmState& before = m.state;
+  const bool approaching = now.targetSubMode == kSubModeApproach;
+  const bool was = !first && before.targetSubMode == kSubModeApproach;
+  // Arrived and grappled: the grapple tells it (and the arm holding a payload has no
+  // approach to make).
+  const bool grappled = !now.payload.payloadName.empty();
+  const bool asked = m.approachAsked;
+  m.approachAsked = false;
+  if (approaching && !was) {
+    timeline.Add(simt, vessel,
+                 fmt::format("approaching {} ({:.2f} m away)", now.payload.closestName,
+                             now.payload.closestDistance));
+  } else if (asked && !approaching && !was && !grappled) {
+    timeline.Add(simt, vessel, "nothing to approach: " + NothingToApproach(now));
+  } else if (was && !approaching && !grappled) {
+    timeline.Add(simt, vessel, "approach ended: " + WhyTheApproachEnded(now, before));
+    m.approachEnded = true;
+  }
 }
 
 void ArmObserver::ObservePayload(double simt, const std::string& vessel, const ArmState& now,
@@ -200,9 +290,9 @@ void ArmObserver::ObservePayload(double simt, const std::string& vessel, const A
   if (first ? !p.highlightEnabled : p.highlightEnabled != was.highlightEnabled) {
     timeline.Add(simt, vessel, p.highlightEnabled ? "highlighting on" : "highlighting off");
   }
-  // Rounded to the kilogram: a change smaller than that is no news.
+  // A kilogram or more: a smaller change is no news.
   if (now.coreMass && before && before->coreMass &&
-      std::fabs(*now.coreMass - *before->coreMass) >= 0.5) {
+      std::fabs(*now.coreMass - *before->coreMass) >= kCoreMassNews) {
     timeline.Add(simt, vessel,
                  fmt::format("core ship {} mass {:.0f} kg", now.coreName, *now.coreMass));
   }

@@ -1,8 +1,8 @@
 // Turns an arm's state, read every frame, into timeline lines: status and mode changes,
 // the core ship going missing and coming back, joints that start and stop, the stow, the
-// platform, targets reached, the closest object and why it may not be grappled, payloads
-// grappled, released and lost, the highlighting switched, and the core ship's mass as the
-// payload weighs on it.
+// platform, targets reached, approaches to the closest object that end or cannot start, the closest
+// object and why it may not be grappled, payloads grappled, released and lost, the highlighting
+// switched, and the core ship's mass as the payload weighs on it.
 //
 // The state comes through the module's read-only export (ReadArmState in
 // app/world_view.h), which changes nothing in the run it watches.
@@ -23,6 +23,10 @@ class ArmObserver {
   static constexpr double kStopSettleTime = 0.25;  // s of simulation time
 
   void Observe(double simt, const std::string& vessel, const ArmState& state, Timeline& timeline);
+  // The operator has just asked the arm to approach its closest object (its G key, or the
+  // dialog's button): the next observation of the arm tells whether it set out, and if it
+  // did not, why.
+  void ExpectApproach(const std::string& vessel);
   // After a frame's arms: an arm not observed in it is gone (deleted); one of its name
   // created later is a new arm.
   void ForgetUnobserved();
@@ -40,7 +44,14 @@ class ArmObserver {
     std::optional<bool> markerGreen;  // none while no marker is shown
     double targetMovedAt = 0;         // s
     bool coreSeen = false;            // the core ship has existed since the run began
-    bool observed = false;            // in the present frame
+    // The joints that have moved since the arm was last at rest (the brief timeline tells
+    // them together once every one has stopped).
+    std::array<bool, kArmJointCount> movedSinceRest{};
+    bool approachAsked = false;  // an approach was asked for and is not yet told
+    // An approach ended without a grapple: the marker turning green there is no target of
+    // the operator's reached, until the target is moved again.
+    bool approachEnded = false;
+    bool observed = false;  // in the present frame
   };
 
   void ObserveModes(double simt, const std::string& vessel, const ArmState& now,
@@ -53,6 +64,8 @@ class ArmObserver {
                        Timeline& timeline);
   void ObserveTarget(double simt, const std::string& vessel, const ArmState& now, Memory& m,
                      Timeline& timeline);
+  void ObserveApproach(double simt, const std::string& vessel, const ArmState& now, Memory& m,
+                       bool first, Timeline& timeline);
   void ObservePayload(double simt, const std::string& vessel, const ArmState& now,
                       const ArmState* before, Timeline& timeline);
 

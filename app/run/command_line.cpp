@@ -11,6 +11,7 @@
 #include "app/common/version.h"
 #include "app/run/run_options.h"
 #include "sim/base/text_util.h"
+#include "sim/input/did_you_mean.h"
 
 namespace app {
 namespace {
@@ -23,21 +24,43 @@ constexpr const char* kDescription =
     "a point mass with its G M from config/bodies.cfg) and under its own forces; attached\n"
     "vessels follow their parents and landed ones stay where they are.";
 
-constexpr const char* kFooter =
+constexpr const char* kExitCodes =
     "Exit codes: 0 done, 1 the run failed, 2 bad usage, 3 bad input file (file:line: ...),\n"
-    "130 or 143 interrupted (SIGINT, SIGTERM: the run's files are written first).\n"
-    "Script lines: <time> key KEY | hold KEY S | manual GROUP LEVEL S | focus VESSEL |\n"
-    "              save FILE | print TEXT | delete VESSEL | create VESSEL CLASS near OTHER X Y Z "
-    "|\n"
-    "              hud on|off | hud png FILE | view AZ EL | mfd left|right MODE\n"
-    "Run settings at time 0: 0 duration S | 0 dt S (or 1/N); --duration and --dt win.\n"
+    "130 or 143 interrupted (SIGINT, SIGTERM: the run's files are written first).";
+
+constexpr const char* kFooter =
+    "'vexa-sim run --help' lists the script verbs and the keys.\n"
     "Watch a run in 3-D: vexa-sim run --trace run.jsonl, then vexa-sim view run.jsonl and\n"
     "open run.html in a browser.";
+
+constexpr const char* kRunFooter =
+    "Script lines, <time> <verb> ...:\n"
+    "  key KEY | hold KEY S | manual GROUP LEVEL S | focus VESSEL | save FILE | print TEXT\n"
+    "  delete VESSEL | create VESSEL CLASS near OTHER X Y Z | thrust VESSEL INDEX LEVEL S\n"
+    "  hud on|off | hud png FILE | view AZ EL | mfd left|right MODE\n"
+    "  dialog VESSEL ACTION | editor VESSEL PAGE ACTION, where ACTION is one of\n"
+    "    click CONTROL | hold CONTROL S | tick CONTROL | untick CONTROL | png FILE\n"
+    "    select CONTROL ITEM | type CONTROL [TEXT] | spin CONTROL up|down\n"
+    "Run settings at time 0: 0 duration S | 0 dt S (or 1/N); --duration and --dt win.\n"
+    "Keys: A..Z, 0..9, SPACE, ESCAPE, RETURN (ENTER), TAB, BACK, NUMPAD0..NUMPAD9,\n"
+    "  NUMPAD_ADD (KP_ADD), NUMPAD_SUBTRACT (KP_SUBTRACT), NUMPAD_MULTIPLY, NUMPAD_DIVIDE,\n"
+    "  NUMPAD_DECIMAL, LCONTROL, RCONTROL, LSHIFT, RSHIFT, LALT, RALT (CTRL, SHIFT, ALT:\n"
+    "  the left ones); chords joined with +: LCONTROL+SPACE.\n"
+    "Manual groups: pitchup, pitchdown, yawleft, yawright, bankleft, bankright; pitch, yaw,\n"
+    "  bank take a signed level.\n"
+    "The arm's keys: J control mode, C camera, S stow, P park the platform, G approach and\n"
+    "  grapple the closest object, SPACE grapple or release, D highlighting, CTRL+SPACE the\n"
+    "  control dialog, NUMPAD_ADD / NUMPAD_SUBTRACT (held) the target's reach or the platform.\n"
+    "Without SCENARIO the bundled demo runs (scenarios/demo.scn with scenarios/demo.vxs).";
+
+constexpr const char* kViewFooter =
+    "Exit codes: 0 the page is written, 1 it cannot be written, 2 bad usage, 3 a trace that\n"
+    "cannot be read (file:line: ...). Open the page in a browser (WebGL needed).";
 
 // The text of the options as given, so that a message can quote it as the user wrote it.
 struct RawOptions {
   std::string scenario, script, save, trace, record, dt, duration, traceEvery, traceInterval;
-  std::string hudPng, hudSize;
+  std::string hudPng, hudSize, timeline;
 };
 
 // A usage error: the message, without "error: ".
@@ -104,6 +127,13 @@ void Fill(const RawOptions& raw, const CLI::App& run, RunOptions& o) {
   if (!raw.record.empty()) o.record = raw.record;
   if (!raw.hudPng.empty()) o.hudPng = raw.hudPng;
   if (!raw.hudSize.empty()) ReadHudSize(raw.hudSize, o);
+  if (run.count("--timeline") > 0) {
+    if (raw.timeline != "brief" && raw.timeline != "full") {
+      throw UsageProblem{fmt::format("--timeline '{}' is neither brief nor full{}", raw.timeline,
+                                     sim::DidYouMean(raw.timeline, {"brief", "full"}))};
+    }
+    o.fullTimeline = raw.timeline == "full";
+  }
   CheckPictures(o);
 
   if (run.count("--dt") > 0) {
@@ -138,6 +168,9 @@ void Fill(const RawOptions& raw, const CLI::App& run, RunOptions& o) {
     }
     o.traceEvery = *every;
   }
+  if (run.count("--trace-every") > 0 && run.count("--trace-interval") > 0) {
+    throw UsageProblem{"--trace-every and --trace-interval both thin the trace: give one of them"};
+  }
   if (run.count("--trace-interval") > 0) {
     o.traceInterval = Seconds("--trace-interval", raw.traceInterval);
     if (!(*o.traceInterval > 0.0 && *o.traceInterval <= kMaxDuration)) {
@@ -153,11 +186,41 @@ void Fill(const RawOptions& raw, const CLI::App& run, RunOptions& o) {
 }
 
 // Whether the words are those of a run (its errors point at the run's own help).
-bool NamesRun(int argc, const char* const* argv) {
+bool Names(int argc, const char* const* argv, std::string_view command) {
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "run") return true;
+    if (std::string_view(argv[i]) == command) return true;
   }
   return false;
+}
+bool NamesRun(int argc, const char* const* argv) { return Names(argc, argv, "run"); }
+bool NamesView(int argc, const char* const* argv) { return Names(argc, argv, "view"); }
+
+// The option names of a command, for "did you mean".
+std::vector<std::string> OptionNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* o : app.get_options()) {
+    for (const std::string& l : o->get_lnames()) names.push_back("--" + l);
+    for (const std::string& s : o->get_snames()) names.push_back("-" + s);
+  }
+  return names;
+}
+
+// What is wrong with the words the parser left over: an unknown option (with the nearest
+// name), or one argument too many.
+std::optional<std::string> LeftOver(const CLI::App& app, const std::vector<std::string>& words,
+                                    const std::vector<std::string>& commands) {
+  if (words.empty()) return std::nullopt;
+  const std::string& word = words.front();
+  if (word.size() > 1 && word[0] == '-') {
+    const std::string name = word.substr(0, word.find('='));
+    return fmt::format("unknown option '{}'{}", name, sim::DidYouMean(name, OptionNames(app)));
+  }
+  if (!commands.empty()) {
+    const std::string near = sim::DidYouMean(word, commands);
+    return fmt::format("unknown command '{}'{}", word,
+                       near.empty() ? " (the commands are run, view and plot)" : near);
+  }
+  return fmt::format("unexpected argument '{}'", word);
 }
 
 }  // namespace
@@ -165,15 +228,20 @@ bool NamesRun(int argc, const char* const* argv) {
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
                              std::ostream& err) {
   CLI::App cli(kDescription, "vexa-sim");
-  cli.footer(kFooter);
+  cli.footer(std::string(kExitCodes) + "\n" + kFooter);
+  cli.allow_extras();
   const DataPaths paths = FindDataPaths();
   cli.set_version_flag("--version", fmt::format("vexa-sim {}\ndata: {}\nmodule: {}", Version(),
                                                 paths.dataRoot.string(), paths.moduleDir.string()));
   cli.require_subcommand(0, 1);
+  // The help marks what is required in its usage line; the label would say it again.
+  cli.get_formatter()->label("REQUIRED", "");
 
   RunOptions options;
   RawOptions raw;
   CLI::App* run = cli.add_subcommand("run", "Run a scenario (default: the bundled demo)");
+  run->footer(std::string(kExitCodes) + "\n" + kRunFooter);
+  run->allow_extras();
   run->add_option("SCENARIO", raw.scenario,
                   "scenario file (.scn), from the current folder (else from the data's "
                   "scenarios/ folder)")
@@ -194,19 +262,21 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   run->add_option("--save", raw.save, "save the scenario here at the end")->type_name("FILE");
   run->add_option("--trace", raw.trace, "write one JSON object per frame to this file")
       ->type_name("FILE");
-  CLI::Option* every =
-      run->add_option("--trace-every", raw.traceEvery, "trace every Nth frame only (and the last)")
-          ->type_name("N");
-  CLI::Option* interval =
-      run->add_option("--trace-interval", raw.traceInterval,
-                      "trace one frame every S seconds of simulation time (and the last)")
-          ->type_name("S");
-  every->excludes(interval);
+  run->add_option("--trace-every", raw.traceEvery,
+                  "trace every Nth frame only (and the last); not with --trace-interval")
+      ->type_name("N");
+  run->add_option("--trace-interval", raw.traceInterval,
+                  "trace one frame every S seconds of simulation time (and the last)")
+      ->type_name("S");
   run->add_option("--record", raw.record,
                   "write every key, manual level and focus change of the run as a script, with "
                   "the run's length and step: --script FILE alone replays the run")
       ->type_name("FILE");
   run->add_flag("--quiet,-q", options.quiet, "print the summary only");
+  run->add_option("--timeline", raw.timeline,
+                  "brief (the default): what the arms, their payloads and the operator do; "
+                  "full: the dialogs' states, the status text and every joint as well")
+      ->type_name("brief|full");
   bool noGravity = false;
   run->add_flag("--no-gravity", noGravity,
                 "free space: no vessel feels gravity (as the scenario line 'Gravity Off')");
@@ -227,25 +297,38 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   std::string viewTrace, viewOutput, viewReference;
   CLI::App* viewCommand = cli.add_subcommand(
       "view", "Write a web page that plays a traced run in 3-D (opens from the file system)");
-  viewCommand->add_option("TRACE", viewTrace, "trace written by run --trace (.jsonl)")->required();
-  viewCommand->add_option("-o,--output", viewOutput,
-                          "the page to write (default: the trace's name with .html)");
-  viewCommand->add_option("--reference", viewReference,
-                          "the vessel the view is fixed to (default: the first arm's core ship)");
+  viewCommand->footer(kViewFooter);
+  viewCommand->allow_extras();
+  viewCommand->add_option("TRACE", viewTrace, "trace written by run --trace (.jsonl)")
+      ->type_name("FILE")
+      ->required();
+  viewCommand
+      ->add_option("-o,--output", viewOutput,
+                   "the page to write (default: the trace's name with .html)")
+      ->type_name("FILE");
+  viewCommand
+      ->add_option("--reference", viewReference,
+                   "the vessel the view is fixed to (default: the first arm's core ship)")
+      ->type_name("VESSEL");
   viewCommand->add_flag("--quiet,-q", view.quiet, "print warnings only");
 
   PlotArguments plotArgs;
   CLI::App* plotCommand = AddPlotCommand(cli, plotArgs);
 
-  const char* hint = NamesRun(argc, argv) ? "vexa-sim run --help" : "vexa-sim --help";
+  const char* hint = NamesRun(argc, argv)        ? "vexa-sim run --help"
+                     : NamesView(argc, argv)     ? "vexa-sim view --help"
+                     : Names(argc, argv, "plot") ? "vexa-sim plot --help"
+                                                 : "vexa-sim --help";
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     // The help of the command asked about, else of the whole program.
-    out << (viewCommand->parsed()   ? viewCommand->help("vexa-sim")
-            : plotCommand->parsed() ? plotCommand->help("vexa-sim")
-            : run->parsed()         ? run->help("vexa-sim")
-                                    : cli.help());
+    std::string help = viewCommand->parsed()   ? viewCommand->help("vexa-sim")
+                       : plotCommand->parsed() ? plotCommand->help("vexa-sim")
+                       : run->parsed()         ? run->help("vexa-sim")
+                                               : cli.help();
+    if (!help.empty() && help.back() != '\n') help += '\n';
+    out << help;
     return {std::nullopt, std::nullopt, kExitDone};
   } catch (const CLI::CallForAllHelp& e) {
     out << cli.help("", CLI::AppFormatMode::All);
@@ -253,11 +336,27 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << "\n";
     return {std::nullopt, std::nullopt, kExitDone};
+  } catch (const CLI::ArgumentMismatch& e) {
+    // "--dt: 1 required S missing": the option, without the parser's words.
+    const std::string what = e.what();
+    err << "error: " << what.substr(0, what.find(':')) << " needs a value\nRun '" << hint
+        << "' for usage.\n";
+    return {std::nullopt, std::nullopt, kExitUsage};
   } catch (const CLI::ParseError& e) {
     err << "error: " << e.what() << "\nRun '" << hint << "' for usage.\n";
     return {std::nullopt, std::nullopt, kExitUsage};
   }
+  const auto usage = [&](const std::string& text) {
+    err << "error: " << text << "\nRun '" << hint << "' for usage.\n";
+    return CommandLine{std::nullopt, std::nullopt, kExitUsage};
+  };
+  if (auto problem = LeftOver(cli, cli.remaining(), {"run", "view", "plot"}))
+    return usage(*problem);
+  if (auto problem = LeftOver(*run, run->remaining(), {})) return usage(*problem);
+  if (auto problem = LeftOver(*viewCommand, viewCommand->remaining(), {})) return usage(*problem);
+  if (auto problem = LeftOver(*plotCommand, plotCommand->remaining(), {})) return usage(*problem);
   if (viewCommand->parsed()) {
+    if (viewTrace.empty()) return usage("the trace needs a file name");
     view.trace = viewTrace;
     if (!viewOutput.empty()) view.output = viewOutput;
     if (!viewReference.empty()) view.reference = viewReference;
@@ -268,8 +367,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
       CommandLine plot{std::nullopt, std::nullopt, kExitDone, MakePlotOptions(plotArgs)};
       return plot;
     } catch (const PlotUsageError& e) {
-      err << "error: " << e.what() << "\nRun 'vexa-sim plot --help' for usage.\n";
-      return {std::nullopt, std::nullopt, kExitUsage};
+      return usage(e.what());
     }
   }
   if (!run->parsed()) {
@@ -279,8 +377,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   try {
     Fill(raw, *run, options);
   } catch (const UsageProblem& p) {
-    err << "error: " << p.text << "\nRun '" << hint << "' for usage.\n";
-    return {std::nullopt, std::nullopt, kExitUsage};
+    return usage(p.text);
   }
   options.gravity = !noGravity;
   return {options, std::nullopt, kExitDone};

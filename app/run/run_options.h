@@ -25,7 +25,9 @@ struct RunOptions {
   std::optional<long> traceEvery;               // trace every Nth frame (and the last)
   std::optional<double> traceInterval;          // trace every S s of simulation time (and the last)
   std::optional<std::filesystem::path> record;  // the operator's input, written as a script
-  bool quiet = false;   // no timeline lines, no progress bar: the summary only
+  bool quiet = false;  // no timeline lines, no progress bar: the summary only
+  // --timeline full: the dialogs' states, the status text and every joint on its own line
+  bool fullTimeline = false;
   bool gravity = true;  // false (--no-gravity): free space, whatever the scenario says
   // Pictures of the focus vessel's head-up display: the file ("%t" becomes the time) and
   // the times, s of simulation time; with no time, the end of the run.

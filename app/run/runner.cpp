@@ -71,7 +71,7 @@ void CheckDataRoot(const DataPaths& paths) {
   throw sim::InputError(
       {paths.dataRoot.string(), 0,
        fmt::format("no data here: the folder '{}' is missing (set VEXA_DATA_ROOT to the folder "
-                   "that holds config/, meshes/ and scenarios/)",
+                   "that holds config/, meshes/, scenarios/ and resources/)",
                    classes.string())});
 }
 
@@ -192,7 +192,8 @@ class Run {
         paths_(paths),
         err_(err),
         progress_(stderr, 0, false),
-        timeline_(options.quiet ? nullptr : &out, [this] { progress_.Clear(); }),
+        timeline_(
+            options.quiet ? nullptr : &out, [this] { progress_.Clear(); }, options.fullTimeline),
         out_(out) {}
 
   int Execute();
@@ -420,6 +421,19 @@ TimelineEntry EventEntry(const sim::ScriptAction& action, std::string focus) {
       action);
 }
 
+// The operator's ways of sending an arm to its closest object: its G key (Shift held, the
+// arm takes no key), and the dialog's button for it.
+bool AsksForApproach(const sim::ScriptAction& action) {
+  if (const auto* key = std::get_if<sim::KeyPressEvent>(&action)) {
+    return key->chord.key == OAPI_KEY_G && key->chord.modifiers.empty();
+  }
+  return false;
+}
+bool AsksForApproach(const sim::DialogActionEvent& a) {
+  const bool press = a.verb == sim::DialogVerb::Click || a.verb == sim::DialogVerb::Tick;
+  return press && a.page.empty() && (a.control == "IDC_GRAPPLE_CLOSEST" || a.control == "1039");
+}
+
 void Run::Play(const sim::ScriptEvent& e) {
   const double now = world_->SimTime();
   if (const auto* save = std::get_if<sim::SaveEvent>(&e.action)) return Save(save->file, e);
@@ -435,6 +449,7 @@ void Run::Play(const sim::ScriptEvent& e) {
   std::string dialogText;
   if (const auto* action = std::get_if<sim::DialogActionEvent>(&e.action)) {
     dialogText = DescribeDialogAction(*world_, *action);
+    dialogs_.Played(*action);
   }
   try {
     sim::PlayInputEvent(*world_, *plan_.script, e);
@@ -443,8 +458,10 @@ void Run::Play(const sim::ScriptEvent& e) {
     return;
   }
   if (const auto* action = std::get_if<sim::DialogActionEvent>(&e.action)) {
+    if (AsksForApproach(*action)) observer_.ExpectApproach(action->vessel);
     return timeline_.Add(now, action->vessel, dialogText);
   }
+  if (AsksForApproach(e.action)) observer_.ExpectApproach(focus);
   TimelineEntry entry = EventEntry(e.action, focus);
   timeline_.Add(now, std::move(entry.vessel), std::move(entry.text));
 }
@@ -491,13 +508,6 @@ bool Run::Observe(long frameNumber) {
   }
   observer_.ForgetUnobserved();
   if (trace_) AddHudToTrace(w, frame);
-  for (const sim::DialogEvent& d : w.Windows().TakeDialogEvents()) {
-    const sim::Vessel* owner = VesselOfContext(w, d.context);
-    const std::string caption = d.caption.empty() ? fmt::format("dialog {}", d.resourceId)
-                                                  : fmt::format("dialog \"{}\"", d.caption);
-    timeline_.Add(d.simt, owner ? owner->Name() : "",
-                  fmt::format("{} {}", caption, d.opened ? "opened" : "closed"));
-  }
   dialogs_.Observe(w, timeline_);
   for (const sim::WindowMessage& m : w.Windows().TakeMessages()) {
     if (!trace_ || m.msg <= WM_APP || m.msg > WM_APP + 8) continue;

@@ -65,7 +65,7 @@ int RunView(const ViewOptions& options, const DataPaths& paths, std::ostream& ou
     }
     return kExitDone;
   } catch (const sim::InputError& e) {
-    err << e.what() << "\n";
+    err << "error: " << e.what() << "\n";
     return kExitBadInput;
   } catch (const std::exception& e) {
     err << "error: " << e.what() << "\n";

@@ -115,6 +115,12 @@ std::optional<DWORD> KeyCodeFromName(std::string_view name) {
   return HexCode(name);
 }
 
+std::vector<std::string> KeyNames() {
+  std::vector<std::string> names;
+  for (const NamedKey& k : kKeys) names.emplace_back(k.name);
+  return names;
+}
+
 std::string KeyNameFromCode(DWORD code) {
   for (const NamedKey& k : kKeys) {
     if (k.code == code) return k.name;

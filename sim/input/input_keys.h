@@ -23,6 +23,9 @@ struct KeyChord {
 // Scan code of a single key name ("G", "kp_add", "CTRL"), or nothing for an unknown name.
 std::optional<DWORD> KeyCodeFromName(std::string_view name);
 
+// Every key name a script may write, canonical names and their other names alike.
+std::vector<std::string> KeyNames();
+
 // The canonical name of a scan code ("NUMPAD_ADD"), or "0x4E"-style hex for a code
 // without a name.
 std::string KeyNameFromCode(DWORD code);

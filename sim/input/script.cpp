@@ -11,12 +11,27 @@
 #include "sim/base/diagnostics.h"
 #include "sim/base/file_io.h"
 #include "sim/base/text_util.h"
+#include "sim/input/did_you_mean.h"
 
 namespace sim {
 namespace {
 
 constexpr size_t kMaxLineLength = 4096;
 constexpr int kMaxMfdMode = 1000;
+
+const std::vector<std::string> kVerbs = {"key",   "hold",   "manual", "focus", "save",
+                                         "print", "delete", "create", "hud",   "view",
+                                         "mfd",   "dialog", "editor", "thrust"};
+const std::vector<std::string> kGroups = {
+    "pitchup", "pitchdown", "yawleft", "yawright", "bankleft", "bankright", "pitch", "yaw", "bank"};
+const std::vector<std::string> kDialogActions = {"click",  "hold", "tick", "untick",
+                                                 "select", "type", "spin", "png"};
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
 
 // Splits off the first blank-separated word of s.
 std::string_view NextWord(std::string_view& s) {
@@ -67,8 +82,20 @@ class LineParser {
   KeyChord Chord(std::string_view word) const {
     if (word.empty()) Fail("missing key name");
     std::optional<KeyChord> chord = ParseKeyChord(word);
-    if (!chord) Fail(fmt::format("unknown key '{}'", Shown(word)));
-    return *chord;
+    if (chord) return *chord;
+    // The part of a chord that names no key.
+    std::string_view part = word;
+    for (std::string_view rest = word; !rest.empty();) {
+      const size_t plus = rest.find('+');
+      const std::string_view one = rest.substr(0, plus);
+      if (!KeyCodeFromName(one)) {
+        part = one;
+        break;
+      }
+      rest = plus == std::string_view::npos ? std::string_view() : rest.substr(plus + 1);
+    }
+    if (part.empty()) Fail(fmt::format("'{}' is missing a key after its '+'", Shown(word)));
+    Fail(fmt::format("unknown key '{}'{}", Shown(part), DidYouMean(part, KeyNames())));
   }
 
   // A vessel name: in double quotes (it may hold blanks), else one word.
@@ -148,10 +175,9 @@ class LineParser {
       e.group = type;
       return e;
     }
-    Fail(
-        fmt::format("unknown manual control group '{}' (pitchup, pitchdown, yawleft, yawright, "
-                    "bankleft, bankright, pitch, yaw, bank)",
-                    Shown(groupWord)));
+    const std::string near = DidYouMean(groupWord, kGroups);
+    Fail(fmt::format("unknown manual control group '{}'{}", Shown(groupWord),
+                     near.empty() ? " (" + Listed(kGroups) + ")" : near));
   }
 
   ScriptAction Action(std::string_view verbWord, std::string_view rest) const {
@@ -200,10 +226,9 @@ class LineParser {
       NoMore(rest);
       return e;
     }
-    Fail(
-        fmt::format("unknown verb '{}' (key, hold, manual, focus, save, print, delete, create, "
-                    "hud, view, mfd, dialog, editor, thrust)",
-                    Shown(verbWord)));
+    const std::string near = DidYouMean(verbWord, kVerbs);
+    Fail(fmt::format("unknown verb '{}'{}", Shown(verbWord),
+                     near.empty() ? " (" + Listed(kVerbs) + ")" : near));
   }
 
   // "hud on", "hud off", "hud png FILE".
@@ -217,8 +242,10 @@ class LineParser {
       if (rest.empty()) Fail("missing file name after 'hud png'");
       return HudPictureEvent{std::filesystem::path(std::string(rest))};
     }
+    const std::string near = DidYouMean(what, {"on", "off", "png"});
     Fail(what.empty() ? "missing 'on', 'off' or 'png FILE' after 'hud'"
-                      : fmt::format("unknown 'hud {}' (on, off, png FILE)", Shown(what)));
+                      : fmt::format("unknown 'hud {}'{}", Shown(what),
+                                    near.empty() ? " (on, off, png FILE)" : near));
   }
 
   // "mfd left 3", "mfd right 0".
@@ -230,8 +257,10 @@ class LineParser {
     } else if (side == "right") {
       e.mfd = MFD_RIGHT;
     } else {
+      const std::string near = DidYouMean(side, {"left", "right"});
       Fail(side.empty() ? "missing 'left' or 'right' after 'mfd'"
-                        : fmt::format("unknown display '{}' (left, right)", Shown(side)));
+                        : fmt::format("unknown display '{}'{}", Shown(side),
+                                      near.empty() ? " (left, right)" : near));
     }
     const double mode = Number(NextWord(rest), "MFD mode");
     if (mode < 0 || mode > kMaxMfdMode || mode != std::floor(mode)) {
@@ -287,11 +316,10 @@ class LineParser {
       if (action == v.name) found = &v;
     }
     if (!found) {
-      Fail(action.empty() ? "missing the dialog action (click, hold, tick, untick, select, type, "
-                            "spin, png)"
-                          : fmt::format("unknown dialog action '{}' (click, hold, tick, untick, "
-                                        "select, type, spin, png)",
-                                        Shown(action)));
+      const std::string near = DidYouMean(action, kDialogActions);
+      Fail(action.empty() ? "missing the dialog action (" + Listed(kDialogActions) + ")"
+                          : fmt::format("unknown dialog action '{}'{}", Shown(action),
+                                        near.empty() ? " (" + Listed(kDialogActions) + ")" : near));
     }
     e.verb = found->verb;
     if (e.verb == DialogVerb::Picture) {
@@ -490,8 +518,35 @@ std::string ScriptName(const std::string& name) {
   return plain ? name : "\"" + name + "\"";
 }
 
+namespace {
+
+// Whether the text is a scenario's: a line that opens one of its blocks.
+bool LooksLikeScenario(std::string_view text) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = Trim(text.substr(start, end - start));
+    if (line == "BEGIN_SHIPS" || line == "BEGIN_DESC" || line == "BEGIN_ENVIRONMENT" ||
+        line == "BEGIN_FOCUS") {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 Script LoadScript(const std::filesystem::path& file) {
-  return ParseScript(ReadWholeFile(file, "script"), file.string());
+  const std::string text = ReadWholeFile(file, "script");
+  try {
+    return ParseScript(text, file.string());
+  } catch (const InputError&) {
+    if (!LooksLikeScenario(text)) throw;
+    throw InputError({file.string(), 0,
+                      fmt::format("this is a scenario, not a timeline script: give it without "
+                                  "--script (vexa-sim run {})",
+                                  file.string())});
+  }
 }
 
 }  // namespace sim

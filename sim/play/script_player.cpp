@@ -3,15 +3,18 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "sim/base/diagnostics.h"
 #include "sim/base/text_util.h"
+#include "sim/engine/module_registry.h"
 #include "sim/engine/world.h"
 #include "sim/files/vessel_class_registry.h"
 #include "sim/hud/hud_display.h"
+#include "sim/input/did_you_mean.h"
 #include "sim/input/input.h"
 #include "sim/play/dialog_actions.h"
 #include "sim/world/vessel.h"
@@ -51,6 +54,46 @@ class NameSet {
   }
   std::vector<std::string> names_;
 };
+
+std::optional<int> WholeNumber(const std::string& s) {
+  if (s.empty() || s.size() > 9 ||
+      !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  return std::stoi(s);
+}
+
+// What is wrong with a dialog action's control, from the templates of the vessel's module
+// (its dialogs need not be open yet): a name or number that no dialog of the module holds.
+// An editor page given by number must be one of the module's templates.
+std::optional<std::string> DialogActionProblem(const Vessel& v, const DialogActionEvent& a) {
+  const LoadedModule* module = v.Module();
+  if (!module || !module->resources) {
+    return fmt::format("{} has no {}: its class {} has no module with dialogs", a.vessel,
+                       a.page.empty() ? "control dialog" : "editor pages", v.ClassName());
+  }
+  const ResourceScript& rc = *module->resources;
+  std::vector<const DialogTemplate*> dialogs;
+  const std::optional<int> page = a.page.empty() ? std::nullopt : WholeNumber(a.page);
+  for (const DialogTemplate& d : rc.dialogs) {
+    if (!page || d.id == *page) dialogs.push_back(&d);
+  }
+  if (page && dialogs.empty()) return fmt::format("{} has no editor page {}", a.vessel, a.page);
+  if (a.verb == DialogVerb::Picture) return std::nullopt;
+  std::vector<std::string> names;
+  const std::optional<int> number = WholeNumber(a.control);
+  for (const DialogTemplate* d : dialogs) {
+    for (const ControlTemplate& c : d->controls) {
+      if (number ? c.id == *number : c.idName == a.control) return std::nullopt;
+      if (!c.idName.empty()) names.push_back(c.idName);
+    }
+  }
+  const std::string where = page ? fmt::format("page {} of {}", *page, v.ClassName())
+                                 : fmt::format("a dialog of {}", v.ClassName());
+  if (number) return fmt::format("{} holds no control {}", where, a.control);
+  return fmt::format("no control named '{}' in {}{}", a.control, where,
+                     DidYouMean(a.control, names));
+}
 
 }  // namespace
 
@@ -151,6 +194,13 @@ void CheckVesselEvents(World& world, const Script& script) {
       if (names.Has(c->vessel)) fail(NameTaken(c->vessel));
       if (!names.Has(c->near)) fail(NoVessel(c->near));
       names.Add(c->vessel);
+    } else if (const auto* a = std::get_if<DialogActionEvent>(&e.action)) {
+      if (!names.Has(a->vessel)) fail(NoVessel(a->vessel));
+      // A vessel the script creates gets its dialogs only then; one of the scenario is
+      // checked against its module's templates now.
+      const Vessel* v = world.FindByName(a->vessel);
+      if (!v) continue;
+      if (auto problem = DialogActionProblem(*v, *a)) fail(*problem);
     }
   }
 }

@@ -23,9 +23,11 @@ class Vessel;
 // unchanged.
 bool PlayInputEvent(World& world, const Script& script, const ScriptEvent& e);
 
-// Refuses a script whose create and delete events cannot all be played on this world as
-// it starts: a class without a class file, a name that is taken, a vessel that is not
-// there (followed through the script's own creations and deletions). Throws InputError.
+// Refuses a script whose create, delete, dialog and editor events cannot all be played on
+// this world as it starts: a class without a class file, a name that is taken, a vessel
+// that is not there (followed through the script's own creations and deletions), a dialog
+// control that no dialog of the vessel's module holds ("did you mean" the nearest), an
+// editor page number that is none of its templates. Throws InputError.
 void CheckVesselEvents(World& world, const Script& script);
 
 // A vessel created while the simulation runs, as the simulator creates one: the module's

@@ -176,22 +176,31 @@ class Painter {
   double fontPx_;
 };
 
-// Splits text into lines at CR LF or LF, then wraps each at word breaks to the width.
+// Splits text into lines at CR LF or LF, then wraps each at word breaks to the width. The
+// text is drawn as the control holds it: blanks within a line stay as they are, only the
+// blanks at a break go, as the platform's word break drops them.
 std::vector<std::string> WrapLines(Painter& p, const std::string& text, double width) {
   std::vector<std::string> out;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string current;
-    std::istringstream words(line);
-    for (std::string word; words >> word;) {
-      const std::string tried = current.empty() ? word : current + " " + word;
+    size_t at = 0;
+    while (at < line.size()) {
+      const size_t word = line.find_first_not_of(" \t", at);
+      if (word == std::string::npos) {  // blanks to the end of the line
+        current += line.substr(at);
+        break;
+      }
+      const size_t end = std::min(line.find_first_of(" \t", word), line.size());
+      const std::string tried = current + line.substr(at, end - at);
       if (!current.empty() && p.TextWidth(tried) > width) {
         out.push_back(current);
-        current = word;
+        current = line.substr(word, end - word);  // the blanks before it make the break
       } else {
         current = tried;
       }
+      at = end;
     }
     out.push_back(current);
   }

@@ -23,7 +23,7 @@ bool IsButton(ControlKind k) {
 LRESULT WindowService::ControlMessage(WindowRecord& c, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_SETTEXT:
-      c.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      SetRecordText(c, lParam ? reinterpret_cast<const char*>(lParam) : "");
       return TRUE;
     case WM_GETTEXT: {
       if (wParam == 0 || lParam == 0) return 0;
@@ -38,7 +38,7 @@ LRESULT WindowService::ControlMessage(WindowRecord& c, UINT msg, WPARAM wParam, 
     case BM_GETCHECK:
       return c.check;
     case BM_SETCHECK:
-      c.check = static_cast<int>(wParam);
+      SetCheck(c, static_cast<int>(wParam));
       return 0;
     case BM_GETSTATE:
       return c.check | (c.pushed ? BST_PUSHED : 0);
@@ -148,7 +148,7 @@ void WindowService::CheckRadio(HWND control) {
   for (auto it = begin; it != end; ++it) {
     WindowRecord* w = Get(*it);
     if (w->Kind_() == ControlKind::RadioButton)
-      w->check = *it == control ? BST_CHECKED : BST_UNCHECKED;
+      SetCheck(*w, *it == control ? BST_CHECKED : BST_UNCHECKED);
   }
 }
 
@@ -167,8 +167,8 @@ InputResult WindowService::Release(HWND control) {
     } else {
       const bool threeState =
           (c->controlForm->style & style::kButtonTypeMask) == style::kAuto3State;
-      c->check =
-          threeState ? (c->check + 1) % 3 : (c->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+      SetCheck(*c, threeState ? (c->check + 1) % 3
+                              : (c->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED));
     }
   }
   Notify(control, BN_CLICKED);
@@ -196,7 +196,7 @@ InputResult WindowService::Type(HWND edit, const std::string& text) {
   if (c->Kind_() != ControlKind::Edit || c->controlForm->Has(kReadOnlyEdit)) {
     return InputResult::NotApplicable;
   }
-  c->text = text.substr(0, std::min(text.size(), c->textLimit));
+  SetRecordText(*c, text.substr(0, std::min(text.size(), c->textLimit)));
   Notify(edit, EN_CHANGE);
   return InputResult::Done;
 }

@@ -2,6 +2,7 @@
 // scenario editor's window. Private to the window service's files.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct WindowRecord {
   std::vector<HWND> controls;  // template order
   std::uint64_t openOrder = 0;
   bool closing = false;
+  std::uint64_t changes = 0;  // changes of its controls' texts, checks, enable and visibility
   OBJHANDLE editedVessel = nullptr;  // a scenario-editor page: the vessel it edits
   // control
   HWND parent = nullptr;

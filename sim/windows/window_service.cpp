@@ -139,6 +139,7 @@ HWND WindowService::OpenDialog(HINSTANCE module, int resourceId, DLGPROC proc, D
   window->openOrder = ++openCounter_;
   const HWND dialog = Create(std::move(window));
   CreateControls(dialog);
+  ++changes_;
   dialogEvents_.push_back({now_, dialog, resourceId, true, Get(dialog)->text, context});
   Send(dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(context));
   return IsWindow(dialog) ? dialog : nullptr;
@@ -163,7 +164,8 @@ void WindowService::CreateControls(HWND dialog) {
 bool WindowService::CloseDialog(HWND dialog) {
   WindowRecord* window = Get(dialog);
   if (!window || window->kind != WindowRecord::Kind::Dialog || window->closing) return false;
-  window->closing = true;
+  window->closing = true;  // no longer among the open dialogs
+  ++changes_;
   Send(dialog, WM_DESTROY, 0, 0);
   if (WindowRecord* still = Get(dialog)) {
     dialogEvents_.push_back({now_, dialog, still->resourceId, false, still->text, still->context});
@@ -219,8 +221,34 @@ int WindowService::ControlId(HWND w) const {
 bool WindowService::SetText(HWND w, const char* text) {
   WindowRecord* window = Get(w);
   if (!window) return false;
-  window->text = text ? text : "";
+  SetRecordText(*window, text ? text : "");
   return true;
+}
+
+void WindowService::Changed(WindowRecord& window) {
+  ++changes_;
+  if (window.kind == WindowRecord::Kind::Dialog) {
+    ++window.changes;
+  } else if (window.kind == WindowRecord::Kind::Control) {
+    if (WindowRecord* dialog = Get(window.parent)) ++dialog->changes;
+  }
+}
+
+void WindowService::SetCheck(WindowRecord& window, int check) {
+  if (window.check == check) return;
+  window.check = check;
+  Changed(window);
+}
+
+void WindowService::SetRecordText(WindowRecord& window, std::string text) {
+  if (window.text == text) return;
+  window.text = std::move(text);
+  Changed(window);
+}
+
+std::uint64_t WindowService::ChangeCount(HWND dialog) const {
+  const WindowRecord* window = Get(dialog);
+  return window && window->kind == WindowRecord::Kind::Dialog ? window->changes : 0;
 }
 
 std::optional<std::string> WindowService::Text(HWND w) const {
@@ -234,6 +262,7 @@ bool WindowService::Enable(HWND w, bool enable) {
   if (!window) return false;
   const bool wasDisabled = !window->enabled;
   window->enabled = enable;
+  if (wasDisabled == enable) Changed(*window);
   if (!enable) window->pushed = false;  // a disabled button lets go of the mouse
   return wasDisabled;
 }
@@ -248,6 +277,7 @@ bool WindowService::Show(HWND w, bool show) {
   if (!window) return false;
   const bool wasVisible = window->visible;
   window->visible = show;
+  if (wasVisible != show) Changed(*window);
   return wasVisible;
 }
 
@@ -371,6 +401,7 @@ HWND WindowService::OpenEditorPage(const EditorPage& page, OBJHANDLE vessel) {
   window->openOrder = ++openCounter_;
   const HWND dialog = Create(std::move(window));
   CreateControls(dialog);
+  ++changes_;
   dialogEvents_.push_back({now_, dialog, page.resourceId, true, page.label, nullptr});
   Send(dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(vessel));
   return IsWindow(dialog) ? dialog : nullptr;

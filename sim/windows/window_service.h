@@ -190,6 +190,13 @@ class WindowService {
   std::vector<BeepEvent> TakeBeeps();
   // Open dialogs, in the order they were opened.
   std::vector<HWND> OpenDialogs() const;
+  // Counts every change of a window's text, of a control's check state, enable or
+  // visibility, and every dialog opened or closed; setting what a window already shows is
+  // no change. An observer that finds the count it saw last has nothing new to look at.
+  std::uint64_t ChangeCount() const { return changes_; }
+  // The changes of one dialog's controls (and its caption) since it opened; 0 for a stale
+  // handle.
+  std::uint64_t ChangeCount(HWND dialog) const;
   int ResourceId(HWND w) const;
 
  private:
@@ -212,6 +219,10 @@ class WindowService {
   InputResult Usable(HWND control, WindowRecord*& out) const;
   void Notify(HWND control, WORD code);
   void CheckRadio(HWND control);
+  // Counts a change of the window: for the service, and for its dialog.
+  void Changed(WindowRecord& window);
+  void SetCheck(WindowRecord& window, int check);
+  void SetRecordText(WindowRecord& window, std::string text);
 
   struct Slot {
     std::unique_ptr<WindowRecord> window;
@@ -236,6 +247,7 @@ class WindowService {
   UINT_PTR nextTimerId_ = 0x1000;
   double now_ = 0;
   std::uint64_t openCounter_ = 0;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace sim

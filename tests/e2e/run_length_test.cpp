@@ -49,7 +49,9 @@ TEST_F(RunLength, BundledScenariosRunUntilTheirArmsAreDone) {
     std::vector<const char*> lines;  // the timeline's last word on what the scenario shows
   } cases[] = {
       {"demo", {"VEXA1  target reached after", "VEXA1  stow complete"}},
-      {"scaled_arm", {"BIG_ARM  target reached after", "BIG_ARM  shoulder stopped at"}},
+      {"scaled_arm",
+       {"BIG_ARM  target reached after",
+        "BIG_ARM  joints stopped: shoulder 103.6 deg, elbow 26.3 deg"}},
       {"rail_truss", {"RAIL_ARM  platform parked"}},
       {"two_arms", {"ARM_AFT  platform parked", "ARM_FORE  platform parked"}},
       {"sideways_arm", {"SIDE_ARM  stow complete"}},

@@ -31,7 +31,7 @@ TEST_F(VexaSim, DemoRunsAndPrintsItsTimeline) {
   const CliResult r = Run("run --trace trace.jsonl");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* line :
-       {"VEXA1  key J", "control mode: shoulder", "manipulator on-line", "shoulder moving",
+       {"VEXA1  key J", "control mode: shoulder", "manipulator on-line", "joints moving: shoulder",
         "manipulator stowing", "stow complete", "saved vexa-demo-saved.scn"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << "missing '" << line << "' in\n" << r.out;
   }

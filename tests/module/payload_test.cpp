@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/engine/world.h"
+#include "sim/windows/window_service.h"
 #include "sim/world/vessel.h"
 #include "tests/support/arm_fixture.h"
 
@@ -220,15 +222,27 @@ TEST(ArmHighlighting, OneArmAtATimeAndThePlainVesselNamedLikeAnArmIsNeverTouched
   EXPECT_FALSE(a.IsHighlightOwner());
   EXPECT_TRUE(b.IsHighlightOwner());
 
-  EXPECT_EQ(PressKey(a, OAPI_KEY_D), 1);  // on: B goes off and its dialog is told
+  // The highlight box refreshes (WM_APP+3) sent to each arm's dialog.
+  auto refreshes = [&] {
+    std::pair<int, int> toAB{0, 0};
+    for (const sim::WindowMessage& m : w.World().Windows().TakeMessages()) {
+      if (m.msg != WM_APP + 3 || m.controlId != 0) continue;
+      if (m.window == a.ControlDialog()) ++toAB.first;
+      if (m.window == b.ControlDialog()) ++toAB.second;
+    }
+    return toAB;
+  };
+  ASSERT_NE(a.ControlDialog(), nullptr);
+  ASSERT_NE(b.ControlDialog(), nullptr);
+  EXPECT_EQ(PressKey(a, OAPI_KEY_D), 1);  // on: B goes off; both dialogs are told
   EXPECT_TRUE(a.Payload().GetHighlight());
   EXPECT_FALSE(b.Payload().GetHighlight());
-  EXPECT_EQ(Count(w.TakeDialogNotifications(), WM_APP + 3), 1);
+  EXPECT_EQ(refreshes(), std::make_pair(1, 1));
   EXPECT_TRUE(a.IsHighlightOwner());
   EXPECT_FALSE(b.IsHighlightOwner());
-  EXPECT_EQ(PressKey(a, OAPI_KEY_D), 1);  // off: nobody else is touched
+  EXPECT_EQ(PressKey(a, OAPI_KEY_D), 1);  // off: only A's own dialog is told
   EXPECT_FALSE(a.Payload().GetHighlight());
-  EXPECT_EQ(Count(w.TakeDialogNotifications(), WM_APP + 3), 0);
+  EXPECT_EQ(refreshes(), std::make_pair(1, 0));
   w.Step(3);
 }
 

@@ -94,9 +94,22 @@ TEST(CommandLine, BadUsageExitsTwoWithAMessage) {
       {{"run", "--trace", "t.jsonl", "--trace-interval", "-1"},
        "--trace-interval -1 is out of range"},
       {{"run", "--trace-every", "10"}, "--trace-every thins the trace: it needs --trace FILE"},
-      {{"run", "--trace", "t", "--trace-every", "2", "--trace-interval", "1"}, "excludes"},
-      {{"run", "--bogus"}, "error: "},
-      {{"fly"}, "error: "},
+      {{"run", "--trace", "t", "--trace-every", "2", "--trace-interval", "1"},
+       "error: --trace-every and --trace-interval both thin the trace: give one of them\n"},
+      {{"run", "--bogus"}, "error: unknown option '--bogus'\n"},
+      {{"fly"}, "error: unknown command 'fly' (the commands are run, view and plot)\n"},
+      // A slip gets the name meant.
+      {{"run", "--scrpt", "s.vxs"}, "error: unknown option '--scrpt' (did you mean --script?)\n"},
+      {{"run", "--duraton=5"}, "error: unknown option '--duraton' (did you mean --duration?)\n"},
+      {{"rnu"}, "error: unknown command 'rnu' (did you mean run?)\n"},
+      {{"view", "t.jsonl", "--refrence", "X"},
+       "error: unknown option '--refrence' (did you mean --reference?)\n"
+       "Run 'vexa-sim view --help' for usage.\n"},
+      {{"run", "--timeline", "ful"},
+       "error: --timeline 'ful' is neither brief nor full (did you "
+       "mean full?)\n"},
+      {{"run", "a.scn", "b.scn"}, "error: unexpected argument 'b.scn'\n"},
+      {{"run", "--dt"}, "error: --dt needs a value\n"},
       {{}, ""},
   };
   for (const Case& c : cases) {
@@ -108,6 +121,41 @@ TEST(CommandLine, BadUsageExitsTwoWithAMessage) {
       EXPECT_NE(p.err.find("Run 'vexa-sim run --help' for usage."), std::string::npos) << p.err;
     }
   }
+}
+
+// The help of each command tells its own story in its own words: the run's lists every
+// script verb and the keys; the view's says nothing of runs; no parser's word shows.
+TEST(CommandLine, EachHelpListsWhatItsCommandTakes) {
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<const char*> present, absent;
+  } cases[] = {
+      {{"run", "--help"},
+       {"thrust VESSEL INDEX LEVEL S", "dialog VESSEL ACTION", "editor VESSEL PAGE ACTION",
+        "spin CONTROL up|down", "create VESSEL CLASS near OTHER X Y Z", "NUMPAD_MULTIPLY",
+        "KP_SUBTRACT", "LCONTROL+SPACE", "bankright", "G approach and\n  grapple the closest",
+        "--timeline brief|full", "--trace-every N  "},
+       {"Excludes", "TEXT  ", "REQUIRED"}},
+      {{"view", "--help"},
+       {"Usage: vexa-sim view [OPTIONS] TRACE\n", "TRACE FILE ", "-o,--output FILE",
+        "--reference VESSEL", "0 the page is written"},
+       {"Script lines", "duration", "TEXT", "REQUIRED", "130 or 143"}},
+      {{"--help"}, {"'vexa-sim run --help' lists the script verbs and the keys"}, {"TEXT"}},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = Parse(c.args);
+    EXPECT_EQ(p.cli.exitCode, 0);
+    for (const char* text : c.present)
+      EXPECT_NE(p.out.find(text), std::string::npos) << text << "\n" << p.out;
+    for (const char* text : c.absent)
+      EXPECT_EQ(p.out.find(text), std::string::npos) << text << "\n" << p.out;
+  }
+}
+
+TEST(CommandLine, TimelineIsBriefUnlessAskedFull) {
+  EXPECT_FALSE(Parse({"run"}).cli.run->fullTimeline);
+  EXPECT_FALSE(Parse({"run", "--timeline", "brief"}).cli.run->fullTimeline);
+  EXPECT_TRUE(Parse({"run", "--timeline", "full"}).cli.run->fullTimeline);
 }
 
 TEST(CommandLine, TraceThinning) {

@@ -75,6 +75,10 @@ TEST_F(PayloadTimeline, GrappledReleasedAndLostWithTheCoreShipsMass) {
   EXPECT_EQ(Frame(), (Lines{"grappled CARGO1 (850 kg)", "core ship STATION mass 250850 kg"}));
   state.coreMass = 250850.3;
   EXPECT_EQ(Frame(), Lines{}) << "less than a kilogram";
+  state.coreMass = 250851.2;
+  EXPECT_EQ(Frame(), Lines{}) << "0.9 kg: still less than a kilogram";
+  state.coreMass = 250852.2;
+  EXPECT_EQ(Frame(), Lines{"core ship STATION mass 250852 kg"}) << "a kilogram";
   p().payloadName = "";
   p().addedMass = 0.0;
   state.coreMass = 250000.0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "sim/files/resource_script.h"
@@ -337,6 +339,58 @@ TEST_F(ControlInput, TheEditorPageLearnsItsVesselAndBeepsAreRecorded) {
   service.Click(service.Control(page, 9));
   EXPECT_EQ(service.Beeps().back().dialog, page) << "the beep of the page's own command";
   EXPECT_EQ(service.Beeps().back().type, 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+// An observer of the dialogs compares the change counts with those it saw last: every
+// change of a text, check state, enable or visibility counts, for the service and for the
+// control's dialog; what changes nothing the operator sees, or sets what a control already
+// shows, does not.
+TEST_F(ControlInput, EveryChangeOfWhatAControlShowsIsCounted) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int dialogChanges, serviceChanges;
+  };
+  HWND other = nullptr;
+  const std::vector<Step> steps = {
+      {"SetText", [&] { service.SetText(C(1), "Pushed"); }, 1, 1},
+      {"SetText to the same text", [&] { service.SetText(C(1), "Pushed"); }, 0, 0},
+      {"WM_SETTEXT", [&] { service.Send(C(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Other")); },
+       1, 1},
+      {"the dialog's caption", [&] { service.SetText(dlg, "Controls"); }, 1, 1},
+      {"BM_SETCHECK", [&] { service.Send(C(2), BM_SETCHECK, BST_CHECKED, 0); }, 1, 1},
+      {"BM_SETCHECK to the same state", [&] { service.Send(C(2), BM_SETCHECK, BST_CHECKED, 0); }, 0,
+       0},
+      {"a click on an automatic check box", [&] { service.Click(C(2)); }, 1, 1},
+      {"a click on a plain check box", [&] { service.Click(C(3)); }, 0, 0},
+      {"a radio button ticked, another unticked", [&] { service.Click(C(4)), service.Click(C(5)); },
+       3, 3},
+      {"typed", [&] { service.Type(C(8), "12"); }, 1, 1},
+      {"typed the same", [&] { service.Type(C(8), "12"); }, 0, 0},
+      {"disabled", [&] { service.Enable(C(1), false); }, 1, 1},
+      {"disabled again", [&] { service.Enable(C(1), false); }, 0, 0},
+      {"hidden", [&] { service.Show(C(1), false); }, 1, 1},
+      {"pressed", [&] { service.Press(C(2)); }, 0, 0},
+      {"another dialog opened",
+       [&] { other = service.OpenDialog(nullptr, 300, InputProc, DLG_ALLOWMULTI, nullptr); }, 0, 1},
+      {"a control of the other dialog", [&] { service.SetText(service.Control(other, 1), "x"); }, 0,
+       1},
+      {"the other dialog closed", [&] { service.CloseDialog(other); }, 0, 1},
+  };
+  for (const Step& s : steps) {
+    const std::uint64_t dialogBefore = service.ChangeCount(dlg);
+    const std::uint64_t serviceBefore = service.ChangeCount();
+    s.act();
+    EXPECT_EQ(service.ChangeCount(dlg) - dialogBefore, static_cast<std::uint64_t>(s.dialogChanges))
+        << s.what;
+    EXPECT_EQ(service.ChangeCount() - serviceBefore, static_cast<std::uint64_t>(s.serviceChanges))
+        << s.what;
+  }
+  EXPECT_EQ(service.ChangeCount(other), 0u) << "a stale handle";
 }
 
 }  // namespace
