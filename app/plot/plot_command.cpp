@@ -161,8 +161,9 @@ int RunPlot(const PlotOptions& options, std::ostream& out, std::ostream& err) {
     for (const PlotChart& c : data.charts) {
       curves += c.series.size();
       if (c.series.empty())
-        err << fmt::format("warning: {}: nothing for the chart \"{}\" (no arm in the trace)\n",
-                           options.trace.string(), c.title);
+        err << fmt::format(
+            "warning: {}: nothing for the chart \"{}\" (no arm, or a trace without its values)\n",
+            options.trace.string(), c.title);
     }
     if (toStdout) {
       out << bytes;
