@@ -72,21 +72,21 @@ export class PlotsPanel {
     this.charts = [];
     addStyle();
     container.classList.add('vexa-plots');
-    for (const spec of data.charts) this.charts.push(this.makeChart(spec, onPick));
+    for (const chartData of data.charts) this.charts.push(this.makeChart(chartData, onPick));
     this.setTime(this.time);
   }
 
-  makeChart(spec, onPick) {
+  makeChart(chartData, onPick) {
     const box = document.createElement('div');
     box.className = 'vexa-plot';
     const title = document.createElement('div');
     title.className = 'vexa-plot-title';
-    title.textContent = `${spec.title} (${spec.unit})`;
+    title.textContent = `${chartData.title} (${chartData.unit})`;
     const area = document.createElement('div');
     area.className = 'vexa-plot-area';
     const canvas = document.createElement('canvas');
     canvas.setAttribute('role', 'img');
-    canvas.setAttribute('aria-label', `${spec.title} (${spec.unit}) over time`);
+    canvas.setAttribute('aria-label', `${chartData.title} (${chartData.unit}) over time`);
     const mark = document.createElement('div');
     mark.className = 'vexa-plot-mark';
     area.append(canvas, mark);
@@ -99,7 +99,7 @@ export class PlotsPanel {
       if (i < 0) { list.push(v); i = list.length - 1; }
       return i;
     };
-    const datasets = spec.series.map((s) => {
+    const datasets = chartData.series.map((s) => {
       const colour = COLOURS[indexIn(quantities, s.quantity ?? s.label) % COLOURS.length];
       const dash = DASHES[indexIn(vessels, s.vessel ?? '') % DASHES.length];
       return {
@@ -109,7 +109,7 @@ export class PlotsPanel {
         borderWidth: 1.5, pointRadius: 0, pointHitRadius: 4, spanGaps: false,
       };
     });
-    const entry = { spec, box, title, canvas, mark, chart: null };
+    const entry = { chartData, box, title, canvas, mark, chart: null };
     const first = this.times[0], last = this.times[this.times.length - 1];
     new Chart(canvas, {
       type: 'line',
