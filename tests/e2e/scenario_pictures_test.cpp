@@ -20,10 +20,9 @@ class ScenarioPictures : public clitest::CliTest {};
 const fs::path kRoot = VEXA_DEFAULT_DATA_ROOT;
 
 TEST_F(ScenarioPictures, TheCommittedPicturesAreWhatTheScriptDrawsNow) {
-  const std::string cmd = "cd '" + dir_.string() + "' && TMPDIR='" + dir_.string() +
-                          "' VEXA_SIM='" VEXA_SIM_EXE "' '" +
-                          (kRoot / "scripts/scenario-pictures").string() +
-                          "' drawn >out.txt 2>err.txt";
+  const std::string cmd =
+      "cd '" + dir_.string() + "' && TMPDIR='" + dir_.string() + "' VEXA_SIM='" VEXA_SIM_EXE "' '" +
+      (kRoot / "scripts/scenario-pictures").string() + "' drawn >out.txt 2>err.txt";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << Read("err.txt");
   const std::string refresh = "run scripts/scenario-pictures to draw the README's pictures again";
   for (const char* name : {"demo", "dialog_controls", "rail_truss", "scaled_arm", "sideways_arm",

@@ -302,15 +302,17 @@ TEST_F(ViewCommand, WritesOnePageThatCarriesTheRunAndItsScript) {
   EXPECT_EQ(page.find("<script src"), std::string::npos);
 }
 
-// The bundled demo's page, all of it (three.js, the player, the meshes, 6,000 frames and
-// the HUD's lists) within a megabyte.
-TEST_F(ViewCommand, TheDemosPageFitsInAMegabyte) {
+// The bundled demo's page, all of it (three.js, the player, the meshes, 6,000 frames, the
+// HUD's lists, and the plots panel with its chart library and charts) within 1.2 MB: 0.89 MB
+// without the plots panel, which adds about 0.25 MB. The bound keeps it from growing
+// unnoticed.
+TEST_F(ViewCommand, TheDemosPageFitsInOnePointTwoMegabytes) {
   ASSERT_EQ(RunSim("run --trace demo.jsonl --quiet").exitCode, 0);
   const clitest::CliResult r = RunSim("view demo.jsonl --quiet");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto bytes = std::filesystem::file_size(dir_ / "demo.html");
   EXPECT_GT(bytes, 300000u) << "too small to hold the run";
-  EXPECT_LE(bytes, 1000000u);
+  EXPECT_LE(bytes, 1200000u);
 }
 
 TEST_F(ViewCommand, ABadTraceOrUsageLeavesThePageAsItWas) {
