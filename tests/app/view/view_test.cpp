@@ -322,6 +322,12 @@ TEST_F(ViewCommand, ABadTraceOrUsageLeavesThePageAsItWas) {
   EXPECT_EQ(bad.exitCode, 3);
   EXPECT_NE(bad.err.find("bad.jsonl:2: not a JSON object"), std::string::npos) << bad.err;
   EXPECT_EQ(Read("bad.html"), "old page");
+  // A number past what a double holds is told as such, with its line.
+  Write("bad.jsonl", Frame(0.1, Vessel("A", 0, 0, 0)) + "{\"t\": 1e999}\n");
+  const clitest::CliResult huge = RunSim("view bad.jsonl");
+  EXPECT_EQ(huge.exitCode, 3);
+  EXPECT_EQ(huge.err, "error: bad.jsonl:2: holds a number out of range\n");
+  EXPECT_EQ(Read("bad.html"), "old page");
 
   Write("good.jsonl", Frame(0.1, Vessel("A", 0, 0, 0)));
   const clitest::CliResult ref = RunSim("view good.jsonl --reference B -o good.html");
