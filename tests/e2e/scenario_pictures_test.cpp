@@ -39,4 +39,21 @@ TEST_F(ScenarioPictures, TheCommittedPicturesAreWhatTheScriptDrawsNow) {
   }
 }
 
+// docs/hud.png is the demo flown by docs/hud.vxs, pictured at 20 s (scripts/hud-picture).
+TEST_F(ScenarioPictures, TheReadmesHeadUpDisplayIsWhatItsScriptDrawsNow) {
+  const std::string cmd = "cd '" + dir_.string() + "' && '" VEXA_SIM_EXE "' run '" +
+                          (kRoot / "scenarios/demo.scn").string() + "' --script '" +
+                          (kRoot / "docs/hud.vxs").string() +
+                          "' --duration 21 --hud-png hud.png --at 20 --quiet >out.txt 2>err.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << Read("err.txt");
+  const std::optional<sim::PngImage> drawn = sim::DecodePng(Read("hud.png"));
+  ASSERT_TRUE(drawn) << "hud.png was not drawn";
+  const std::optional<sim::PngImage> kept =
+      sim::DecodePng(clitest::ReadFile(kRoot / "docs/hud.png"));
+  ASSERT_TRUE(kept) << "docs/hud.png is missing: run scripts/hud-picture";
+  EXPECT_TRUE(kept->width == drawn->width && kept->height == drawn->height &&
+              kept->pixels == drawn->pixels)
+      << "docs/hud.png differs from what docs/hud.vxs draws now: run scripts/hud-picture";
+}
+
 }  // namespace
