@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
   const app::CommandLine cli = app::ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (cli.plot) return app::RunPlot(*cli.plot, std::cout, std::cerr);
   if (cli.view) return app::RunView(*cli.view, app::FindDataPaths(), std::cout, std::cerr);
   if (cli.live) return app::RunLive(*cli.live, app::FindDataPaths(), std::cout, std::cerr);
   if (!cli.run) return cli.exitCode;

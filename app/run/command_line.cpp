@@ -225,7 +225,7 @@ std::optional<std::string> LeftOver(const CLI::App& app, const std::vector<std::
   if (!commands.empty()) {
     const std::string near = sim::DidYouMean(word, commands);
     return fmt::format("unknown command '{}'{}", word,
-                       near.empty() ? " (the commands are run, view and live)" : near);
+                       near.empty() ? " (the commands are run, view, live and plot)" : near);
   }
   return fmt::format("unexpected argument '{}'", word);
 }
@@ -352,16 +352,21 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
       ->type_name("ADDR");
   liveCommand->add_flag("--no-gravity", liveNoGravity, "free space: no vessel feels gravity");
 
-  const char* hint = NamesRun(argc, argv)    ? "vexa-sim run --help"
-                     : NamesView(argc, argv) ? "vexa-sim view --help"
-                     : NamesLive(argc, argv) ? "vexa-sim live --help"
-                                             : "vexa-sim --help";
+  PlotArguments plotArgs;
+  CLI::App* plotCommand = AddPlotCommand(cli, plotArgs);
+
+  const char* hint = NamesRun(argc, argv)        ? "vexa-sim run --help"
+                     : NamesView(argc, argv)     ? "vexa-sim view --help"
+                     : NamesLive(argc, argv)     ? "vexa-sim live --help"
+                     : Names(argc, argv, "plot") ? "vexa-sim plot --help"
+                                                 : "vexa-sim --help";
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     // The help of the command asked about, else of the whole program.
     std::string help = viewCommand->parsed()   ? viewCommand->help("vexa-sim")
                        : liveCommand->parsed() ? liveCommand->help("vexa-sim")
+                       : plotCommand->parsed() ? plotCommand->help("vexa-sim")
                        : run->parsed()         ? run->help("vexa-sim")
                                                : cli.help();
     if (!help.empty() && help.back() != '\n') help += '\n';
@@ -387,7 +392,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     err << "error: " << text << "\nRun '" << hint << "' for usage.\n";
     return CommandLine{std::nullopt, std::nullopt, std::nullopt, kExitUsage};
   };
-  if (auto problem = LeftOver(cli, cli.remaining(), {"run", "view", "live"})) {
+  if (auto problem = LeftOver(cli, cli.remaining(), {"run", "view", "live", "plot"})) {
     return usage(*problem);
   }
   if (auto problem = LeftOver(*liveCommand, liveCommand->remaining(), {})) return usage(*problem);
@@ -403,12 +408,22 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   }
   if (auto problem = LeftOver(*run, run->remaining(), {})) return usage(*problem);
   if (auto problem = LeftOver(*viewCommand, viewCommand->remaining(), {})) return usage(*problem);
+  if (auto problem = LeftOver(*plotCommand, plotCommand->remaining(), {})) return usage(*problem);
   if (viewCommand->parsed()) {
     if (viewTrace.empty()) return usage("the trace needs a file name");
     view.trace = viewTrace;
     if (!viewOutput.empty()) view.output = viewOutput;
     if (!viewReference.empty()) view.reference = viewReference;
     return {std::nullopt, view, std::nullopt, kExitDone};
+  }
+  if (plotCommand->parsed()) {
+    try {
+      CommandLine plot;
+      plot.plot = MakePlotOptions(plotArgs);
+      return plot;
+    } catch (const PlotUsageError& e) {
+      return usage(e.what());
+    }
   }
   if (!run->parsed()) {
     out << cli.help();

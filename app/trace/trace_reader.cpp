@@ -372,6 +372,9 @@ RecordedRun ReadTrace(std::istream& in, const std::string& file) {
         j = json::parse(line);
       } catch (const json::parse_error& e) {
         Fail(fmt::format("not a JSON object (at byte {} of the line)", e.byte));
+      } catch (const json::exception&) {
+        // The reader's other refusal: a number past what a double holds (1e999).
+        Fail("holds a number out of range");
       }
       RecordedFrame f = ReadFrame(j, run, hud);
       f.line = number;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/common/exit_code.h"
+#include "app/plot/plot_json.h"
 #include "app/trace/trace_reader.h"
 #include "app/view/view_data.h"
 #include "app/view/view_page.h"
@@ -43,7 +44,11 @@ int RunView(const ViewOptions& options, const DataPaths& paths, std::ostream& ou
     PageSettings settings;
     settings.reference = options.reference;
     settings.meshDir = paths.dataRoot / "meshes";
-    const PageData page = MakePageData(run, settings, options.trace.string());
+    PageData page = MakePageData(run, settings, options.trace.string());
+    // The plots panel's charts, read by the same code as `vexa-sim plot`.
+    std::vector<PlotKind> kinds;
+    for (const auto& [name, kind] : PlotKindNames()) kinds.push_back(kind);
+    page.data["plots"] = PlotPageData(ReadPlotDataFile(options.trace, kinds));
     for (const std::string& w : page.warnings) err << "warning: " << w << "\n";
     const std::string html =
         ComposePage(parts, options.trace.filename().string(),

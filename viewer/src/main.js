@@ -10,6 +10,7 @@ import { Timing } from './timing.js';
 import { EVENT_KINDS, runEvents } from './events.js';
 import { globalState, orbitFrame, orbitMap } from './orbit.js';
 import { drawHud } from './hud_canvas.js';
+import { PlotsPanel } from './plots.js';
 
 const MAIN_STATUS = ['stowed', 'stowing', 'on-line'];
 const CONTROL_MODE = ['target point', 'shoulder', 'elbow', 'wrist'];
@@ -84,6 +85,8 @@ class Player {
     this.frameCamera();
     this.buildControls();
     this.runChanged();
+    // The plots panel, when the page carries its charts: a click on a chart goes there.
+    if (run.plots) this.plots = new PlotsPanel($('plots'), run.plots, { onPick: (t) => this.setTime(t) });
     this.lastWall = null;
     requestAnimationFrame((now) => this.tick(now));
   }
@@ -478,6 +481,7 @@ class Player {
       lines.push(line);
     }
     $('status').textContent = lines.join('\n');
+    if (this.plots) this.plots.setTime(this.time);
     let current = -1;
     if (this.pickedLine !== null && this.lines[this.pickedLine] && Math.abs(this.lines[this.pickedLine].t - this.time) < 1e-9) current = this.pickedLine;
     else this.lines.forEach((l, k) => { if (l.t <= this.time + 1e-9) current = k; });
@@ -630,6 +634,7 @@ async function start() {
     snapshot: (only) => player.snapshot(only),
     measureDraw: (count) => player.measureDraw(count),
     effectorOnScreen: () => player.effectorOnScreen(),
+    plots: () => (player.plots ? player.plots.describe() : null),
   };
 }
 

@@ -81,6 +81,7 @@ export async function loadPage(data) {
   if (data.format !== 2) throw new Error(`the page's data has the format ${data.format}, this player reads 2`);
   const bytes = await unpack(data.blob);
   const run = makeRun(data, bytes);
+  run.plots = data.plots ?? null;  // the plots panel's charts, when the page carries them
   run.store.appendRows(decodeColumns(data.columns, bytes, data.frames), data.frames);
   // The HUD's lists, each made from the one before and what changed.
   const { at, ints } = data.hud.lists;

@@ -97,7 +97,7 @@ TEST(CommandLine, BadUsageExitsTwoWithAMessage) {
       {{"run", "--trace", "t", "--trace-every", "2", "--trace-interval", "1"},
        "error: --trace-every and --trace-interval both thin the trace: give one of them\n"},
       {{"run", "--bogus"}, "error: unknown option '--bogus'\n"},
-      {{"fly"}, "error: unknown command 'fly' (the commands are run, view and live)\n"},
+      {{"fly"}, "error: unknown command 'fly' (the commands are run, view, live and plot)\n"},
       // A slip gets the name meant.
       {{"run", "--scrpt", "s.vxs"}, "error: unknown option '--scrpt' (did you mean --script?)\n"},
       {{"run", "--duraton=5"}, "error: unknown option '--duraton' (did you mean --duration?)\n"},

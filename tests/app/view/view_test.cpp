@@ -302,15 +302,17 @@ TEST_F(ViewCommand, WritesOnePageThatCarriesTheRunAndItsScript) {
   EXPECT_EQ(page.find("<script src"), std::string::npos);
 }
 
-// The bundled demo's page, all of it (three.js, the player, the meshes, 6,000 frames and
-// the HUD's lists) within a megabyte.
-TEST_F(ViewCommand, TheDemosPageFitsInAMegabyte) {
+// The bundled demo's page, all of it (three.js, the player, the meshes, 6,000 frames, the
+// HUD's lists, and the plots panel with its chart library and charts) within 1.2 MB: 0.89 MB
+// without the plots panel, which adds about 0.25 MB. The bound keeps it from growing
+// unnoticed.
+TEST_F(ViewCommand, TheDemosPageFitsInOnePointTwoMegabytes) {
   ASSERT_EQ(RunSim("run --trace demo.jsonl --quiet").exitCode, 0);
   const clitest::CliResult r = RunSim("view demo.jsonl --quiet");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto bytes = std::filesystem::file_size(dir_ / "demo.html");
   EXPECT_GT(bytes, 300000u) << "too small to hold the run";
-  EXPECT_LE(bytes, 1000000u);
+  EXPECT_LE(bytes, 1200000u);
 }
 
 TEST_F(ViewCommand, ABadTraceOrUsageLeavesThePageAsItWas) {
@@ -319,6 +321,12 @@ TEST_F(ViewCommand, ABadTraceOrUsageLeavesThePageAsItWas) {
   const clitest::CliResult bad = RunSim("view bad.jsonl");
   EXPECT_EQ(bad.exitCode, 3);
   EXPECT_NE(bad.err.find("bad.jsonl:2: not a JSON object"), std::string::npos) << bad.err;
+  EXPECT_EQ(Read("bad.html"), "old page");
+  // A number past what a double holds is told as such, with its line.
+  Write("bad.jsonl", Frame(0.1, Vessel("A", 0, 0, 0)) + "{\"t\": 1e999}\n");
+  const clitest::CliResult huge = RunSim("view bad.jsonl");
+  EXPECT_EQ(huge.exitCode, 3);
+  EXPECT_EQ(huge.err, "error: bad.jsonl:2: holds a number out of range\n");
   EXPECT_EQ(Read("bad.html"), "old page");
 
   Write("good.jsonl", Frame(0.1, Vessel("A", 0, 0, 0)));
