@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "app/trace/trace_reader.h"
 #include "sim/base/diagnostics.h"
 
 namespace app {
@@ -203,8 +204,6 @@ void ReadFrame(const json& j, size_t frame, std::vector<double>& t,
   for (ChartBuilder& c : charts) c.EndFrame(t.size());
 }
 
-bool Blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
-
 }  // namespace
 
 const std::vector<std::pair<std::string, PlotKind>>& PlotKindNames() {
@@ -225,17 +224,10 @@ PlotData ReadPlotData(std::istream& in, const std::string& file,
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (Blank(line)) continue;
+    if (IsBlankTraceLine(line)) continue;
     try {
       json j;
-      try {
-        j = json::parse(line);
-      } catch (const json::parse_error& e) {
-        Fail(fmt::format("not a JSON object (at byte {} of the line)", e.byte));
-      } catch (const json::exception&) {
-        // The reader's other refusal: a number past what a double holds (1e999).
-        Fail("holds a number out of range");
-      }
+      if (const std::string why = ParseTraceLine(line, j); !why.empty()) Fail(why);
       ReadFrame(j, data.t.size(), data.t, charts);
     } catch (const Fault& fault) {
       throw sim::InputError({file, number, fault.what});

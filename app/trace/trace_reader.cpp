@@ -354,9 +354,23 @@ RecordedFrame ReadFrame(const json& j, RecordedRun& run, HudReading& hud) {
   return f;
 }
 
-bool Blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
-
 }  // namespace
+
+bool IsBlankTraceLine(const std::string& line) {
+  return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+std::string ParseTraceLine(const std::string& line, nlohmann::json& out) {
+  try {
+    out = json::parse(line);
+  } catch (const json::parse_error& e) {
+    return fmt::format("not a JSON object (at byte {} of the line)", e.byte);
+  } catch (const json::exception&) {
+    // The parser's other refusal: a number past what a double holds (1e999).
+    return "holds a number out of range";
+  }
+  return "";
+}
 
 RecordedRun ReadTrace(std::istream& in, const std::string& file) {
   RecordedRun run;
@@ -365,17 +379,10 @@ RecordedRun ReadTrace(std::istream& in, const std::string& file) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (Blank(line)) continue;
+    if (IsBlankTraceLine(line)) continue;
     try {
       json j;
-      try {
-        j = json::parse(line);
-      } catch (const json::parse_error& e) {
-        Fail(fmt::format("not a JSON object (at byte {} of the line)", e.byte));
-      } catch (const json::exception&) {
-        // The reader's other refusal: a number past what a double holds (1e999).
-        Fail("holds a number out of range");
-      }
+      if (const std::string why = ParseTraceLine(line, j); !why.empty()) Fail(why);
       RecordedFrame f = ReadFrame(j, run, hud);
       f.line = number;
       if (!run.frames.empty() && f.t < run.frames.back().t)

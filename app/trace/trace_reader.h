@@ -71,4 +71,9 @@ struct RecordedRun {
 RecordedRun ReadTrace(std::istream& in, const std::string& file);
 RecordedRun ReadTraceFile(const std::filesystem::path& file);
 
+// The pieces of reading a trace line by line, for other readers of traces: a line of blanks
+// only (skipped), and a line as JSON; the result is empty, or what is wrong with the line.
+bool IsBlankTraceLine(const std::string& line);
+std::string ParseTraceLine(const std::string& line, nlohmann::json& out);
+
 }  // namespace app

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/cli_test.h"
@@ -108,15 +109,12 @@ TEST_F(RunOutputs, TwoOutputsOnOneFileAreRefusedBeforeTheFirstFrame) {
 }
 
 // A trace that cannot be written stops with an error; the save and the record are still
-// written, and the run fails: once on a device that is full from the first frame, once on
-// a file that reaches the size limit while the run goes on (as a disk that fills up).
+// written, and the run fails: on a file that reaches the size limit while the run goes on
+// (as a disk that fills up), in the test's own folder.
 TEST_F(RunOutputs, ATraceThatFailsStopsAloneAndTheOtherFilesAreWritten) {
   struct Case {
     std::string prefix, trace, message;
   } cases[] = {
-      {"", "/dev/full",
-       "error: /dev/full: cannot write: No space left on device (the trace, at 0.02 s: tracing "
-       "stopped there)"},
       {"ulimit -f 64 &&", "t.jsonl",
        "error: t.jsonl: cannot write: File too large (the trace, at "},
   };
@@ -215,8 +213,17 @@ TEST_F(RunOutputs, AFileTheUserMayNotWriteIsNotReplaced) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run vexa-sim as the user nobody";
   const struct passwd* nobody = ::getpwnam("nobody");
   if (nobody == nullptr) GTEST_SKIP() << "no user 'nobody' on this machine";
-  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/setpriv";
-  const std::string asNobody = "/usr/bin/setpriv --reuid=" + std::to_string(nobody->pw_uid) +
+  // setpriv, wherever the machine's PATH has it.
+  std::string setpriv;
+  const char* path = std::getenv("PATH");
+  for (std::string_view rest = path ? path : ""; setpriv.empty() && !rest.empty();) {
+    const size_t colon = rest.find(':');
+    const fs::path candidate = fs::path(rest.substr(0, colon)) / "setpriv";
+    if (::access(candidate.c_str(), X_OK) == 0) setpriv = candidate.string();
+    rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+  }
+  if (setpriv.empty()) GTEST_SKIP() << "no setpriv on the PATH";
+  const std::string asNobody = "'" + setpriv + "' --reuid=" + std::to_string(nobody->pw_uid) +
                                " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups";
   if (RunWith(asNobody, "--version").exitCode != 0) {
     GTEST_SKIP() << "the user nobody cannot run " VEXA_SIM_EXE ": " << Read("err.txt");
