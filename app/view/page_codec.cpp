@@ -79,4 +79,14 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
+nlohmann::json PackedPageData(const nlohmann::json& data) {
+  nlohmann::json header = data;
+  header.erase("format");
+  header.erase("blob");
+  return {{"format", 3},
+          {"header",
+           Base64(Deflate(header.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))},
+          {"blob", data.value("blob", std::string())}};
+}
+
 }  // namespace app

@@ -42,4 +42,11 @@ nlohmann::json EncodeColumn(const std::vector<double>& values, double step, Blob
 std::string Deflate(const std::string& bytes);
 std::string Base64(const std::string& bytes);
 
+// The data as the page holds it: {"format": 3, "header": H, "blob": B}, where B is the
+// data's blob and H the rest of it (everything but "format" and "blob") as JSON text,
+// deflated and in base64 like the blob. The lists beside the columns (the head-up display's
+// commands, the charts, the vessels' scenes) are mostly repeats of a few words and numbers,
+// which deflate packs to a fifth of their text.
+nlohmann::json PackedPageData(const nlohmann::json& data);
+
 }  // namespace app

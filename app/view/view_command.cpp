@@ -7,6 +7,7 @@
 #include "app/common/exit_code.h"
 #include "app/plot/plot_json.h"
 #include "app/trace/trace_reader.h"
+#include "app/view/page_codec.h"
 #include "app/view/view_data.h"
 #include "app/view/view_page.h"
 #include "sim/base/diagnostics.h"
@@ -51,8 +52,7 @@ int RunView(const ViewOptions& options, const DataPaths& paths, std::ostream& ou
     page.data["plots"] = PlotPageData(ReadPlotDataFile(options.trace, kinds));
     for (const std::string& w : page.warnings) err << "warning: " << w << "\n";
     const std::string html =
-        ComposePage(parts, options.trace.filename().string(),
-                    page.data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        ComposePage(parts, options.trace.filename().string(), PackedPageData(page.data).dump());
     try {
       sim::WriteFileAtomically(output, html);
     } catch (const sim::InputError& e) {

@@ -27,7 +27,8 @@
 // is there, its pose relative to the reference, its velocity relative to the reference in
 // the reference's frame, its animation states, beacons (active, r, g, b, x, y, z),
 // end effector (position, direction, rotation), thruster levels and camera (offset,
-// direction, tilt). Absent vessels repeat their nearest values.
+// direction, tilt). Absent vessels repeat their nearest values. The page holds this data
+// packed further, its header deflated too (PackedPageData in page_codec.h).
 #pragma once
 
 #include <cstddef>

@@ -76,10 +76,12 @@ export function makeRun(header, bytes) {
   return run;
 }
 
-// A page's run, every frame in.
-export async function loadPage(data) {
-  if (data.format !== 2) throw new Error(`the page's data has the format ${data.format}, this player reads 2`);
-  const bytes = await unpack(data.blob);
+// A page's run, every frame in. The page holds its data packed (app/view/page_codec.h): the
+// header as deflated JSON text, the blob beside it; both unpack at once.
+export async function loadPage(packed) {
+  if (packed.format !== 3) throw new Error(`the page's data has the format ${packed.format}, this player reads 3`);
+  const [text, bytes] = await Promise.all([unpack(packed.header), unpack(packed.blob)]);
+  const data = JSON.parse(new TextDecoder().decode(text));
   const run = makeRun(data, bytes);
   run.plots = data.plots ?? null;  // the plots panel's charts, when the page carries them
   run.store.appendRows(decodeColumns(data.columns, bytes, data.frames), data.frames);

@@ -128,6 +128,19 @@ TEST(PageCodec, ColumnsKeepTheChangeOfTheChangeInTheFewestBytes) {
   EXPECT_EQ(app::Base64("abc"), "YWJj");
 }
 
+// The page holds the header deflated beside the blob: unpacked, it is the data less its
+// format and blob, text and all (a name with a quote and a non-ASCII letter included).
+TEST(PageCodec, ThePagesHeaderIsTheDataLessItsBlobDeflated) {
+  const json data = json::parse(
+      R"({"format": 2, "frames": 3, "vessels": [{"name": "A \"B\" é"}], "blob": "eJwDAAAAAAE="})");
+  const json packed = app::PackedPageData(data);
+  EXPECT_EQ(packed["format"], 3);
+  EXPECT_EQ(packed["blob"], "eJwDAAAAAAE=");
+  ASSERT_TRUE(packed["header"].is_string());
+  EXPECT_EQ(Unpacked(packed["header"]), R"({"frames":3,"vessels":[{"name":"A \"B\" é"}]})");
+  EXPECT_EQ(packed.size(), 3u);
+}
+
 TEST(RelativePose, KeepsMillimetresAtAnOrbitsRadius) {
   // A reference turned 90 deg about y, both 6778 km out: the offset comes out in its frame.
   const app::Pose ref{{6778000.0, 1234567.0, -7.0}, {0, 0, 1, 0, 1, 0, -1, 0, 0}};
@@ -296,23 +309,33 @@ TEST_F(ViewCommand, WritesOnePageThatCarriesTheRunAndItsScript) {
   const std::string page = Read("a.html");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("<title>a.jsonl - VEXA viewer</title>"), std::string::npos);
-  EXPECT_NE(page.find("\"reference\":\"STATION\""), std::string::npos);
+  // The run's data: its header deflated beside the blob.
+  const std::string open = "<script id=\"vexa-run\" type=\"application/json\">";
+  const size_t from = page.find(open);
+  ASSERT_NE(from, std::string::npos);
+  const size_t to = page.find("</script>", from);
+  const json data = json::parse(page.substr(from + open.size(), to - from - open.size()));
+  EXPECT_EQ(data["format"], 3);
+  const json header = json::parse(Unpacked(data["header"]));
+  EXPECT_EQ(header["reference"], "STATION");
+  EXPECT_EQ(header["frames"], 30);
+  EXPECT_FALSE(Unpacked(data["blob"]).empty());
   EXPECT_EQ(page.find("{{"), std::string::npos) << "a marker left in the page";
   // The script is embedded, not linked: nothing to fetch.
   EXPECT_EQ(page.find("<script src"), std::string::npos);
 }
 
 // The bundled demo's page, all of it (three.js, the player, the meshes, 6,000 frames, the
-// HUD's lists, and the plots panel with its chart library and charts) within 1.2 MB: 0.89 MB
-// without the plots panel, which adds about 0.25 MB. The bound keeps it from growing
+// HUD's lists, and the plots panel with its chart library and charts) within one megabyte:
+// 0.99 MB with its header deflated (1.14 MB as plain JSON). The bound keeps it from growing
 // unnoticed.
-TEST_F(ViewCommand, TheDemosPageFitsInOnePointTwoMegabytes) {
+TEST_F(ViewCommand, TheDemosPageFitsInOneMegabyte) {
   ASSERT_EQ(RunSim("run --trace demo.jsonl --quiet").exitCode, 0);
   const clitest::CliResult r = RunSim("view demo.jsonl --quiet");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto bytes = std::filesystem::file_size(dir_ / "demo.html");
   EXPECT_GT(bytes, 300000u) << "too small to hold the run";
-  EXPECT_LE(bytes, 1200000u);
+  EXPECT_LE(bytes, 1000000u);
 }
 
 TEST_F(ViewCommand, ABadTraceOrUsageLeavesThePageAsItWas) {
