@@ -45,11 +45,11 @@ int RunView(const ViewOptions& options, const DataPaths& paths, std::ostream& ou
     PageSettings settings;
     settings.reference = options.reference;
     settings.meshDir = paths.dataRoot / "meshes";
-    PageData page = MakePageData(run, settings, options.trace.string());
     // The plots panel's charts, read by the same code as `vexa-sim plot`.
     std::vector<PlotKind> kinds;
     for (const auto& [name, kind] : PlotKindNames()) kinds.push_back(kind);
-    page.data["plots"] = PlotPageData(ReadPlotDataFile(options.trace, kinds));
+    settings.plots = PlotPageData(ReadPlotDataFile(options.trace, kinds));
+    PageData page = MakePageData(run, settings, options.trace.string());
     for (const std::string& w : page.warnings) err << "warning: " << w << "\n";
     const std::string html =
         ComposePage(parts, options.trace.filename().string(), PackedPageData(page.data).dump());

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/view/mesh_json.h"
+#include "app/view/packed_plots.h"
 #include "app/view/page_codec.h"
 #include "app/view/relative_pose.h"
 #include "sim/base/diagnostics.h"
@@ -198,6 +199,7 @@ class PageBuilder {
       : run_(run),
         page_(page),
         meshes_(settings.meshDir, page.warnings, blob_),
+        plots_(settings.plots),
         frames_(SampledFrames(run.frames.size(), settings.maxFrames)) {
     reference_.rot = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   }
@@ -407,6 +409,7 @@ class PageBuilder {
     }
     commands += "]";
     const size_t hudAt = blob_.Add(hudStream_);
+    const json plots = plots_ ? PackPlots(*plots_, blob_) : json();
     json timeline = json::array();
     for (const TimelineEntry& e : run_.timeline)
       timeline.push_back({{"t", e.simt}, {"vessel", e.vessel}, {"text", e.text}});
@@ -426,12 +429,14 @@ class PageBuilder {
           {"lists", {{"at", hudAt}, {"changes", hudChanges_}, {"ints", hudStream_.size()}}}}},
         {"timeline", timeline},
         {"blob", Base64(Deflate(blob_.Bytes()))}};
+    if (plots_) page_.data["plots"] = plots;
   }
 
   const RecordedRun& run_;
   PageData& page_;
   Blob blob_;
   MeshLibrary meshes_;
+  const std::optional<json>& plots_;
   std::vector<size_t> frames_;
   std::map<std::string, size_t> index_;
   std::vector<std::pair<std::string, std::string>> order_;

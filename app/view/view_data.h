@@ -20,6 +20,7 @@
 //            the first k commands kept, the last j kept, the count put between, the put
 //            commands' indices: the list before is its first k, these, its last j)
 //    "timeline": [{"t", "vessel", "text"}],
+//    "plots": the plots panel's charts, their curves in the blob (packed_plots.h), when given,
 //    "blob": base64 of the zlib-packed blob}
 //
 // A frame of the layout is `width` numbers: the head (time, the reference vessel's global
@@ -47,6 +48,9 @@ struct PageSettings {
   std::filesystem::path meshDir;         // where the scenes' mesh files are found
   // A longer run is shown at every k-th frame (the page interpolates between frames).
   size_t maxFrames = 20000;
+  // The plots panel's charts (PlotPageData), when the page shows them: their curves go into
+  // the blob as columns (packed_plots.h), as "plots".
+  std::optional<nlohmann::json> plots;
 };
 
 struct PageData {

@@ -76,6 +76,23 @@ export function makeRun(header, bytes) {
   return run;
 }
 
+// The plots panel's charts as it takes them (plots.js): their times and curves, carried as
+// columns of the blob (app/view/packed_plots.h), back into lists, null in a curve's gaps.
+function plotsFrom(plots, bytes) {
+  const column = (d) => Array.from(decodeColumns([d], bytes, plots.samples));
+  return {
+    t: column(plots.t),
+    charts: plots.charts.map((chart) => ({
+      ...chart,
+      series: chart.series.map(({ gaps, ...s }) => {
+        const values = column(s.values);
+        for (const [first, count] of gaps || []) values.fill(null, first, first + count);
+        return { ...s, values };
+      }),
+    })),
+  };
+}
+
 // A page's run, every frame in. The page holds its data packed (app/view/page_codec.h): the
 // header as deflated JSON text, the blob beside it; both unpack at once.
 export async function loadPage(packed) {
@@ -83,7 +100,7 @@ export async function loadPage(packed) {
   const [text, bytes] = await Promise.all([unpack(packed.header), unpack(packed.blob)]);
   const data = JSON.parse(new TextDecoder().decode(text));
   const run = makeRun(data, bytes);
-  run.plots = data.plots ?? null;  // the plots panel's charts, when the page carries them
+  run.plots = data.plots ? plotsFrom(data.plots, bytes) : null;  // when the page carries them
   run.store.appendRows(decodeColumns(data.columns, bytes, data.frames), data.frames);
   // The HUD's lists, each made from the one before and what changed.
   const { at, ints } = data.hud.lists;

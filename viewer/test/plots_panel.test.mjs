@@ -164,6 +164,29 @@ test('the viewer page shows the run\'s charts, marks the slider\'s time and goes
     ['Platform on the rail (m)', ['VEXA1']],
     ['Core ship\'s mass (kg)', ['STATION']],
   ]);
+  // The curves are the trace's numbers (to the charts' 1e-4), gaps and all: every frame of
+  // it, as 1,020 frames are fewer than the charts thin to.
+  const frames = fs.readFileSync(path.join(dir, 'demo.jsonl'), 'utf8').split('\n').filter((l) => l.trim())
+    .map((l) => JSON.parse(l)).map((f) => ({ t: f.t, arm: f.vessels.find((v) => v.name === 'VEXA1').arm }));
+  const curves = await page.evaluate(() => {
+    const p = window.vexaViewer.run.plots;
+    const curve = (chart, label) => p.charts.find((c) => c.title === chart).series.find((s) => s.label === label).values;
+    return { t: p.t, mass: curve('Core ship\'s mass', 'STATION'), platform: curve('Platform on the rail', 'VEXA1'),
+             closest: curve('End effector\'s distance', 'to the closest object') };
+  });
+  assert.equal(curves.t.length, frames.length);
+  const close = (got, want, what) => assert.ok(Math.abs(got - want) <= 6e-5, `${what}: ${got}, the trace ${want}`);
+  let gaps = 0;
+  frames.forEach((f, k) => {
+    close(curves.t[k], f.t, `t ${k}`);
+    close(curves.mass[k], f.arm.core_mass, `mass at ${f.t}`);
+    close(curves.platform[k], f.arm.platform.position, `platform at ${f.t}`);
+    const closest = f.arm.payload.closest;
+    if (closest) close(curves.closest[k], closest.distance, `closest at ${f.t}`);
+    else { assert.equal(curves.closest[k], null, `closest at ${f.t}`); ++gaps; }
+  });
+  assert.ok(gaps > 0 && gaps < frames.length, `${gaps} frames without a closest object`);
+
   // The demo's trace runs from 0.1 s to 102 s: the slider at 51.05 s is the middle.
   const slider = page.locator('#time-slider');
   await slider.evaluate((s) => { s.value = '51.05'; s.dispatchEvent(new Event('input')); });

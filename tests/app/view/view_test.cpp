@@ -71,11 +71,8 @@ std::string Unpacked(const std::string& base64) {
   return out;
 }
 
-// Column c of a page over its frames, read back from its descriptor and the blob.
-std::vector<double> ColumnOf(const json& data, size_t c) {
-  const std::string blob = Unpacked(data["blob"]);
-  const json& d = data["columns"][c];
-  const size_t frames = data["frames"];
+// A column of `frames` values, read back from its descriptor and the unpacked blob.
+std::vector<double> Decoded(const json& d, const std::string& blob, size_t frames) {
   std::vector<double> out;
   if (d[0] == 0) return std::vector<double>(frames, d[1].get<double>());
   if (d[0] == 2) {
@@ -104,6 +101,11 @@ std::vector<double> ColumnOf(const json& data, size_t c) {
     out.push_back(static_cast<double>(q) * step);
   }
   return out;
+}
+
+// Column c of a page over its frames.
+std::vector<double> ColumnOf(const json& data, size_t c) {
+  return Decoded(data["columns"][c], Unpacked(data["blob"]), data["frames"]);
 }
 
 // A channel's column: a vessel's slot plus an offset in it.
@@ -139,6 +141,53 @@ TEST(PageCodec, ThePagesHeaderIsTheDataLessItsBlobDeflated) {
   ASSERT_TRUE(packed["header"].is_string());
   EXPECT_EQ(Unpacked(packed["header"]), R"({"frames":3,"vessels":[{"name":"A \"B\" é"}]})");
   EXPECT_EQ(packed.size(), 3u);
+}
+
+// The charts' curves travel in the blob: each reads back to its values, to the charts'
+// 1e-4, and its gaps (at the start, inside, at the end) are listed apart.
+TEST(PageData, CarriesTheChartsCurvesAsColumnsWithTheirGaps) {
+  app::PageSettings s;
+  s.meshDir = std::string(VEXA_DEFAULT_DATA_ROOT) + "/meshes";
+  s.plots = json::parse(R"({"t": [0.5, 1.0, 1.5, 2.0],
+    "charts": [{"kind": "mass", "title": "Core ship's mass", "unit": "kg", "series": [
+      {"label": "to the closest object", "quantity": "q", "vessel": "A", "values": [null, 0.3333, 0.5, null]},
+      {"label": "STATION", "values": [250000.0, 250850.0, null, 250850.0]},
+      {"label": "none", "values": [null, null, null, null]},
+      {"label": "full", "values": [1, 2.5, 3, 4]}]}]})");
+  const app::PageData page =
+      app::MakePageData(Read(Frame(0.1, Vessel("A", 0, 0, 0))), s, "t.jsonl");
+  const json& plots = page.data["plots"];
+  const std::string blob = Unpacked(page.data["blob"]);
+  ASSERT_EQ(plots["samples"], 4);
+  const auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << k;
+  };
+  near(Decoded(plots["t"], blob, 4), {0.5, 1.0, 1.5, 2.0});
+  const json& chart = plots["charts"][0];
+  EXPECT_EQ(chart["title"], "Core ship's mass");
+  EXPECT_EQ(chart["unit"], "kg");
+  const json& closest = chart["series"][0];
+  EXPECT_EQ(closest["label"], "to the closest object");
+  EXPECT_EQ(closest["quantity"], "q");
+  EXPECT_EQ(closest["vessel"], "A");
+  // Through a gap the value before it (after it, at the start).
+  near(Decoded(closest["values"], blob, 4), {0.3333, 0.3333, 0.5, 0.5});
+  EXPECT_EQ(closest["gaps"], json::parse("[[0, 1], [3, 1]]"));
+  near(Decoded(chart["series"][1]["values"], blob, 4), {250000, 250850, 250850, 250850});
+  EXPECT_EQ(chart["series"][1]["gaps"], json::parse("[[2, 1]]"));
+  EXPECT_EQ(chart["series"][2]["gaps"], json::parse("[[0, 4]]"));
+  near(Decoded(chart["series"][3]["values"], blob, 4), {1, 2.5, 3, 4});
+  EXPECT_FALSE(chart["series"][3].contains("gaps"));
+
+  s.plots =
+      json::parse(R"({"t": [0, 1], "charts": [{"series": [{"label": "x", "values": [1]}]}]})");
+  EXPECT_THROW(app::MakePageData(Read(Frame(0.1, Vessel("A", 0, 0, 0))), s, "t.jsonl"),
+               std::invalid_argument);
+  // Without charts, no "plots".
+  s.plots.reset();
+  EXPECT_FALSE(app::MakePageData(Read(Frame(0.1, Vessel("A", 0, 0, 0))), s, "t.jsonl")
+                   .data.contains("plots"));
 }
 
 TEST(RelativePose, KeepsMillimetresAtAnOrbitsRadius) {
