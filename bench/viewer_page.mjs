@@ -1,10 +1,11 @@
 // The demo's viewer page measured: its bytes by part and the time headless Chromium takes
 // to draw its first frame. Not a test: it prints figures and checks nothing.
 //
-//   node bench/viewer_page.mjs [RUNS]          (default 7 loads of the page)
+//   node bench/viewer_page.mjs [RUNS] [PAGE.html...]     (default 7 loads of each page)
 //
 // The page is the one the README and scripts/demo lead to: `vexa-sim run --trace` of the
-// default demo, then `vexa-sim view`. VEXA_SIM names the vexa-sim (default build/vexa-sim),
+// default demo, then `vexa-sim view`; or the pages given (say one written by an older
+// vexa-sim beside a new one), loaded in turn so that the machine's load falls on each alike. VEXA_SIM names the vexa-sim (default build/vexa-sim),
 // VEXA_CHROMIUM the browser (default: chromium on the PATH). The script's bytes are split by
 // the package they come from with esbuild's metafile, bundled as viewer/bundle.cmake does.
 // Each load is a new browser context, so that no cache of an earlier load helps it; the
@@ -21,6 +22,7 @@ import { fileURLToPath } from 'node:url';
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const viewer = path.join(repo, 'viewer');
 const runs = Math.max(1, parseInt(process.argv[2] || '7', 10));
+const givenPages = process.argv.slice(3).map((p) => path.resolve(p));
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vexa-page-bench-'));
 process.env.TMPDIR = dir;
 const require = createRequire(path.join(viewer, 'package.json'));
@@ -134,21 +136,24 @@ function pageParts(html) {
   };
 }
 
-async function firstFrames(file, browserPath) {
+// Each page's first frames over `runs` loads, one page after the other in each round.
+async function firstFrames(files, browserPath) {
   const browser = await chromium.launch({
     executablePath: browserPath, headless: true,
     args: ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
            '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
-  const figures = [];
+  const figures = files.map(() => []);
   try {
     for (let k = 0; k < runs; ++k) {
-      const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-      const page = await context.newPage();
-      await page.goto(`file://${file}`);
-      await page.waitForFunction(() => window.vexaViewer && window.vexaViewer.firstFrameMs !== undefined, null, { timeout: 60000 });
-      figures.push(await page.evaluate(() => ({ first: window.vexaViewer.firstFrameMs, ...window.vexaViewer.startup })));
-      await context.close();
+      for (const [n, file] of files.entries()) {
+        const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+        const page = await context.newPage();
+        await page.goto(`file://${file}`);
+        await page.waitForFunction(() => window.vexaViewer && window.vexaViewer.firstFrameMs !== undefined, null, { timeout: 60000 });
+        figures[n].push(await page.evaluate(() => ({ first: window.vexaViewer.firstFrameMs, ...window.vexaViewer.startup })));
+        await context.close();
+      }
     }
   } finally {
     await browser.close();
@@ -156,33 +161,42 @@ async function firstFrames(file, browserPath) {
   return figures;
 }
 
-try {
-  const vexaSim = process.env.VEXA_SIM || path.join(repo, 'build', 'vexa-sim');
-  const browserPath = process.env.VEXA_CHROMIUM || findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
-  if (!browserPath) throw new Error('no chromium on PATH (scripts/setup installs it; or set VEXA_CHROMIUM)');
-  execFileSync(vexaSim, ['run', '--trace', 'demo.jsonl', '--quiet'], { cwd: dir });
-  execFileSync(vexaSim, ['view', 'demo.jsonl', '-o', 'demo.html', '--quiet'], { cwd: dir });
-  const html = fs.readFileSync(path.join(dir, 'demo.html'), 'utf8');
-  const parts = pageParts(html);
-  console.log(`the demo's page: ${parts.total} bytes (${(parts.total / 1e6).toFixed(3)} MB)`);
+function printParts(file, parts) {
+  console.log(`${file}: ${parts.total} bytes (${(parts.total / 1e6).toFixed(3)} MB)`);
   console.log(`  template (page.html): ${kB(parts.template)}`);
   console.log(`  script: ${kB(parts.script)}`);
-  for (const [name, n] of Object.entries(scriptParts())) console.log(`    ${name}: ${kB(n)}`);
   console.log(`  data, the header beside the blob: ${parts.header === null ? 'JSON text' : `${kB(parts.header)} deflated in base64`}; ` +
               'each member as text and deflated alone:');
   for (const [name, n] of Object.entries(parts.json)) console.log(`    ${name}: ${kB(n.text)} (${kB(n.packed)})`);
   console.log(`  data, the blob: ${kB(parts.blob)} in base64 (${kB(parts.blobRaw)} unpacked); each section deflated alone:`);
   for (const [name, p] of Object.entries(parts.blobParts)) console.log(`    ${name}: ${kB(p.packed)} (${kB(p.raw)} unpacked)`);
+}
+
+try {
+  const browserPath = process.env.VEXA_CHROMIUM || findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
+  if (!browserPath) throw new Error('no chromium on PATH (scripts/setup installs it; or set VEXA_CHROMIUM)');
+  let pages = givenPages;
+  if (!pages.length) {
+    const vexaSim = process.env.VEXA_SIM || path.join(repo, 'build', 'vexa-sim');
+    execFileSync(vexaSim, ['run', '--trace', 'demo.jsonl', '--quiet'], { cwd: dir });
+    execFileSync(vexaSim, ['view', 'demo.jsonl', '-o', 'demo.html', '--quiet'], { cwd: dir });
+    pages = [path.join(dir, 'demo.html')];
+  }
+  for (const file of pages) printParts(givenPages.length ? file : 'the demo\'s page', pageParts(fs.readFileSync(file, 'utf8')));
+  console.log(`the script of viewer/ (bundled as viewer/bundle.cmake does) by where its bytes come from:`);
+  for (const [name, n] of Object.entries(scriptParts())) console.log(`    ${name}: ${kB(n)}`);
 
   const load = os.loadavg();
-  const figures = await firstFrames(path.join(dir, 'demo.html'), browserPath);
+  const figures = await firstFrames(pages, browserPath);
   const loadAfter = os.loadavg();
-  const firsts = figures.map((f) => f.first);
-  console.log(`first frame over ${runs} loads: median ${median(firsts).toFixed(0)} ms ` +
-              `(min ${Math.min(...firsts).toFixed(0)}, max ${Math.max(...firsts).toFixed(0)}); ` +
-              `script started at ${median(figures.map((f) => f.scriptAtMs)).toFixed(0)} ms, ` +
-              `unpacking ${median(figures.map((f) => f.unpackMs)).toFixed(0)} ms, ` +
-              `player ready ${median(figures.map((f) => f.readyMs)).toFixed(0)} ms after the script started (medians)`);
+  for (const [n, list] of figures.entries()) {
+    const firsts = list.map((f) => f.first);
+    console.log(`${givenPages.length ? pages[n] : 'the demo\'s page'}: first frame over ${runs} loads: median ${median(firsts).toFixed(0)} ms ` +
+                `(min ${Math.min(...firsts).toFixed(0)}, max ${Math.max(...firsts).toFixed(0)}); ` +
+                `script started at ${median(list.map((f) => f.scriptAtMs)).toFixed(0)} ms, ` +
+                `unpacking ${median(list.map((f) => f.unpackMs)).toFixed(0)} ms, ` +
+                `player ready ${median(list.map((f) => f.readyMs)).toFixed(0)} ms after the script started (medians)`);
+  }
   console.log(`load average (1 min) before ${load[0].toFixed(2)}, after ${loadAfter[0].toFixed(2)}, on ${os.cpus().length} processors`);
 } finally {
   fs.rmSync(dir, { recursive: true, force: true });

@@ -85,10 +85,13 @@ class Player {
     this.frameCamera();
     this.buildControls();
     this.runChanged();
-    // The plots panel, when the page carries its charts: a click on a chart goes there.
-    if (run.plots) this.plots = new PlotsPanel($('plots'), run.plots, { onPick: (t) => this.setTime(t) });
     this.lastWall = null;
     requestAnimationFrame((now) => this.tick(now));
+  }
+
+  addPlots() {
+    this.plots = new PlotsPanel($('plots'), this.run.plots, { onPick: (t) => this.setTime(t) });
+    this.plots.setTime(this.time);
   }
 
   get start() { return this.store.start; }
@@ -593,7 +596,12 @@ class Player {
       this.render();
       this.timing.addDraw(performance.now() - begin, now);
       // Since the page began to load: what a user waits for.
-      if (this.firstFrameMs === undefined) this.firstFrameMs = performance.now();
+      if (this.firstFrameMs === undefined) {
+        this.firstFrameMs = performance.now();
+        // The plots panel, when the page carries its charts, once the view is on the screen:
+        // its charts take a while to lay out and draw. A click on a chart goes there.
+        if (this.run.plots) setTimeout(() => this.addPlots(), 0);
+      }
       this.updatePanel();
     }
     requestAnimationFrame((t) => this.tick(t));

@@ -156,7 +156,8 @@ test('the panel draws each chart with its curves and marks the time it is given'
 
 test('the viewer page shows the run\'s charts, marks the slider\'s time and goes where a chart is clicked', async () => {
   const page = await open(path.join(dir, 'demo.html'));
-  await page.waitForFunction(() => window.vexaViewer && window.vexaViewer.timing().frames > 0);
+  // The panel comes once the view has drawn its first frame.
+  await page.waitForFunction(() => window.vexaViewer && window.vexaViewer.timing().frames > 0 && window.vexaViewer.plots());
   const charts = await page.evaluate(() => window.vexaViewer.plots());
   assert.deepEqual(charts.map((c) => [c.title, c.labels]), [
     ['Joint angles (deg)', ['root', 'shoulder', 'elbow', 'wrist horizontal', 'wrist vertical', 'wrist roll']],
