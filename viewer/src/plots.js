@@ -1,5 +1,5 @@
-// The plots panel: line charts of a run over time (Chart.js), with the player's present
-// time marked on each. It knows nothing of the page or the trace: it is given the times, the
+// The plots panel: line charts of a run over time (uPlot), with the player's present time
+// marked on each. It knows nothing of the page or the trace: it is given the times, the
 // charts and their series, and told the time to mark.
 //
 //   const panel = new PlotsPanel(element, {
@@ -8,16 +8,20 @@
 //                series: [{ label: 'root', values: [0, 2, null] }] }],  // null: no value
 //   }, { onPick: (t) => player.setTime(t) });         // a click on a chart picks its time
 //   panel.setTime(0.5);
-import {
-  Chart, LineController, LineElement, PointElement, LinearScale, Legend, Tooltip,
-} from 'chart.js';
-
-Chart.register(LineController, LineElement, PointElement, LinearScale, Legend, Tooltip);
+// uPlot's own notice does not mark itself as one the bundle keeps: it is repeated here.
+/*! uPlot.js v1.6.32 - Copyright (c) 2025, Leon Sorokin - All rights reserved. (MIT Licensed) - https://github.com/leeoniya/uPlot */
+import uPlot from 'uplot';
 
 // The same palette as `vexa-sim plot`'s pictures: colours that stay apart for most kinds of
 // colour blindness; a dashed line for each further vessel's curves of one quantity.
 const COLOURS = ['#0072b2', '#d55e00', '#009e73', '#cc79a7', '#e69f00', '#56b4e9', '#f0f0f0', '#999999'];
 const DASHES = [[], [6, 4], [2, 3], [8, 3, 2, 3]];
+const TEXT = '#8a94a6', GRID = '#232a35', FONT = '11px system-ui, sans-serif';
+let measuring = null;
+const measure = () => {
+  if (!measuring) { measuring = document.createElement('canvas').getContext('2d'); measuring.font = FONT; }
+  return measuring;
+};
 
 // A joint angle as the arm reports it runs from 0 to 360: a step of more than half a turn
 // is taken as a wrap through 0 and the curve continued; gaps (null) are kept.
@@ -35,7 +39,9 @@ export function unwrapDegrees(values) {
   });
 }
 
-// The panel's own look, once a page: charts side by side as the width allows.
+// The panel's own look, once a page: charts side by side as the width allows; the rules
+// uPlot's parts need (its own style sheet, less what the panel does not show); a legend above
+// each chart and a tooltip.
 function addStyle() {
   if (document.getElementById('vexa-plots-style')) return;
   const style = document.createElement('style');
@@ -44,8 +50,27 @@ function addStyle() {
     .vexa-plots { display: grid; grid-template-columns: repeat(auto-fit, minmax(220px, 1fr)); gap: 4px 10px; }
     .vexa-plot { display: flex; flex-direction: column; height: 200px; min-width: 0; }
     .vexa-plot-title { font-size: 12px; color: #8a94a6; padding: 0 4px; white-space: nowrap; overflow: hidden; }
+    .vexa-plot-legend { display: flex; flex-wrap: wrap; justify-content: center; gap: 0 10px; padding: 2px 4px;
+                        font: 10px system-ui, sans-serif; color: #d8dee9; }
+    .vexa-plot-legend span { display: inline-flex; align-items: center; gap: 4px; white-space: nowrap; }
+    .vexa-plot-legend i { display: inline-block; width: 12px; height: 2px; }
     .vexa-plot-area { position: relative; flex: 1; min-height: 0; }
-    .vexa-plot-mark { position: absolute; width: 0; border-left: 1.5px solid #ff5f5f; pointer-events: none; display: none; }`;
+    .vexa-plot-area .uplot { position: absolute; inset: 0; }
+    .vexa-plot-mark { position: absolute; top: 0; height: 100%; width: 0; border-left: 1.5px solid #ff5f5f;
+                      pointer-events: none; display: none; }
+    .vexa-plot-tip { position: absolute; z-index: 3; pointer-events: none; display: none; white-space: nowrap;
+                     background: #000c; color: #fff; border-radius: 4px; padding: 4px 6px; font: 11px system-ui, sans-serif; }
+    .vexa-plot-tip b { display: block; margin-bottom: 2px; }
+    .vexa-plot-tip i { display: inline-block; width: 9px; height: 9px; margin-right: 4px; }
+    .uplot, .uplot * { box-sizing: border-box; }
+    .u-wrap { position: relative; user-select: none; }
+    .u-over, .u-under { position: absolute; }
+    .u-under { overflow: hidden; }
+    .uplot canvas { display: block; position: relative; width: 100%; height: 100%; }
+    .u-axis { position: absolute; }
+    .u-select { position: absolute; pointer-events: none; }
+    .u-cursor-x, .u-cursor-y, .u-cursor-pt { position: absolute; left: 0; top: 0; pointer-events: none; }
+    .u-off { display: none; }`;
   document.head.append(style);
 }
 
@@ -82,15 +107,17 @@ export class PlotsPanel {
     const title = document.createElement('div');
     title.className = 'vexa-plot-title';
     title.textContent = `${chartData.title} (${chartData.unit})`;
+    const legend = document.createElement('div');
+    legend.className = 'vexa-plot-legend';
     const area = document.createElement('div');
     area.className = 'vexa-plot-area';
-    const canvas = document.createElement('canvas');
-    canvas.setAttribute('role', 'img');
-    canvas.setAttribute('aria-label', `${chartData.title} (${chartData.unit}) over time`);
+    area.setAttribute('role', 'img');
+    area.setAttribute('aria-label', `${chartData.title} (${chartData.unit}) over time`);
     const mark = document.createElement('div');
     mark.className = 'vexa-plot-mark';
-    area.append(canvas, mark);
-    box.append(title, area);
+    const tip = document.createElement('div');
+    tip.className = 'vexa-plot-tip';
+    box.append(title, legend, area);
     this.container.append(box);
 
     const quantities = [], vessels = [];
@@ -99,43 +126,83 @@ export class PlotsPanel {
       if (i < 0) { list.push(v); i = list.length - 1; }
       return i;
     };
-    const datasets = chartData.series.map((s) => {
-      const colour = COLOURS[indexIn(quantities, s.quantity ?? s.label) % COLOURS.length];
-      const dash = DASHES[indexIn(vessels, s.vessel ?? '') % DASHES.length];
-      return {
-        label: s.label,
-        data: s.values.map((v, i) => ({ x: this.times[i], y: v === null || !Number.isFinite(v) ? null : v })),
-        borderColor: colour, backgroundColor: colour, borderDash: dash,
-        borderWidth: 1.5, pointRadius: 0, pointHitRadius: 4, spanGaps: false,
-      };
-    });
-    const entry = { chartData, box, title, canvas, mark, chart: null };
+    const curves = chartData.series.map((s) => ({
+      label: s.label,
+      colour: COLOURS[indexIn(quantities, s.quantity ?? s.label) % COLOURS.length],
+      dash: DASHES[indexIn(vessels, s.vessel ?? '') % DASHES.length],
+    }));
+    for (const c of curves) {
+      const item = document.createElement('span');
+      const line = document.createElement('i');
+      line.style.background = c.colour;
+      item.append(line, c.label);
+      legend.append(item);
+    }
     const first = this.times[0], last = this.times[this.times.length - 1];
-    new Chart(canvas, {
-      type: 'line',
-      data: { datasets },
-      options: {
-        animation: false, responsive: true, maintainAspectRatio: false, parsing: false, normalized: true,
-        interaction: { mode: 'nearest', axis: 'x', intersect: false },
-        scales: {
-          x: { type: 'linear', min: first, max: last > first ? last : first + 1,
-               ticks: { color: '#8a94a6', maxTicksLimit: 6, includeBounds: false }, grid: { color: '#232a35' } },
-          y: { ticks: { color: '#8a94a6', maxTicksLimit: 5 }, grid: { color: '#232a35' } },
-        },
-        plugins: {
-          legend: { labels: { color: '#d8dee9', boxWidth: 12, boxHeight: 2, padding: 6, font: { size: 10 } } },
-          tooltip: { callbacks: { title: (items) => (items.length ? `${items[0].parsed.x.toFixed(2)} s` : '') } },
-        },
-        onClick: (event, _elements, c) => {
-          if (!onPick) return;
-          const x = c.scales.x.getValueForPixel(event.x);
-          if (Number.isFinite(x)) onPick(Math.min(last, Math.max(first, x)));
-        },
+    const values = chartData.series.map((s) => s.values.map((v) => (v === null || !Number.isFinite(v) ? null : v)));
+    const axis = (ticks, least) => ({
+      stroke: TEXT, font: FONT, gap: 3,
+      grid: { stroke: GRID, width: 1 }, ticks: { stroke: GRID, width: 1, size: 4 },
+      // At most `ticks` numbers along the axis, `least` pixels apart.
+      space: (self, i, min, max, plotDim) => Math.max(least, plotDim / ticks),
+      // As wide as its longest number (the axis is laid out again once its numbers are known).
+      size: (self, labels, i, cycle) => {
+        if (cycle > 1) return self.axes[i]._size;
+        return Math.ceil(Math.max(0, ...(labels || []).map((l) => measure().measureText(l).width))) + 4 + 3 + 4;
       },
-      // After every layout (a resize too) the mark follows the time axis.
-      plugins: [{ id: 'vexaTimeMark', afterLayout: (c) => { entry.chart = c; this.placeMark(entry); } }],
     });
+    const entry = { chartData, box, title, area, mark, tip, chart: null, labels: curves.map((c) => c.label), colours: curves.map((c) => c.colour) };
+    const size = () => ({ width: Math.max(50, area.clientWidth), height: Math.max(40, area.clientHeight) });
+    entry.chart = new uPlot({
+      ...size(),
+      legend: { show: false },
+      cursor: { x: false, y: false, points: { show: false }, drag: { x: false, y: false, setScale: false } },
+      select: { show: false },
+      scales: { x: { time: false, range: [first, last > first ? last : first + 1] } },
+      axes: [{ ...axis(6, 40), size: 22 }, axis(5, 16)],
+      // The first curve drawn last, on top, as the legend reads.
+      series: [{}, ...curves.map((c) => ({ label: c.label, stroke: c.colour, width: 1.5, dash: c.dash, points: { show: false }, spanGaps: false })).reverse()],
+      hooks: {
+        setCursor: [(u) => this.showTip(entry, u)],
+        // After every layout (a resize too) the mark follows the time axis.
+        setSize: [() => this.placeMark(entry)],
+      },
+    }, [this.times, ...values.reverse()], area);
+    entry.chart.over.append(mark, tip);
+    entry.chart.over.addEventListener('click', (event) => {
+      if (!onPick) return;
+      const x = entry.chart.posToVal(event.offsetX, 'x');
+      if (Number.isFinite(x)) onPick(Math.min(last, Math.max(first, x)));
+    });
+    entry.resize = new ResizeObserver(() => {
+      const { width, height } = size();
+      if (width !== entry.chart.width || height !== entry.chart.height) entry.chart.setSize({ width, height });
+    });
+    entry.resize.observe(area);
     return entry;
+  }
+
+  // The time and each curve's value at the frame nearest the pointer, beside it.
+  showTip(c, u) {
+    const i = u.cursor.idx;
+    if (i === null || i === undefined || u.cursor.left < 0) { c.tip.style.display = 'none'; return; }
+    c.tip.replaceChildren();
+    const head = document.createElement('b');
+    head.textContent = `${this.times[i].toFixed(2)} s`;
+    c.tip.append(head);
+    c.chartData.series.forEach((s, k) => {
+      const v = u.data[u.data.length - 1 - k][i];
+      if (v === null) return;
+      const line = document.createElement('div');
+      const swatch = document.createElement('i');
+      swatch.style.background = c.colours[k];
+      line.append(swatch, `${c.labels[k]}: ${v.toLocaleString('en', { maximumFractionDigits: 3 })}`);
+      c.tip.append(line);
+    });
+    c.tip.style.display = 'block';
+    const w = u.over.clientWidth;
+    c.tip.style.left = `${u.cursor.left + 10 + c.tip.offsetWidth > w ? Math.max(0, u.cursor.left - 10 - c.tip.offsetWidth) : u.cursor.left + 10}px`;
+    c.tip.style.top = `${Math.max(0, u.cursor.top - c.tip.offsetHeight / 2)}px`;
   }
 
   // Marks t on every chart (clamped to the run).
@@ -147,33 +214,32 @@ export class PlotsPanel {
   placeMarks() { for (const c of this.charts) this.placeMark(c); }
 
   placeMark(c) {
-    if (!c || !c.chart.chartArea) return;
-    const { top, bottom, left, right } = c.chart.chartArea;
-    const x = c.chart.scales.x.getPixelForValue(this.time);
-    const inside = Number.isFinite(x) && x >= left - 0.5 && x <= right + 0.5;
+    if (!c || !c.chart) return;
+    const x = c.chart.valToPos(this.time, 'x');
+    const inside = Number.isFinite(x) && x >= -0.5 && x <= c.chart.over.clientWidth + 0.5;
     c.mark.style.display = inside ? 'block' : 'none';
     c.mark.style.left = `${x}px`;
-    c.mark.style.top = `${top}px`;
-    c.mark.style.height = `${bottom - top}px`;
+  }
+
+  // Where a chart's plotting area stands in its box (.vexa-plot-area), in CSS pixels.
+  plotArea(k) {
+    const c = this.charts[k], over = c.chart.over, at = over.getBoundingClientRect(), box = c.area.getBoundingClientRect();
+    const left = at.left - box.left, top = at.top - box.top;
+    return { left, top, right: left + at.width, bottom: top + at.height };
   }
 
   // For checks: each chart's title, its curves' labels and where the mark stands, as a
   // part of the chart's time axis (0 at its start, 1 at its end), or null when hidden.
   describe() {
     return this.charts.map((c) => {
-      const { left, right } = c.chart.chartArea;
       const shown = c.mark.style.display !== 'none';
       const x = parseFloat(c.mark.style.left);
-      return {
-        title: c.title.textContent,
-        labels: c.chart.data.datasets.map((d) => d.label),
-        mark: shown ? (x - left) / (right - left) : null,
-      };
+      return { title: c.title.textContent, labels: c.labels, mark: shown ? x / c.chart.over.clientWidth : null };
     });
   }
 
   destroy() {
-    for (const c of this.charts) { c.chart.destroy(); c.box.remove(); }
+    for (const c of this.charts) { c.resize.disconnect(); c.chart.destroy(); c.box.remove(); }
     this.charts = [];
   }
 }

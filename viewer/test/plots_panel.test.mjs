@@ -131,13 +131,11 @@ test('the panel draws each chart with its curves and marks the time it is given'
 
   // A click at three quarters of a chart's time axis picks 7.5 s.
   const box = await page.evaluate(() => {
-    const c = window.panel.charts[1].chart;
-    const r = c.canvas.getBoundingClientRect();
-    return { x: r.left + c.chartArea.left + 0.75 * (c.chartArea.right - c.chartArea.left),
-             y: r.top + (c.chartArea.top + c.chartArea.bottom) / 2 };
+    const a = window.panel.plotArea(1);
+    const r = window.panel.charts[1].area.getBoundingClientRect();
+    return { x: r.left + a.left + 0.75 * (a.right - a.left), y: r.top + (a.top + a.bottom) / 2 };
   });
   await page.mouse.click(box.x, box.y);
-  // Chart.js hands events on at the next animation frame.
   await page.waitForFunction(() => window.picked.length > 0);
   const got = await page.evaluate(() => window.picked);
   assert.equal(got.length, 1);
@@ -193,7 +191,7 @@ test('the viewer page shows the run\'s charts, marks the slider\'s time and goes
   await slider.evaluate((s) => { s.value = '51.05'; s.dispatchEvent(new Event('input')); });
   await page.waitForFunction(() => window.vexaViewer.plots().every((c) => c.mark !== null && Math.abs(c.mark - 0.5) < 0.01));
 
-  const mass = page.locator('.vexa-plot canvas').nth(3);
+  const mass = page.locator('.vexa-plot-area').nth(3);
   const area = await page.evaluate(() => {
     const c = document.querySelectorAll('.vexa-plot canvas')[3];
     const r = c.getBoundingClientRect();
@@ -202,9 +200,8 @@ test('the viewer page shows the run\'s charts, marks the slider\'s time and goes
   assert.ok(area.w > 150 && area.h > 100, `chart of ${area.w} x ${area.h} px`);
   // A click at the chart's first tenth: the player goes to about a tenth of the run.
   const at = await page.evaluate(() => {
-    const panel = window.vexaViewer.player.plots;
-    const c = panel.charts[3].chart;
-    return { x: c.chartArea.left + 0.1 * (c.chartArea.right - c.chartArea.left), y: (c.chartArea.top + c.chartArea.bottom) / 2 };
+    const a = window.vexaViewer.player.plots.plotArea(3);
+    return { x: a.left + 0.1 * (a.right - a.left), y: (a.top + a.bottom) / 2 };
   });
   await mass.click({ position: at });
   await page.waitForFunction(() => Math.abs(window.vexaViewer.time - 51.05) > 1);
