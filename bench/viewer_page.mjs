@@ -151,7 +151,11 @@ async function firstFrames(files, browserPath) {
         const page = await context.newPage();
         await page.goto(`file://${file}`);
         await page.waitForFunction(() => window.vexaViewer && window.vexaViewer.firstFrameMs !== undefined, null, { timeout: 60000 });
-        figures[n].push(await page.evaluate(() => ({ first: window.vexaViewer.firstFrameMs, ...window.vexaViewer.startup })));
+        // The plots panel, where the page has one, may come after the first frame.
+        await page.waitForFunction(() => window.vexaViewer.plots() !== null || !window.vexaViewer.run.plots, null, { timeout: 60000 });
+        figures[n].push(await page.evaluate(() => ({
+          first: window.vexaViewer.firstFrameMs, panel: window.vexaViewer.plotsMs ?? null, ...window.vexaViewer.startup,
+        })));
         await context.close();
       }
     }
@@ -195,7 +199,8 @@ try {
                 `(min ${Math.min(...firsts).toFixed(0)}, max ${Math.max(...firsts).toFixed(0)}); ` +
                 `script started at ${median(list.map((f) => f.scriptAtMs)).toFixed(0)} ms, ` +
                 `unpacking ${median(list.map((f) => f.unpackMs)).toFixed(0)} ms, ` +
-                `player ready ${median(list.map((f) => f.readyMs)).toFixed(0)} ms after the script started (medians)`);
+                `player ready ${median(list.map((f) => f.readyMs)).toFixed(0)} ms after the script started, ` +
+                `the plots panel ${list[0].panel === null ? 'built before the first frame' : `there at ${median(list.map((f) => f.panel)).toFixed(0)} ms`} (medians)`);
   }
   console.log(`load average (1 min) before ${load[0].toFixed(2)}, after ${loadAfter[0].toFixed(2)}, on ${os.cpus().length} processors`);
 } finally {

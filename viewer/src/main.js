@@ -92,6 +92,7 @@ class Player {
   addPlots() {
     this.plots = new PlotsPanel($('plots'), this.run.plots, { onPick: (t) => this.setTime(t) });
     this.plots.setTime(this.time);
+    this.plotsMs = performance.now();
   }
 
   get start() { return this.store.start; }
@@ -632,6 +633,7 @@ async function start() {
     run,
     startup: { scriptAtMs: begin, unpackMs: unpacked - begin, readyMs: performance.now() - begin },
     get firstFrameMs() { return player.firstFrameMs; },
+    get plotsMs() { return player.plotsMs; },  // when the plots panel stood, since navigation
     get time() { return player.time; },
     get playing() { return player.playing; },
     setTime: (t) => player.setTime(t),
