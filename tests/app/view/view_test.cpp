@@ -376,8 +376,8 @@ TEST_F(ViewCommand, WritesOnePageThatCarriesTheRunAndItsScript) {
 
 // The bundled demo's page, all of it (three.js, the player, the meshes, 6,000 frames, the
 // HUD's lists, and the plots panel with its chart library and charts) within one megabyte:
-// 0.99 MB with its header deflated (1.14 MB as plain JSON). The bound keeps it from growing
-// unnoticed.
+// 0.86 MB, of which 0.67 MB is the script (1.14 MB with Chart.js and the lists beside the
+// blob as JSON text). The bound keeps it from growing unnoticed.
 TEST_F(ViewCommand, TheDemosPageFitsInOneMegabyte) {
   ASSERT_EQ(RunSim("run --trace demo.jsonl --quiet").exitCode, 0);
   const clitest::CliResult r = RunSim("view demo.jsonl --quiet");
