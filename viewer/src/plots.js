@@ -158,7 +158,12 @@ export class PlotsPanel {
       legend: { show: false },
       cursor: { x: false, y: false, points: { show: false }, drag: { x: false, y: false, setScale: false } },
       select: { show: false },
-      scales: { x: { time: false, range: [first, last > first ? last : first + 1] } },
+      scales: {
+        x: { time: false, range: [first, last > first ? last : first + 1] },
+        // The curves' own span, padded to round numbers, without reaching for 0; a flat
+        // curve a unit either side.
+        y: { range: (u, min, max) => (min === null || max === null ? [0, 1] : min === max ? [min - 1, max + 1] : uPlot.rangeNum(min, max, 0.1, true)) },
+      },
       axes: [{ ...axis(6, 40), size: 22 }, axis(5, 16)],
       // The first curve drawn last, on top, as the legend reads.
       series: [{}, ...curves.map((c) => ({ label: c.label, stroke: c.colour, width: 1.5, dash: c.dash, points: { show: false }, spanGaps: false })).reverse()],
