@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/live/live_frame.h"
+#include "app/live/live_scene_feed.h"
 #include "sim/engine/world.h"
 #include "sim/input/script.h"
 #include "sim/play/script_player.h"
@@ -40,14 +41,15 @@ std::unique_ptr<sim::World> DemoWorld(const std::filesystem::path& scenario) {
 
 void BM_LiveStream(benchmark::State& state) {
   const sim::Script script = sim::LoadScript(kRoot / "scenarios" / "demo.vxs");
-  double bytes = 0, hud = 0, dialogs = 0, simulated = 0;
+  double bytes = 0, header = 0, hud = 0, dialogs = 0, simulated = 0;
   for (auto _ : state) {
     auto world = DemoWorld(kRoot / "scenarios" / "demo.scn");
     app::LiveTimeline timeline;
+    app::LiveSceneFeed scene(kRoot / "meshes");  // as the live run feeds its pages
     std::uint64_t dialogChanges = 0;
     std::shared_ptr<const app::LiveSnapshot> prev =
-        app::TakeSnapshot(*world, nullptr, "STATION", dialogChanges);
-    bytes += static_cast<double>(app::EncodeFrame(nullptr, *prev, timeline, 0).size());
+        app::TakeSnapshot(*world, nullptr, "STATION", dialogChanges, &scene);
+    header += static_cast<double>(app::EncodeFrame(nullptr, *prev, timeline, 0).size());
     size_t next = 0;
     const double end = script.EndTime();
     while (world->SimTime() < end) {
@@ -63,7 +65,7 @@ void BM_LiveStream(benchmark::State& state) {
       }
       world->Step(kDt);
       world->Windows().TakeMessages();
-      auto cur = app::TakeSnapshot(*world, prev.get(), "STATION", dialogChanges);
+      auto cur = app::TakeSnapshot(*world, prev.get(), "STATION", dialogChanges, &scene);
       bytes += static_cast<double>(app::EncodeFrame(prev.get(), *cur, timeline, 0).size());
       if (cur->hud != prev->hud) hud += static_cast<double>(cur->hud->size());
       if (cur->dialogs != prev->dialogs) dialogs += static_cast<double>(cur->dialogs->size());
@@ -71,7 +73,10 @@ void BM_LiveStream(benchmark::State& state) {
     }
     simulated += world->SimTime();
   }
+  // The frames after the first; the first (the scene's header with its meshes) a page gets
+  // once.
   state.counters["kB_per_sim_s"] = bytes / 1000 / simulated;
+  state.counters["first_frame_kB"] = header / 1000 / static_cast<double>(state.iterations());
   state.counters["hud_whole_kB_per_sim_s"] = hud / 1000 / simulated;
   state.counters["dialogs_kB_per_sim_s"] = dialogs / 1000 / simulated;
 }
@@ -101,16 +106,17 @@ void BM_LiveFrame(benchmark::State& state) {
   auto world = DemoWorld(file);
   std::filesystem::remove(file);
   app::LiveTimeline timeline;
+  app::LiveSceneFeed scene(kRoot / "meshes");
   std::uint64_t dialogChanges = 0;
   std::shared_ptr<const app::LiveSnapshot> prev =
-      app::TakeSnapshot(*world, nullptr, "STATION", dialogChanges);
+      app::TakeSnapshot(*world, nullptr, "STATION", dialogChanges, &scene);
   size_t sent = 0;
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     world->Step(kDt);
     world->Windows().TakeMessages();
-    auto cur = app::TakeSnapshot(*world, prev.get(), "STATION", dialogChanges);
+    auto cur = app::TakeSnapshot(*world, prev.get(), "STATION", dialogChanges, &scene);
     for (int page = 0; page < 3; ++page) {
       sent += app::EncodeFrame(prev.get(), *cur, timeline, 0).size();
     }

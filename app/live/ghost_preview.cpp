@@ -94,7 +94,8 @@ std::string GhostJson(const std::string& vessel, const GhostResult& g) {
     joints += fmt::format("{}{:.3f}", j ? "," : "", g.joints[j]);
   }
   std::string anim;
-  for (size_t k = 0; k < g.anim.size(); ++k) anim += fmt::format("{}{:.5f}", k ? "," : "", g.anim[k]);
+  for (size_t k = 0; k < g.anim.size(); ++k)
+    anim += fmt::format("{}{:.5f}", k ? "," : "", g.anim[k]);
   return fmt::format(R"({{"vessel":"{}","from":{},"frames":{},"t":{:.4f},"rest":{},"reached":{},)"
                      R"("joints":[{}],"platform":{:.4f},"anim":[{}]}})",
                      escaped, g.fromFrame, g.frames, g.t, g.atRest, g.reached, joints, g.platform,

@@ -12,9 +12,8 @@
 #include <sstream>
 
 #include "app/live/ghost_preview.h"
-#include "app/live/live_scene_feed.h"
-#include "app/view/view_page.h"
 #include "app/live/live_frame.h"
+#include "app/live/live_scene_feed.h"
 #include "app/live/live_server.h"
 #include "app/run/arm_observer.h"
 #include "app/run/dialog_watch.h"

@@ -16,9 +16,8 @@ namespace {
 // What DiscreteValuesOf reads is the same in both (emissive colours to its rounding).
 bool SameDiscreteValues(const RecordedVessel& a, const RecordedVessel& b) {
   if (a.grapple.has_value() != b.grapple.has_value() || a.held != b.held ||
-      a.armStatus != b.armStatus || a.glowing != b.glowing ||
-      a.targetReached != b.targetReached || a.payloadsLost != b.payloadsLost ||
-      a.emissive.size() != b.emissive.size())
+      a.armStatus != b.armStatus || a.glowing != b.glowing || a.targetReached != b.targetReached ||
+      a.payloadsLost != b.payloadsLost || a.emissive.size() != b.emissive.size())
     return false;
   for (size_t m = 0; m < a.emissive.size(); ++m) {
     if (a.emissive[m].size() != b.emissive[m].size()) return false;
@@ -108,8 +107,8 @@ void LiveSceneFeed::Take(sim::World& world, const std::string& reference, LiveSn
     });
   }
   // The discrete values: the text of the frame before while they are the same.
-  const bool sameVessels = prev && prev->scene == header_ && prev->discrete.size() == n &&
-                           discreteShown_.size() == n;
+  const bool sameVessels =
+      prev && prev->scene == header_ && prev->discrete.size() == n && discreteShown_.size() == n;
   discreteShown_.resize(n);
   s.discrete.resize(n);
   for (size_t i = 0; i < n; ++i) {

@@ -44,10 +44,10 @@ class LiveSceneFeed {
 
   std::filesystem::path meshDir_;
   ArmReader arms_;
-  std::vector<TraceVessel> traces_;       // this frame's, in the world's order
-  std::vector<RecordedVessel> records_;   // the same as a player reads them
+  std::vector<TraceVessel> traces_;            // this frame's, in the world's order
+  std::vector<RecordedVessel> records_;        // the same as a player reads them
   std::vector<RecordedVessel> discreteShown_;  // the discrete values last made text
-  std::vector<std::string> headerNames_;  // the vessels the header has, in its order
+  std::vector<std::string> headerNames_;       // the vessels the header has, in its order
   std::vector<TraceScene> headerScenes_;
   std::vector<PageVesselSlots> slots_;
   size_t width_ = 0;

@@ -8,7 +8,7 @@
 //   header(data)      a new header (the vessels, their scenes, the layout, the meshes)
 //   frame(message)    a frame: {t, row: [column, value, ...], changes: {NAME: {...}}}
 //   ghost(g)          where the arm will come to rest ({vessel, t, anim: [...]}) or null
-//   camera(mode)      'free', 'follow', 'pilot' (the arm's camera in use) or 'arm:M'
+//   useCamera(mode)   'free', 'follow', 'pilot' (the arm's camera in use) or 'arm:M'
 import * as THREE from 'three';
 import { makeRun, unpack } from './page_data.js';
 import { FrameStore } from './frames.js';
@@ -106,7 +106,7 @@ class LiveScene extends SceneView {
     return list;
   }
 
-  camera(mode) {
+  useCamera(mode) {
     this.mode = mode;
     return this.camera_(mode);
   }
@@ -186,7 +186,7 @@ class LiveScene extends SceneView {
       ++meshes;
       if (o.material.transparent && o.material.opacity < 1) ++translucent;
     });
-    return { vessel: this.ghostView.name, meshes, translucent };
+    return { vessel: this.ghostView.root.name, meshes, translucent };
   }
 
   // For checks: the picture with the vessels hidden and the ghost alone shown.
