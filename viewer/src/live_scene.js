@@ -8,7 +8,7 @@
 //   header(data)      a new header (the vessels, their scenes, the layout, the meshes)
 //   frame(message)    a frame: {t, row: [column, value, ...], changes: {NAME: {...}}}
 //   ghost(g)          where the arm will come to rest ({vessel, t, anim: [...]}) or null
-//   useCamera(mode)   'free', 'follow', 'pilot' (the arm's camera in use) or 'arm:M'
+//   camera(mode)      'free', 'follow', 'pilot' (the arm's camera in use) or 'arm:M'
 import * as THREE from 'three';
 import { makeRun, unpack } from './page_data.js';
 import { FrameStore } from './frames.js';
@@ -46,7 +46,7 @@ class LiveScene extends SceneView {
     requestAnimationFrame((now) => this.tick(now));
   }
 
-  header(data) {
+  setHeader(data) {
     const token = ++this.headers;
     this.layout = data.layout;
     this.row = new Float64Array(data.layout.width);
@@ -66,11 +66,11 @@ class LiveScene extends SceneView {
         this.frameCamera();
         this.framed = true;
       }
-      this.camera_(this.mode);
+      this.chooseCamera(this.mode);
     });
   }
 
-  frame(m) {
+  addFrame(m) {
     if (!this.row) return;
     const r = m.row || [];
     for (let k = 0; k + 1 < r.length; k += 2) this.row[r[k]] = r[k + 1];
@@ -91,7 +91,7 @@ class LiveScene extends SceneView {
     this.dirty = true;
   }
 
-  ghost(g) {
+  setGhost(g) {
     this.ghostData = g;
     this.dirty = true;
   }
@@ -108,10 +108,10 @@ class LiveScene extends SceneView {
 
   useCamera(mode) {
     this.mode = mode;
-    return this.camera_(mode);
+    return this.chooseCamera(mode);
   }
 
-  camera_(mode) {
+  chooseCamera(mode) {
     const choice = this.cameras().find((c) => c[0] === mode);
     if (!choice || !choice[2]) {
       this.setCameraMode('free');
@@ -202,9 +202,27 @@ class LiveScene extends SceneView {
   }
 }
 
-const canvas = document.getElementById('view');
+// What live.html (and a check) calls.
+function liveSceneApi(scene) {
+  return {
+    scene,
+    get ready() { return scene.ready; },
+    get vessels() { return scene.vessels; },
+    header: (data) => scene.setHeader(data),
+    frame: (m) => scene.addFrame(m),
+    ghost: (g) => scene.setGhost(g),
+    camera: (mode) => scene.useCamera(mode),
+    cameras: () => scene.cameras(),
+    animOf: (i) => scene.animOf(i),
+    snapshot: (only) => scene.snapshot(only),
+    snapshotGhost: () => scene.snapshotGhost(),
+    objectMatrices: (name) => scene.objectMatrices(name),
+    ghostShown: () => scene.ghostShown(),
+  };
+}
+
 try {
-  window.vexaLiveScene = new LiveScene(canvas);
+  window.vexaLiveScene = liveSceneApi(new LiveScene(document.getElementById('view')));
 } catch (e) {
   window.vexaLiveScene = null;
   window.vexaLiveSceneError = `this page needs WebGL for its 3-D scene, which this browser does not offer here (${e.message})`;

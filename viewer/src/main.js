@@ -264,7 +264,7 @@ class Player extends SceneView {
     $('time-label').textContent = `${formatTime(this.time)} / ${formatTime(this.end)}`;
     const slider = $('time-slider');
     if (document.activeElement !== slider) slider.value = this.time;
-    const i = this.shownFrame;
+    const i = this.frame;
     const lines = [this.orbit ? `orbit frame of ${this.orbit.vessel} (its orbit at ${formatTime(this.orbit.frame.t0)}): x along the track, y up, the grid fixed in it`
                               : `seen from ${this.run.reference}`];
     for (const v of this.vessels) {

@@ -12,7 +12,7 @@ export class SceneView {
   constructor(run, canvas) {
     this.follow = false;
     this.cameraMode = 'free';
-    this.shownFrame = 0;
+    this.frame = 0;
     this.dirty = true;
     this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true });
     this.renderer.setPixelRatio(window.devicePixelRatio || 1);
@@ -71,7 +71,7 @@ export class SceneView {
   // Every vessel at frame i and alpha of the way to the next (t: the time, for beacons),
   // then the camera that moves with them.
   placeAt(i, alpha, t) {
-    this.shownFrame = i;
+    this.frame = i;
     for (const v of this.vessels) v.update(i, alpha, t);
     this.scene.updateMatrixWorld();
     if (this.follow && this.arm && this.cameraMode === 'free') this.followArm();
@@ -181,7 +181,7 @@ export class SceneView {
   }
 
   placePilotCamera() {
-    const { pos, dir, tilt } = this.armCameraAt(this.shownFrame);
+    const { pos, dir, tilt } = this.armCameraAt(this.frame);
     const root = this.arm.root;
     root.updateWorldMatrix(true, false);
     const at = root.localToWorld(new THREE.Vector3(...pos));

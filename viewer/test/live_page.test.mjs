@@ -169,7 +169,7 @@ test('J, numpad 2 and numpad + held: the mode changes, the shoulder and the plat
 test('the camera views: follow and the arm\'s own camera show different pictures', async () => {
   const view = (mode) => page.evaluate((m) => {
     const s = window.vexaLiveScene;
-    const ok = s.useCamera(m);
+    const ok = s.camera(m);
     return { ok, shot: s.snapshot() };
   }, mode);
   const follow = await view('follow');
