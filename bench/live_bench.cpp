@@ -82,8 +82,8 @@ void BM_LiveStream(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveStream)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_LiveFrame(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+// The demo with n cargo vessels around the station.
+std::unique_ptr<sim::World> CrowdWorld(int n) {
   std::ifstream in(kRoot / "scenarios" / "demo.scn");
   std::stringstream text;
   text << in.rdbuf();
@@ -105,6 +105,11 @@ void BM_LiveFrame(benchmark::State& state) {
   }
   auto world = DemoWorld(file);
   std::filesystem::remove(file);
+  return world;
+}
+
+void BM_LiveFrame(benchmark::State& state) {
+  auto world = CrowdWorld(static_cast<int>(state.range(0)));
   app::LiveTimeline timeline;
   app::LiveSceneFeed scene(kRoot / "meshes");
   std::uint64_t dialogChanges = 0;
@@ -130,5 +135,21 @@ void BM_LiveFrame(benchmark::State& state) {
   state.counters["budget"] = perFrame / kDt;
 }
 BENCHMARK(BM_LiveFrame)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The scene's header, made when a page's vessels change: its time on the simulation's
+// thread and its size, with n cargo vessels beside the demo's.
+void BM_LiveSceneHeader(benchmark::State& state) {
+  auto world = CrowdWorld(static_cast<int>(state.range(0)));
+  app::LiveTimeline timeline;
+  std::uint64_t dialogChanges = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    app::LiveSceneFeed scene(kRoot / "meshes");
+    auto s = app::TakeSnapshot(*world, nullptr, "STATION", dialogChanges, &scene);
+    bytes = s->scene->size();
+  }
+  state.counters["header_kB"] = static_cast<double>(bytes) / 1000;
+}
+BENCHMARK(BM_LiveSceneHeader)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -140,7 +140,7 @@ json PageScene(const json& scene, size_t frame, MeshLibrary& meshes) {
                     {"offset", m["offset"]},
                     {"visibility", m["visibility"]}});
   }
-  out["meshes"] = list;
+  out["meshes"] = std::move(list);
   out["initial"] = scene["animations"]["initial"];
   out["components"] = scene["animations"]["components"];
   out["beacons"] = scene.value("beacons", json::array());
@@ -175,8 +175,9 @@ struct VesselTracks {
     return emissive;
   }
 
-  json ToJson() const {
-    json out = {{"name", name}, {"class", className}, {"scenes", scenes}};
+  json ToJson() {
+    json out = {{"name", name}, {"class", className}, {"scenes", nullptr}};
+    out["scenes"] = std::move(scenes);
     if (shape.grapple) out["held"] = held.ToJson();
     if (hasArm) {
       out["status"] = status.ToJson();
@@ -353,7 +354,7 @@ class PageBuilder {
   void Finish() {
     json vessels = json::array();
     json slots = json::array();
-    for (const VesselTracks& t : vessels_) {
+    for (VesselTracks& t : vessels_) {
       if (t.scenes.empty())
         page_.warnings.push_back(fmt::format(
             "vessel {}: the trace does not say what it looks like (a trace from an older "
@@ -382,14 +383,17 @@ class PageBuilder {
          {{"width", columns_.size()},
           {"head", {{"t", 0}, {"refPos", 1}, {"refVel", 4}, {"refQuat", 7}}},
           {"vessels", slots}}},
-        {"columns", columns},
+        {"columns", nullptr},
         {"meshes", meshes_.ToJson()},
-        {"vessels", vessels},
+        {"vessels", nullptr},
         {"hud",
          {{"commands", json::parse(commands)},
           {"lists", {{"at", hudAt}, {"changes", hudChanges_}, {"ints", hudStream_.size()}}}}},
         {"timeline", timeline},
         {"blob", Base64(Deflate(blob_.Bytes()))}};
+    // Moved in, not copied: a page of many vessels holds much.
+    page_.data["columns"] = std::move(columns);
+    page_.data["vessels"] = std::move(vessels);
   }
 
   const RecordedRun& run_;
