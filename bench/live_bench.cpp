@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/live/live_frame.h"
+#include "app/live/live_scene_feed.h"
 #include "sim/engine/world.h"
 #include "sim/input/script.h"
 #include "sim/play/script_player.h"
@@ -40,14 +41,15 @@ std::unique_ptr<sim::World> DemoWorld(const std::filesystem::path& scenario) {
 
 void BM_LiveStream(benchmark::State& state) {
   const sim::Script script = sim::LoadScript(kRoot / "scenarios" / "demo.vxs");
-  double bytes = 0, hud = 0, dialogs = 0, simulated = 0;
+  double bytes = 0, header = 0, hud = 0, dialogs = 0, simulated = 0;
   for (auto _ : state) {
     auto world = DemoWorld(kRoot / "scenarios" / "demo.scn");
     app::LiveTimeline timeline;
+    app::LiveSceneFeed scene(kRoot / "meshes");  // as the live run feeds its pages
     std::uint64_t dialogChanges = 0;
     std::shared_ptr<const app::LiveSnapshot> prev =
-        app::TakeSnapshot(*world, nullptr, "STATION", dialogChanges);
-    bytes += static_cast<double>(app::EncodeFrame(nullptr, *prev, timeline, 0).size());
+        app::TakeSnapshot(*world, nullptr, "STATION", dialogChanges, &scene);
+    header += static_cast<double>(app::EncodeFrame(nullptr, *prev, timeline, 0).size());
     size_t next = 0;
     const double end = script.EndTime();
     while (world->SimTime() < end) {
@@ -63,7 +65,7 @@ void BM_LiveStream(benchmark::State& state) {
       }
       world->Step(kDt);
       world->Windows().TakeMessages();
-      auto cur = app::TakeSnapshot(*world, prev.get(), "STATION", dialogChanges);
+      auto cur = app::TakeSnapshot(*world, prev.get(), "STATION", dialogChanges, &scene);
       bytes += static_cast<double>(app::EncodeFrame(prev.get(), *cur, timeline, 0).size());
       if (cur->hud != prev->hud) hud += static_cast<double>(cur->hud->size());
       if (cur->dialogs != prev->dialogs) dialogs += static_cast<double>(cur->dialogs->size());
@@ -71,14 +73,17 @@ void BM_LiveStream(benchmark::State& state) {
     }
     simulated += world->SimTime();
   }
+  // The frames after the first; the first (the scene's header with its meshes) a page gets
+  // once.
   state.counters["kB_per_sim_s"] = bytes / 1000 / simulated;
+  state.counters["first_frame_kB"] = header / 1000 / static_cast<double>(state.iterations());
   state.counters["hud_whole_kB_per_sim_s"] = hud / 1000 / simulated;
   state.counters["dialogs_kB_per_sim_s"] = dialogs / 1000 / simulated;
 }
 BENCHMARK(BM_LiveStream)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_LiveFrame(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+// The demo with n cargo vessels around the station.
+std::unique_ptr<sim::World> CrowdWorld(int n) {
   std::ifstream in(kRoot / "scenarios" / "demo.scn");
   std::stringstream text;
   text << in.rdbuf();
@@ -100,17 +105,23 @@ void BM_LiveFrame(benchmark::State& state) {
   }
   auto world = DemoWorld(file);
   std::filesystem::remove(file);
+  return world;
+}
+
+void BM_LiveFrame(benchmark::State& state) {
+  auto world = CrowdWorld(static_cast<int>(state.range(0)));
   app::LiveTimeline timeline;
+  app::LiveSceneFeed scene(kRoot / "meshes");
   std::uint64_t dialogChanges = 0;
   std::shared_ptr<const app::LiveSnapshot> prev =
-      app::TakeSnapshot(*world, nullptr, "STATION", dialogChanges);
+      app::TakeSnapshot(*world, nullptr, "STATION", dialogChanges, &scene);
   size_t sent = 0;
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     world->Step(kDt);
     world->Windows().TakeMessages();
-    auto cur = app::TakeSnapshot(*world, prev.get(), "STATION", dialogChanges);
+    auto cur = app::TakeSnapshot(*world, prev.get(), "STATION", dialogChanges, &scene);
     for (int page = 0; page < 3; ++page) {
       sent += app::EncodeFrame(prev.get(), *cur, timeline, 0).size();
     }
@@ -124,5 +135,21 @@ void BM_LiveFrame(benchmark::State& state) {
   state.counters["budget"] = perFrame / kDt;
 }
 BENCHMARK(BM_LiveFrame)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The scene's header, made when a page's vessels change: its time on the simulation's
+// thread and its size, with n cargo vessels beside the demo's.
+void BM_LiveSceneHeader(benchmark::State& state) {
+  auto world = CrowdWorld(static_cast<int>(state.range(0)));
+  app::LiveTimeline timeline;
+  std::uint64_t dialogChanges = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    app::LiveSceneFeed scene(kRoot / "meshes");
+    auto s = app::TakeSnapshot(*world, nullptr, "STATION", dialogChanges, &scene);
+    bytes = s->scene->size();
+  }
+  state.counters["header_kB"] = static_cast<double>(bytes) / 1000;
+}
+BENCHMARK(BM_LiveSceneHeader)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

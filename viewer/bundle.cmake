@@ -1,4 +1,5 @@
-# Bundles the viewer's script with esbuild and copies the page template beside it.
+# Bundles the viewer's scripts with esbuild (the viewer page's player, and the live page's
+# 3-D scene made of the same modules) and copies the page template beside them.
 # Run as: cmake -DSOURCE=<repo>/viewer -DOUT=<build>/viewer -P bundle.cmake
 set(ESBUILD ${SOURCE}/node_modules/.bin/esbuild)
 if(NOT EXISTS ${ESBUILD})
@@ -7,11 +8,16 @@ if(NOT EXISTS ${ESBUILD})
   return()
 endif()
 file(MAKE_DIRECTORY ${OUT})
-execute_process(
-  COMMAND ${ESBUILD} ${SOURCE}/src/main.js --bundle --minify --format=iife --target=es2020
-          --legal-comments=eof --log-level=warning --outfile=${OUT}/viewer.js
-  RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "viewer: esbuild failed (${result})")
-endif()
+foreach(entry main:viewer live_scene:live_scene)
+  string(REPLACE ":" ";" parts ${entry})
+  list(GET parts 0 source)
+  list(GET parts 1 target)
+  execute_process(
+    COMMAND ${ESBUILD} ${SOURCE}/src/${source}.js --bundle --minify --format=iife --target=es2020
+            --legal-comments=eof --log-level=warning --outfile=${OUT}/${target}.js
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "viewer: esbuild failed on ${source}.js (${result})")
+  endif()
+endforeach()
 configure_file(${SOURCE}/page.html ${OUT}/page.html COPYONLY)

@@ -15,6 +15,7 @@
 
 #include "app/trace/world_view.h"
 #include "sim/engine/world.h"
+#include "sim/visual/vessel_visual.h"
 #include "sim/world/vessel.h"
 
 namespace app {
@@ -78,6 +79,7 @@ std::optional<GhostResult> StepAhead(sim::World& world, const std::string& vesse
   g.reached = last.target.reached;
   for (int j = 0; j < kArmJointCount; ++j) g.joints[j] = last.joints[j].angle;
   g.platform = last.platform.position;
+  g.anim = arm->Visual().AnimationStates();
   return g;
 }
 
@@ -91,9 +93,13 @@ std::string GhostJson(const std::string& vessel, const GhostResult& g) {
   for (int j = 0; j < kArmJointCount; ++j) {
     joints += fmt::format("{}{:.3f}", j ? "," : "", g.joints[j]);
   }
+  std::string anim;
+  for (size_t k = 0; k < g.anim.size(); ++k)
+    anim += fmt::format("{}{:.5f}", k ? "," : "", g.anim[k]);
   return fmt::format(R"({{"vessel":"{}","from":{},"frames":{},"t":{:.4f},"rest":{},"reached":{},)"
-                     R"("joints":[{}],"platform":{:.4f}}})",
-                     escaped, g.fromFrame, g.frames, g.t, g.atRest, g.reached, joints, g.platform);
+                     R"("joints":[{}],"platform":{:.4f},"anim":[{}]}})",
+                     escaped, g.fromFrame, g.frames, g.t, g.atRest, g.reached, joints, g.platform,
+                     anim);
 }
 
 GhostPreview::~GhostPreview() { Cancel(); }
@@ -131,7 +137,9 @@ bool GhostPreview::Start(sim::World& world, const std::string& vessel, double dt
         text = fmt::format("{} {} {:.17g} {} {}", g->fromFrame, g->frames, g->t, int(g->atRest),
                            int(g->reached));
         for (double a : g->joints) text += fmt::format(" {:.17g}", a);
-        text += fmt::format(" {:.17g}\n", g->platform);
+        text += fmt::format(" {:.17g} {}", g->platform, g->anim.size());
+        for (double a : g->anim) text += fmt::format(" {:.17g}", a);
+        text += "\n";
       }
     } catch (...) {
       text.clear();
@@ -190,7 +198,11 @@ std::optional<GhostResult> GhostPreview::Finish() {
   int rest = 0, reached = 0;
   in >> g.fromFrame >> g.frames >> g.t >> rest >> reached;
   for (double& a : g.joints) in >> a;
-  in >> g.platform;
+  size_t states = 0;
+  in >> g.platform >> states;
+  if (!in || states > 4096) return std::nullopt;
+  g.anim.resize(states);
+  for (double& a : g.anim) in >> a;
   if (!in) return std::nullopt;
   g.atRest = rest != 0;
   g.reached = reached != 0;

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/trace/arm_state.h"
 
@@ -31,6 +32,7 @@ struct GhostResult {
   bool reached = false;  // the end effector is on its target there
   std::array<double, kArmJointCount> joints{};  // deg
   double platform = 0;                          // m along the rail
+  std::vector<double> anim;  // the arm's animation states there, for the page to draw it
 };
 
 // Steps world (a copy: it is changed) frame by frame until the arm named vessel keeps still,
@@ -39,7 +41,7 @@ std::optional<GhostResult> StepAhead(sim::World& world, const std::string& vesse
                                      long fromFrame, const GhostSettings& settings = {});
 
 // The result as a page reads it: {"vessel", "from", "frames", "t", "rest", "reached",
-// "joints":[...], "platform"}.
+// "joints":[...], "platform", "anim":[...]}.
 std::string GhostJson(const std::string& vessel, const GhostResult& g);
 
 // At most one look ahead in flight, in a child process that writes its result to a pipe.

@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/live/live_scene_feed.h"
 #include "app/trace/arm_state.h"
 #include "app/trace/world_view.h"
 #include "app/view/relative_pose.h"
@@ -208,7 +210,8 @@ std::string DialogsJson(sim::World& world) {
 
 std::shared_ptr<const LiveSnapshot> TakeSnapshot(sim::World& world, const LiveSnapshot* prev,
                                                  const std::string& reference,
-                                                 std::uint64_t& dialogChanges) {
+                                                 std::uint64_t& dialogChanges,
+                                                 LiveSceneFeed* feed) {
   auto s = std::make_shared<LiveSnapshot>();
   s->t = world.SimTime();
   s->reference = reference;
@@ -250,6 +253,7 @@ std::shared_ptr<const LiveSnapshot> TakeSnapshot(sim::World& world, const LiveSn
     s->dialogs = std::make_shared<const std::string>(DialogsJson(world));
     dialogChanges = changes;
   }
+  if (feed) feed->Take(world, reference, *s, prev);
   return s;
 }
 
@@ -258,6 +262,49 @@ namespace {
 template <class... A>
 void Put(fmt::memory_buffer& out, fmt::format_string<A...> f, A&&... a) {
   fmt::format_to(std::back_inserter(out), f, std::forward<A>(a)...);
+}
+
+// A row's value in its step as the shortest decimal text of that resolution.
+void PutStepped(fmt::memory_buffer& out, std::int64_t q, double step) {
+  const int decimals = std::max(0, static_cast<int>(std::lround(-std::log10(step))));
+  const size_t start = out.size();
+  Put(out, "{:.{}f}", static_cast<double>(q) * step, decimals);
+  if (decimals == 0) return;
+  size_t end = out.size();
+  while (end > start && out[end - 1] == '0') --end;
+  if (end > start && out[end - 1] == '.') --end;
+  out.resize(end);
+  if (end - start == 2 && out[start] == '-' && out[start + 1] == '0') {  // no "-0"
+    out.resize(start);
+    Put(out, "0");
+  }
+}
+
+// The scene's header when the page has another (or none), the row's columns that differ
+// from the page's, and the vessels whose discrete values differ.
+void PutScene(fmt::memory_buffer& out, const LiveSnapshot* prev, const LiveSnapshot& cur) {
+  if (!cur.scene || !cur.rowSteps) return;
+  const bool sameScene = prev && prev->scene == cur.scene && prev->row.size() == cur.row.size() &&
+                         prev->discrete.size() == cur.discrete.size();
+  if (!sameScene) Put(out, R"(,"scene":{})", *cur.scene);
+  const std::vector<double>& steps = *cur.rowSteps;
+  bool first = true;
+  for (size_t c = 0; c < cur.row.size(); ++c) {
+    if (steps[c] == 0 || (sameScene && prev->row[c] == cur.row[c])) continue;
+    Put(out, "{}{},", first ? R"(,"row":[)" : ",", c);
+    PutStepped(out, cur.row[c], steps[c]);
+    first = false;
+  }
+  if (!first) Put(out, "]");
+  first = true;
+  for (size_t i = 0; i < cur.discrete.size() && i < cur.vessels.size(); ++i) {
+    if (sameScene && prev->discrete[i] == cur.discrete[i]) continue;
+    Put(out, "{}{}:{}", first ? R"(,"changes":{)" : ",",
+        json(cur.vessels[i].name).dump(-1, ' ', false, json::error_handler_t::replace),
+        *cur.discrete[i]);
+    first = false;
+  }
+  if (!first) Put(out, "}}");
 }
 
 bool SameVesselList(const LiveSnapshot& a, const LiveSnapshot& b) {
@@ -284,11 +331,13 @@ std::string EncodeFrame(const LiveSnapshot* prev, const LiveSnapshot& cur,
         list.dump(-1, ' ', false, json::error_handler_t::replace));
   }
   const LiveSnapshot* base = sameList ? prev : nullptr;
-  // Poses: the changed ones.
+  // Poses and animation states: the changed ones, where the scene's row does not carry them.
+  const bool scene = cur.scene != nullptr;
+  PutScene(out, prev, cur);
   bool first = true;
   for (size_t i = 0; i < cur.vessels.size(); ++i) {
     const LiveVessel& v = cur.vessels[i];
-    if (base && base->vessels[i].pose == v.pose) continue;
+    if (scene || (base && base->vessels[i].pose == v.pose)) continue;
     Put(out, "{}[{},{:.4f},{:.4f},{:.4f},{:.6f},{:.6f},{:.6f},{:.6f}]",
         first ? R"(,"pose":[)" : ",", i, v.pose[0] / kPosScale, v.pose[1] / kPosScale,
         v.pose[2] / kPosScale, v.pose[3] / kQuatScale, v.pose[4] / kQuatScale,
@@ -299,7 +348,7 @@ std::string EncodeFrame(const LiveSnapshot* prev, const LiveSnapshot& cur,
   first = true;
   for (size_t i = 0; i < cur.vessels.size(); ++i) {
     const LiveVessel& v = cur.vessels[i];
-    if (v.anim.empty() || (base && base->vessels[i].anim == v.anim)) continue;
+    if (scene || v.anim.empty() || (base && base->vessels[i].anim == v.anim)) continue;
     Put(out, "{}[{},[", first ? R"(,"anim":[)" : ",", i);
     for (size_t k = 0; k < v.anim.size(); ++k)
       Put(out, "{}{:g}", k ? "," : "", v.anim[k] / kAnimScale);

@@ -6,8 +6,13 @@
 //
 //   {"type":"frame","n":120,"t":2.0,"speed":1,"paused":false,
 //    "vessels":[{"name","class"}...]          when the list of vessels changed
-//    "pose":[[i, x, y, z, qx, qy, qz, qw]...] poses relative to the reference vessel, m
-//    "anim":[[i, [state...]]...]              animation states
+//    "scene":{...}                            the 3-D scene's header (live_scene_feed.h),
+//                                             when a page has none or it changed
+//    "row":[column, value, ...]               the columns of the scene's frame that changed
+//                                             (all of them after a header)
+//    "changes":{"NAME":{"held",...}}          vessels' discrete values that changed
+//    "pose":[[i, x, y, z, qx, qy, qz, qw]...] poses relative to the reference vessel, m,
+//    "anim":[[i, [state...]]...]              and animation states: without a scene only
 //    "arm":[[i, {...}]...]                    the arm's state
 //    "hud":[[...]...] | null                  the display list, when it changed
 //    "dialogs":[...]                          the open dialogs, when they changed
@@ -68,13 +73,24 @@ struct LiveSnapshot {
   std::shared_ptr<const std::string> dialogs;  // JSON array
   std::shared_ptr<const std::string> ghost;    // JSON object or "null"
   size_t timelineEnd = 0;
+  // The 3-D scene (none without a scene feed): the page's header, the frame's row in its
+  // layout in steps of rowSteps per column (0: not sent), and each vessel's discrete values
+  // (a JSON object), shared with the snapshot before while the same.
+  std::shared_ptr<const std::string> scene;
+  std::vector<std::int64_t> row;
+  std::shared_ptr<const std::vector<double>> rowSteps;
+  std::vector<std::shared_ptr<const std::string>> discrete;
 };
+
+class LiveSceneFeed;
 
 // The snapshot of the world after a frame; prev (may be null) lends its unchanged parts.
 // reference: the vessel poses are taken relative to (none there: global poses).
+// With a feed, the snapshot carries the 3-D scene too.
 std::shared_ptr<const LiveSnapshot> TakeSnapshot(sim::World& world, const LiveSnapshot* prev,
                                                  const std::string& reference,
-                                                 std::uint64_t& dialogChanges);
+                                                 std::uint64_t& dialogChanges,
+                                                 LiveSceneFeed* feed = nullptr);
 
 // The message that brings a page from prev (null: nothing yet) to cur.
 std::string EncodeFrame(const LiveSnapshot* prev, const LiveSnapshot& cur,

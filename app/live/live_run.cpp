@@ -13,6 +13,7 @@
 
 #include "app/live/ghost_preview.h"
 #include "app/live/live_frame.h"
+#include "app/live/live_scene_feed.h"
 #include "app/live/live_server.h"
 #include "app/run/arm_observer.h"
 #include "app/run/dialog_watch.h"
@@ -33,6 +34,9 @@
 
 namespace app {
 namespace {
+
+// Where live.html takes the 3-D scene's script (viewer/src/live_scene.js, bundled).
+constexpr const char* kLiveSceneMarker = "{{LIVE_SCENE}}";
 
 using Clock = std::chrono::steady_clock;
 
@@ -120,6 +124,7 @@ class LiveRun {
   std::uint64_t ghostInput_ = 0;    // the input the last look ahead started from
   std::shared_ptr<const LiveSnapshot> last_;
   std::uint64_t dialogChanges_ = 0;
+  LiveSceneFeed scene_{paths_.dataRoot / "meshes"};
   size_t timelineShown_ = 0;
   size_t warningsShown_ = 0;
   int warnings_ = 0;
@@ -425,7 +430,8 @@ void LiveRun::Publish() {
   for (; timelineShown_ < entries.size(); ++timelineShown_)
     pageTimeline_.Add(entries[timelineShown_]);
   auto snapshot = std::const_pointer_cast<LiveSnapshot>(
-      TakeSnapshot(*world_, last_.get(), reference_, dialogChanges_));
+      TakeSnapshot(*world_, last_.get(), reference_, dialogChanges_, &scene_));
+  for (const std::string& w : scene_.TakeWarnings()) Warn(w);
   snapshot->frame = frames_;
   snapshot->speed = speed_;
   snapshot->paused = paused_;
@@ -483,6 +489,11 @@ int LiveRun::Execute(const std::function<void(const std::string&)>& ready) {
                                          (paths_.viewerDir / "live.html").string()));
   }
   std::string page((std::istreambuf_iterator<char>(pageFile)), std::istreambuf_iterator<char>());
+  // The 3-D scene's script (the viewer's code), in the page's own script element.
+  const size_t sceneAt = page.find(kLiveSceneMarker);
+  if (sceneAt != std::string::npos)
+    page.replace(sceneAt, std::string_view(kLiveSceneMarker).size(),
+                 LoadViewerScript(paths_.viewerDir / "live_scene.js"));
   LiveServerSettings settings;
   settings.address = options_.listen;
   settings.port = static_cast<unsigned short>(options_.port);

@@ -10,6 +10,7 @@
 #include "app/view/mesh_json.h"
 #include "app/view/packed_plots.h"
 #include "app/view/page_codec.h"
+#include "app/view/page_row.h"
 #include "app/view/relative_pose.h"
 #include "sim/base/diagnostics.h"
 #include "sim/visual/mesh_cache.h"
@@ -24,11 +25,7 @@ using json = nlohmann::json;
 constexpr double kTimeStep = 1e-9;    // s
 constexpr double kRefPosStep = 1e-4;  // m, of a position millions of metres out
 constexpr double kRefVelStep = 1e-6;  // m/s
-constexpr double kUnitStep = 1e-9;    // quaternions, animation states, directions
-constexpr double kPosStep = 1e-6;     // m, relative to the reference
-constexpr double kVelStep = 1e-5;     // m/s, relative to the reference
-constexpr double kColourStep = 1e-4;  // colour components
-constexpr double kLevelStep = 1e-4;   // thruster levels
+constexpr PageChannelSteps kSteps;    // the vessels' channels
 constexpr size_t kHeadColumns = 11;   // t, reference position, velocity, attitude
 
 // Frames never set take the nearest set one: an absent vessel keeps still, which packs well.
@@ -77,8 +74,6 @@ class Changes {
   json last_;
   bool started_ = false;
 };
-
-json NameOrNull(const std::string& name) { return name.empty() ? json(nullptr) : json(name); }
 
 // The frames the page keeps: every k-th and the last.
 std::vector<size_t> SampledFrames(size_t total, size_t maxFrames) {
@@ -146,7 +141,7 @@ json PageScene(const json& scene, size_t frame, MeshLibrary& meshes) {
                     {"offset", m["offset"]},
                     {"visibility", m["visibility"]}});
   }
-  out["meshes"] = list;
+  out["meshes"] = std::move(list);
   out["initial"] = scene["animations"]["initial"];
   out["components"] = scene["animations"]["components"];
   out["beacons"] = scene.value("beacons", json::array());
@@ -166,15 +161,24 @@ struct VesselTracks {
 
   std::string name, className;
   json slots = json::object();
-  size_t present = 0, pos = 0, quat = 0, vel = 0, anim = 0, beacons = 0, grapple = 0, thrusters = 0,
-         camera = 0;
+  PageVesselSlots at;
   VesselShape shape;
   json scenes = json::array();
   Changes held, status, glowing, reached, lost, emissive;
   bool hasArm = false;
 
-  json ToJson() const {
-    json out = {{"name", name}, {"class", className}, {"scenes", scenes}};
+  Changes& ChangesNamed(const std::string& key) {
+    if (key == "held") return held;
+    if (key == "status") return status;
+    if (key == "glowing") return glowing;
+    if (key == "reached") return reached;
+    if (key == "lost") return lost;
+    return emissive;
+  }
+
+  json ToJson() {
+    json out = {{"name", name}, {"class", className}, {"scenes", nullptr}};
+    out["scenes"] = std::move(scenes);
     if (shape.grapple) out["held"] = held.ToJson();
     if (hasArm) {
       out["status"] = status.ToJson();
@@ -186,12 +190,6 @@ struct VesselTracks {
     return out;
   }
 };
-
-// A vector from the global frame into the reference's.
-std::array<double, 3> TurnBack(const std::array<double, 9>& r, const std::array<double, 3>& v) {
-  return {r[0] * v[0] + r[3] * v[1] + r[6] * v[2], r[1] * v[0] + r[4] * v[1] + r[7] * v[2],
-          r[2] * v[0] + r[5] * v[1] + r[8] * v[2]};
-}
 
 class PageBuilder {
  public:
@@ -233,7 +231,7 @@ class PageBuilder {
         Record(next, v, t);
       }
       for (VesselTracks& t : vessels_)
-        if (!seen_.count(t.name)) columns_[t.present].Set(next, 0);
+        if (!seen_.count(t.name)) columns_[t.at.present].Set(next, 0);
       seen_.clear();
       RecordHud(next, frame.hud ? drawing : std::vector<uint32_t>{});
       ++next;
@@ -267,36 +265,40 @@ class PageBuilder {
     AddColumns(1, kTimeStep);
     AddColumns(3, kRefPosStep);
     AddColumns(3, kRefVelStep);
-    AddColumns(4, kUnitStep);
+    AddColumns(4, kSteps.unit);
     vessels_.reserve(order_.size());
     for (const auto& [name, className] : order_) {
       VesselTracks& t = vessels_.emplace_back(name, className);
       t.shape = shapes[name];
-      t.present = AddColumns(1, 1);
-      t.pos = AddColumns(3, kPosStep);
-      t.quat = AddColumns(4, kUnitStep);
-      t.vel = AddColumns(3, kVelStep);
-      t.slots = {{"present", t.present}, {"pos", t.pos}, {"quat", t.quat}, {"vel", t.vel}};
-      t.anim = AddColumns(t.shape.animations, kUnitStep);
-      t.slots["anim"] = {t.anim, t.shape.animations};
-      t.beacons = columns_.size();
+      PageVesselSlots& at = t.at;
+      at.present = AddColumns(1, 1);
+      at.pos = AddColumns(3, kSteps.pos);
+      at.quat = AddColumns(4, kSteps.unit);
+      at.vel = AddColumns(3, kSteps.vel);
+      t.slots = {{"present", at.present}, {"pos", at.pos}, {"quat", at.quat}, {"vel", at.vel}};
+      at.anim = AddColumns(t.shape.animations, kSteps.unit);
+      at.animCount = t.shape.animations;
+      t.slots["anim"] = {at.anim, at.animCount};
+      at.beacons = columns_.size();
+      at.beaconCount = t.shape.beacons;
       for (size_t b = 0; b < t.shape.beacons; ++b) {
         AddColumns(1, 1);
-        AddColumns(3, kColourStep);
-        AddColumns(3, kPosStep);
+        AddColumns(3, kSteps.colour);
+        AddColumns(3, kSteps.pos);
       }
-      t.slots["beacons"] = {t.beacons, t.shape.beacons};
+      t.slots["beacons"] = {at.beacons, at.beaconCount};
       if (t.shape.grapple) {
-        t.grapple = AddColumns(3, kPosStep);
-        AddColumns(6, kUnitStep);
-        t.slots["grapple"] = t.grapple;
+        at.grapple = AddColumns(3, kSteps.pos);
+        AddColumns(6, kSteps.unit);
+        t.slots["grapple"] = *at.grapple;
       }
-      t.thrusters = AddColumns(t.shape.thrusters, kLevelStep);
-      t.slots["thrusters"] = {t.thrusters, t.shape.thrusters};
+      at.thrusters = AddColumns(t.shape.thrusters, kSteps.level);
+      at.thrusterCount = t.shape.thrusters;
+      t.slots["thrusters"] = {at.thrusters, at.thrusterCount};
       if (t.shape.camera) {
-        t.camera = AddColumns(3, kPosStep);
-        AddColumns(4, kUnitStep);
-        t.slots["camera"] = t.camera;
+        at.camera = AddColumns(3, kSteps.pos);
+        AddColumns(4, kSteps.unit);
+        t.slots["camera"] = *at.camera;
       }
     }
   }
@@ -321,48 +323,11 @@ class PageBuilder {
 
   void Record(size_t frame, const RecordedVessel& v, VesselTracks& t) {
     seen_.insert(v.name);
-    columns_[t.present].Set(frame, 1);
-    const Pose rel = RelativeTo(Pose{reference_.pos, reference_.rot}, Pose{v.pos, v.rot});
-    SetAll(frame, t.pos, rel.pos.data(), 3);
-    const auto q = QuaternionOf(rel.rot);
-    SetAll(frame, t.quat, q.data(), 4);
-    if (v.vel) {
-      const std::array<double, 3> refVel = reference_.vel.value_or(std::array<double, 3>{});
-      const std::array<double, 3> d{(*v.vel)[0] - refVel[0], (*v.vel)[1] - refVel[1],
-                                    (*v.vel)[2] - refVel[2]};
-      const auto inRef = TurnBack(reference_.rot, d);
-      SetAll(frame, t.vel, inRef.data(), 3);
-    }
-    SetAll(frame, t.anim, v.animations.data(), std::min(v.animations.size(), t.shape.animations));
-    for (size_t b = 0; b < v.beacons.size() && b < t.shape.beacons; ++b) {
-      const TraceBeacon& beacon = v.beacons[b];
-      const size_t at = t.beacons + 7 * b;
-      columns_[at].Set(frame, beacon.active ? 1.0 : 0.0);
-      SetAll(frame, at + 1, beacon.col.data(), 3);
-      SetAll(frame, at + 4, beacon.pos.data(), 3);
-    }
-    if (v.grapple) {
-      SetAll(frame, t.grapple, v.grapple->data(), 9);
-      t.held.Set(frame, NameOrNull(v.held));
-    }
-    SetAll(frame, t.thrusters, v.thrusters.data(), std::min(v.thrusters.size(), t.shape.thrusters));
-    if (v.camera) SetAll(frame, t.camera, v.camera->data(), 7);
-    if (v.armStatus) {
-      t.hasArm = true;
-      t.status.Set(frame, *v.armStatus);
-      t.glowing.Set(frame, NameOrNull(v.glowing));
-      t.reached.Set(frame, v.targetReached);
-      t.lost.Set(frame, v.payloadsLost);
-    }
-    if (!v.emissive.empty()) {
-      json colours = json::array();
-      for (const std::vector<double>& mesh : v.emissive) {
-        json list = json::array();
-        for (double c : mesh) list.push_back(Rounded(c, 3));
-        colours.push_back(list);
-      }
-      t.emissive.Set(frame, colours);
-    }
+    PutVesselRow(t.at, reference_, v,
+                 [&](size_t column, double value) { columns_[column].Set(frame, value); });
+    const json values = DiscreteValuesOf(v);
+    for (const auto& [key, value] : values.items()) t.ChangesNamed(key).Set(frame, value);
+    t.hasArm = t.hasArm || values.contains("status");
   }
 
   // The HUD's lists: a change whenever the list differs from the one before, each as
@@ -391,7 +356,7 @@ class PageBuilder {
   void Finish() {
     json vessels = json::array();
     json slots = json::array();
-    for (const VesselTracks& t : vessels_) {
+    for (VesselTracks& t : vessels_) {
       if (t.scenes.empty())
         page_.warnings.push_back(fmt::format(
             "vessel {}: the trace does not say what it looks like (a trace from an older "
@@ -421,15 +386,18 @@ class PageBuilder {
          {{"width", columns_.size()},
           {"head", {{"t", 0}, {"refPos", 1}, {"refVel", 4}, {"refQuat", 7}}},
           {"vessels", slots}}},
-        {"columns", columns},
+        {"columns", nullptr},
         {"meshes", meshes_.ToJson()},
-        {"vessels", vessels},
+        {"vessels", nullptr},
         {"hud",
          {{"commands", json::parse(commands)},
           {"lists", {{"at", hudAt}, {"changes", hudChanges_}, {"ints", hudStream_.size()}}}}},
         {"timeline", timeline},
         {"blob", Base64(Deflate(blob_.Bytes()))}};
     if (plots_) page_.data["plots"] = plots;
+    // Moved in, not copied: a page of many vessels holds much.
+    page_.data["columns"] = std::move(columns);
+    page_.data["vessels"] = std::move(vessels);
   }
 
   const RecordedRun& run_;

@@ -43,11 +43,15 @@ struct Slot {
 
 }  // namespace
 
+std::string LoadViewerScript(const std::filesystem::path& file) {
+  std::string script = ReadPart(file);
+  if (ContainsNoCase(script, "</script"))
+    throw std::runtime_error(file.string() + ": holds \"</script\", cannot be embedded");
+  return script;
+}
+
 ViewerParts LoadViewerParts(const std::filesystem::path& dir) {
-  ViewerParts parts{ReadPart(dir / "page.html"), ReadPart(dir / "viewer.js")};
-  if (ContainsNoCase(parts.script, "</script"))
-    throw std::runtime_error((dir / "viewer.js").string() +
-                             ": holds \"</script\", cannot be embedded");
+  ViewerParts parts{ReadPart(dir / "page.html"), LoadViewerScript(dir / "viewer.js")};
   return parts;
 }
 

@@ -13,6 +13,10 @@ struct ViewerParts {
   std::string script;  // viewer.js
 };
 
+// A bundled script of the viewer, to embed in a page's script element. Throws
+// std::runtime_error naming what is missing and how to get it, or that it cannot be embedded.
+std::string LoadViewerScript(const std::filesystem::path& file);
+
 // Throws std::runtime_error naming what is missing and how to get it.
 ViewerParts LoadViewerParts(const std::filesystem::path& dir);
 

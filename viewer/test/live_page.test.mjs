@@ -104,8 +104,24 @@ test('without the token, or from another origin, the page and its socket are ref
   assert.equal(await request(`/socket?token=${token}`, { ...upgrade, Origin: `http://${host}` }), 101);
 });
 
+// The 3-D scene's picture as cells, '1' where something is drawn (see SceneView.snapshot).
+const drawnCells = (shot) => [...shot.cells].filter((c) => c === '1').length;
+
+test('the 3-D scene draws the vessels\' meshes, the arm among them', async () => {
+  await waitFor('the scene\'s header', () => window.vexaLiveScene && window.vexaLiveScene.ready);
+  const names = await page.evaluate(() => window.vexaLiveScene.vessels.map((v) => v.name));
+  assert.deepEqual(names.slice(0, 2), ['STATION', 'VEXA1']);
+  const armOnly = await page.evaluate(() => window.vexaLiveScene.snapshot('VEXA1'));
+  const all = await page.evaluate(() => window.vexaLiveScene.snapshot());
+  // 160 x 90 cells: the arm alone covers some, the station and the rest many more.
+  assert.ok(drawnCells(armOnly) > 40, `${drawnCells(armOnly)} cells of the arm`);
+  assert.ok(drawnCells(all) > drawnCells(armOnly) + 500, `${drawnCells(all)} cells in all`);
+  assert.ok(all.colours > 8, `${all.colours} colours`);
+});
+
 test('J, numpad 2 and numpad + held: the mode changes, the shoulder and the platform move', async () => {
   const start = await arm();
+  const startMatrices = await page.evaluate(() => window.vexaLiveScene.objectMatrices('VEXA1'));
   assert.equal(start.control, 'target point');
   await page.keyboard.press('j');
   await waitFor('shoulder mode', () => window.vexaLive.arm.some((a) => a && a.control === 'shoulder'));
@@ -116,17 +132,58 @@ test('J, numpad 2 and numpad + held: the mode changes, the shoulder and the plat
   assert.equal(raised.status, 'on-line');
   assert.ok(Math.abs(raised.joints[1][0] - start.joints[1][0]) > 2, `shoulder ${start.joints[1][0]} -> ${raised.joints[1][0]}`);
   assert.notDeepEqual(raised.anim, start.anim);
+  // In the 3-D scene the shoulder's mesh groups have turned: some of the arm's objects are
+  // placed anew, the rest (the base and the platform) have kept still.
+  const raisedMatrices = await page.evaluate(() => window.vexaLiveScene.objectMatrices('VEXA1'));
+  assert.equal(raisedMatrices.length, startMatrices.length);
+  const moving = [];
+  for (let k = 0; k < startMatrices.length; k += 16) {
+    moving.push(startMatrices.slice(k, k + 16).some((x, j) => Math.abs(x - raisedMatrices[k + j]) > 1e-3));
+  }
+  assert.ok(moving.filter(Boolean).length >= 3, `${moving.filter(Boolean).length} of ${moving.length} objects moved`);
+  assert.ok(moving.filter((m) => !m).length >= 3, `${moving.filter((m) => !m).length} of ${moving.length} objects kept still`);
   await page.keyboard.down('NumpadAdd');
   // The copy of the run stepped ahead holds the key on: the platform comes to rest ahead.
   await waitFor('a ghost ahead of the platform', () => {
     const g = window.vexaLive.ghost;
     return g && g.t > window.vexaLive.t && document.getElementById('ghost').textContent.startsWith('ghost ');
   }, 3000);
+  // ... and the scene draws it: the arm again, every mesh see-through, placed at the
+  // platform's rest ahead of the arm itself.
+  const ghost = await waitFor('the ghost in the 3-D scene', () => window.vexaLiveScene.ghostShown(), 3000);
+  assert.equal(ghost.vessel, 'VEXA1 (ghost)');
+  assert.ok(ghost.meshes > 10, `${ghost.meshes} meshes`);
+  assert.equal(ghost.translucent, ghost.meshes);
+  assert.ok(drawnCells(await page.evaluate(() => window.vexaLiveScene.snapshotGhost())) > 40);
+  assert.notDeepEqual(await page.evaluate(() => window.vexaLiveScene.objectMatrices('ghost')),
+                      await page.evaluate(() => window.vexaLiveScene.objectMatrices('VEXA1')));
   await sleep(1000);
   await page.keyboard.up('NumpadAdd');
   await sleep(300);
   const moved = await arm();
   assert.ok(Math.abs(moved.platform - raised.platform) > 0.05, `platform ${raised.platform} -> ${moved.platform}`);
+  // Once the arm is where the ghost said, the ghost goes.
+  await waitFor('the ghost gone with the arm at rest', () => !window.vexaLiveScene.ghostShown(), 5000);
+});
+
+test('the camera views: follow and the arm\'s own camera show different pictures', async () => {
+  const view = (mode) => page.evaluate((m) => {
+    const s = window.vexaLiveScene;
+    const ok = s.camera(m);
+    return { ok, shot: s.snapshot() };
+  }, mode);
+  const follow = await view('follow');
+  const pilot = await view('pilot');
+  assert.ok(follow.ok && pilot.ok);
+  const differ = [...follow.shot.cells].filter((c, k) => c !== pilot.shot.cells[k]).length;
+  assert.ok(differ > 1000, `${differ} of ${follow.shot.cells.length} cells differ`);
+  // The root camera has been in use since the start: it is the pilot's camera now.
+  const root = await view('arm:0');
+  assert.ok(root.ok);
+  assert.equal(root.shot.cells, pilot.shot.cells);
+  // An arm camera not used yet cannot be chosen.
+  assert.equal((await view('arm:2')).ok, false);
+  await view('free');
 });
 
 test('the head-up display is drawn over the scene from the display list', async () => {

@@ -8,9 +8,12 @@
 #include <string>
 
 #include "app/trace/world_view.h"
+#include "sim/engine/world.h"
 #include "sim/input/input.h"
 #include "sim/input/script.h"
 #include "sim/play/script_player.h"
+#include "sim/visual/vessel_visual.h"
+#include "sim/world/vessel.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -92,6 +95,8 @@ TEST_P(GhostPreviewTest, TheLiveArmComesToRestWhereAndWhenTheGhostSaid) {
       EXPECT_TRUE(Equal(now, *ghost)) << "not at the ghost's pose in its frame";
       EXPECT_NEAR(world.SimTime(), ghost->t, 1e-9);
       EXPECT_EQ(now.target.reached, ghost->reached);
+      // The states the page draws the ghost at: the arm's own, to the last bit.
+      EXPECT_EQ(world.FindByName("VEXA1")->Visual().AnimationStates(), ghost->anim);
     }
     if (k > ghost->frames) {
       EXPECT_TRUE(Equal(now, *ghost)) << "moved after the rest, frame " << k;
