@@ -78,6 +78,14 @@ std::optional<GhostResult> StepAhead(sim::World& world, const std::string& vesse
   g.reached = last.target.reached;
   for (int j = 0; j < kArmJointCount; ++j) g.joints[j] = last.joints[j].angle;
   g.platform = last.platform.position;
+  if (g.atRest && !g.reached && last.travelKnown) {
+    for (int j = 0; j < kArmJointCount; ++j) {
+      const JointTravel& travel = last.travel[j];
+      if (travel.continuous || travel.stopped == 0) continue;
+      g.atEnd[j] = travel.stopped < 0 ? -1 : 1;
+      g.endAngle[j] = travel.stopped < 0 ? travel.lower : travel.upper;
+    }
+  }
   return g;
 }
 
@@ -91,9 +99,16 @@ std::string GhostJson(const std::string& vessel, const GhostResult& g) {
   for (int j = 0; j < kArmJointCount; ++j) {
     joints += fmt::format("{}{:.3f}", j ? "," : "", g.joints[j]);
   }
+  std::string limits;
+  for (int j = 0; j < kArmJointCount; ++j) {
+    if (g.atEnd[j] == 0) continue;
+    limits += fmt::format(R"({}{{"joint":"{}","angle":{:.1f}}})", limits.empty() ? "" : ",",
+                          kArmJoints[j].name, g.endAngle[j]);
+  }
   return fmt::format(R"({{"vessel":"{}","from":{},"frames":{},"t":{:.4f},"rest":{},"reached":{},)"
-                     R"("joints":[{}],"platform":{:.4f}}})",
-                     escaped, g.fromFrame, g.frames, g.t, g.atRest, g.reached, joints, g.platform);
+                     R"("joints":[{}],"platform":{:.4f},"limits":[{}]}})",
+                     escaped, g.fromFrame, g.frames, g.t, g.atRest, g.reached, joints, g.platform,
+                     limits);
 }
 
 GhostPreview::~GhostPreview() { Cancel(); }
@@ -131,7 +146,11 @@ bool GhostPreview::Start(sim::World& world, const std::string& vessel, double dt
         text = fmt::format("{} {} {:.17g} {} {}", g->fromFrame, g->frames, g->t, int(g->atRest),
                            int(g->reached));
         for (double a : g->joints) text += fmt::format(" {:.17g}", a);
-        text += fmt::format(" {:.17g}\n", g->platform);
+        text += fmt::format(" {:.17g}", g->platform);
+        for (int j = 0; j < kArmJointCount; ++j) {
+          text += fmt::format(" {} {:.17g}", g->atEnd[j], g->endAngle[j]);
+        }
+        text += '\n';
       }
     } catch (...) {
       text.clear();
@@ -191,6 +210,7 @@ std::optional<GhostResult> GhostPreview::Finish() {
   in >> g.fromFrame >> g.frames >> g.t >> rest >> reached;
   for (double& a : g.joints) in >> a;
   in >> g.platform;
+  for (int j = 0; j < kArmJointCount; ++j) in >> g.atEnd[j] >> g.endAngle[j];
   if (!in) return std::nullopt;
   g.atRest = rest != 0;
   g.reached = reached != 0;
