@@ -23,7 +23,9 @@
 #include "app/view/view_page.h"
 #include "sim/base/diagnostics.h"
 #include "sim/base/file_io.h"
+#include "sim/engine/module_registry.h"
 #include "sim/engine/world.h"
+#include "sim/files/dialog_template.h"
 #include "sim/input/input.h"
 #include "sim/input/script.h"
 #include "sim/play/dialog_actions.h"
@@ -42,6 +44,30 @@ constexpr double kMostBehind = 0.25;  // s of wall time
 // A page that reloads closes its socket and opens another: the run ends only when no page
 // has been there for this long.
 constexpr double kNoPageGrace = 1.5;  // s of wall time
+
+// The icons and bitmaps of the loaded modules' resource scripts, by file name, for the
+// page's dialog buttons. One that cannot be read is left out: its button shows no image.
+std::map<std::string, LiveServerSettings::Image> DialogImages(sim::World& world,
+                                                              std::ostream& err) {
+  std::map<std::string, LiveServerSettings::Image> images;
+  for (const auto& module : world.Modules().Modules()) {
+    if (!module || !module->resources) continue;
+    for (const auto* list : {&module->resources->icons, &module->resources->bitmaps}) {
+      const bool icon = list == &module->resources->icons;
+      for (const sim::ImageResource& r : *list) {
+        const std::string name = r.file.filename().string();
+        if (images.count(name)) continue;
+        try {
+          images[name] = {icon ? "image/x-icon" : "image/bmp",
+                          sim::ReadWholeFile(r.file, icon ? "icon" : "bitmap", 1u << 20)};
+        } catch (const std::exception& e) {
+          err << "warning: " << e.what() << "\n";
+        }
+      }
+    }
+  }
+  return images;
+}
 
 double Reread(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
@@ -488,6 +514,7 @@ int LiveRun::Execute(const std::function<void(const std::string&)>& ready) {
   settings.port = static_cast<unsigned short>(options_.port);
   settings.token = MakeToken();
   settings.page = std::move(page);
+  settings.images = DialogImages(*world_, err_);
   server_ = std::make_unique<LiveServer>(settings, pageTimeline_);
   const std::string host = options_.listen.find(':') != std::string::npos
                                ? "[" + options_.listen + "]"

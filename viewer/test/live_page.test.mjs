@@ -102,6 +102,21 @@ test('without the token, or from another origin, the page and its socket are ref
   assert.equal(await request('/socket?token=wrong', { ...upgrade, Origin: `http://${host}` }), 403);
   assert.equal(await request(`/socket?token=${token}`, { ...upgrade, Origin: `http://${host}`, Host: `evil.example:${new URL(url).port}` }), 403);
   assert.equal(await request(`/socket?token=${token}`, { ...upgrade, Origin: `http://${host}` }), 101);
+  // The dialogs' images: behind the token, by the resource script's names only.
+  assert.equal(await request('/icons/camera.ico'), 403);
+  assert.equal(await request(`/icons/camera.ico?token=${token}`), 200);
+  assert.equal(await request(`/icons/VEXA.rc?token=${token}`), 404);
+  assert.equal(await request(`/icons/..%2FVEXA.rc?token=${token}`), 404);
+});
+
+test('the dialog\'s icon buttons show the resource script\'s icons', async () => {
+  for (const control of ['IDC_CAMERA_ROOT', 'IDC_PLATFORM_FORWARD', 'IDC_TARGET_ELEVATION_PLUS', 'IDC_PARK']) {
+    const width = await waitFor(`the image of ${control}`, (c) => {
+      const img = document.querySelector(`.dialog [data-control="${c}"] img`);
+      return img && img.complete && img.naturalWidth;
+    }, 5000, control);
+    assert.ok(width >= 16, `${control}: ${width} px`);
+  }
 });
 
 test('J, numpad 2 and numpad + held: the mode changes, the shoulder and the platform move', async () => {
@@ -158,6 +173,31 @@ test('the dialog\'s Stow button, clicked, stows the arm; its check box follows t
   if (process.env.VEXA_LIVE_PICTURE) fs.copyFileSync(shot, process.env.VEXA_LIVE_PICTURE);
   const afterClick = await page.locator('.dialog [data-control="IDC_HIGHLIGHT"] input').isChecked();
   assert.equal(afterClick, !before);
+});
+
+test('a page that connects later has the same dialogs as the one that followed their edits', async () => {
+  // Paused, both pages stay on one frame: the first has its dialogs from a whole copy and
+  // the edits since, the late one from a whole copy alone.
+  // A paused run sends no frames: a step brings the pause to the page.
+  await page.evaluate(() => { window.vexaSend('pause'); window.vexaSend('step'); });
+  await waitFor('the pause', () => window.vexaLive.paused);
+  const late = await context.newPage();
+  late.on('pageerror', (e) => problems.push(`exception on the late page: ${e.message}`));
+  await late.goto(url);
+  const frameOf = (p) => p.evaluate(() => JSON.stringify({ n: window.vexaLive.n, dialogs: window.vexaLive.dialogs }));
+  for (let i = 0; ; i++) {
+    const [a, b] = [JSON.parse(await frameOf(page)), JSON.parse(await frameOf(late))];
+    if (a.n === b.n && b.dialogs.length) {
+      assert.deepEqual(b.dialogs, a.dialogs);
+      assert.ok(a.dialogs[0].controls.length > 20);
+      break;
+    }
+    if (i > 200) assert.fail(`the pages stay on different frames: ${a.n} ${b.n}`);
+    await sleep(50);
+  }
+  await late.close();
+  await page.evaluate(() => window.vexaSend('resume'));
+  await waitFor('the run going on', () => !window.vexaLive.paused);
 });
 
 test('10,000 malformed messages in a second: answered, dropped, the run keeps its pace', async () => {
