@@ -28,11 +28,14 @@ sim::Vessel* FindArm(sim::World& world, const std::string& name) {
   return nullptr;
 }
 
+// The target counts too: one moved by a held input may leave the arm still for a while
+// (it sets off only once the target is out of the reach tolerance), which is no rest.
 bool SamePose(const ArmState& a, const ArmState& b) {
   for (int j = 0; j < kArmJointCount; ++j) {
     if (a.joints[j].angle != b.joints[j].angle) return false;
   }
-  return a.platform.position == b.platform.position;
+  return a.platform.position == b.platform.position && a.target.azimuth == b.target.azimuth &&
+         a.target.elevation == b.target.elevation && a.target.reach == b.target.reach;
 }
 
 // Every descriptor but the standard ones and keep: the child must not hold the server's

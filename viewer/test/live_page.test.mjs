@@ -219,6 +219,66 @@ test('10,000 malformed messages in a second: answered, dropped, the run keeps it
   assert.equal(await request(`/?token=${new URL(url).searchParams.get('token')}`), 200);
 });
 
+// A second run: an arm on a bare station taken into target-point control, its target moved
+// close in above the base, where the elbow would have to fold beyond its end.
+const limitsScenario = `BEGIN_ENVIRONMENT
+  System Sol
+  Date MJD 51983.5
+END_ENVIRONMENT
+BEGIN_FOCUS
+  Ship Arm
+END_FOCUS
+BEGIN_SHIPS
+Core:Station
+  STATUS Orbiting Earth
+  RPOS 6778000 0 0
+  RVEL 0 7668.5 0
+END
+Arm:VEXA
+  STATUS Orbiting Earth
+  RPOS 6778000 0 0
+  RVEL 0 7668.5 0
+  CORE_NAME Core
+END
+END_SHIPS
+`;
+const limitsScript = `1.0 key J
+1.2 manual pitch 0.5 1
+3.0 key J
+3.2 key J
+3.4 key J
+4.0 manual pitch 1 3
+`;
+
+test('the ghost names the joint whose end holds the arm short of its target', async () => {
+  fs.writeFileSync(path.join(dir, 'limits.scn'), limitsScenario);
+  fs.writeFileSync(path.join(dir, 'limits.vxs'), limitsScript);
+  const run = spawn(vexaSim, ['live', 'limits.scn', '--script', 'limits.vxs', '--port', '0'], { cwd: dir });
+  const ended = new Promise((resolve) => run.on('exit', (code) => resolve(code)));
+  let out = '', address;
+  run.stdout.on('data', (d) => { out += d; });
+  const end = Date.now() + 20000;
+  while (!(address = (out.match(/open (http:\S+)/) || [])[1])) {
+    if (Date.now() > end) { run.kill('SIGKILL'); assert.fail(`no address printed: ${out}`); }
+    await sleep(50);
+  }
+  const p = await context.newPage();
+  p.on('pageerror', (e) => problems.push(`exception on the limits page: ${e.message}`));
+  await p.goto(address);
+  let text = '';
+  for (const stop = Date.now() + 15000; !/stops short/.test(text); await sleep(100)) {
+    if (Date.now() > stop) { run.kill('SIGKILL'); assert.fail(`no ghost stopping short: "${text}"`); }
+    text = await p.evaluate(() => document.getElementById('ghost').textContent);
+  }
+  const ghost = await p.evaluate(() => window.vexaLive.ghost);
+  assert.deepEqual(ghost.limits, [{ joint: 'elbow', angle: 0 }]);
+  assert.equal(ghost.reached, false);
+  assert.match(text, /^ghost Arm: stops short of its target in \d+\.\d s: the elbow at its limit \(0\.0\u00b0\)\n/);
+  if (process.env.VEXA_LIVE_LOG) fs.writeFileSync(`${process.env.VEXA_LIVE_LOG}.ghost`, text);
+  await p.close();
+  assert.equal(await ended, 0, out);
+});
+
 test('closing the page ends the run; its record replays to the same save', async () => {
   assert.deepEqual(problems, []);
   await page.close();

@@ -176,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The elbow would have to fold beyond its end to bring the wrist in so close.
         ShortCase{"a target close in above the base", false, "4.0 manual pitch 1 3", 7.5, false,
                   true, R"([{"joint":"elbow","angle":0.0}])"},
+        // Taken as the target sets off: the arm keeps still for two seconds before it
+        // follows, which is no rest.
+        ShortCase{"the target setting off close in above the base", false, "4.0 manual pitch 1 3",
+                  4.02, false, true, R"([{"joint":"elbow","angle":0.0}])"},
         ShortCase{"a target out along the truss, reached", false, "4.0 hold NUMPAD_ADD 6", 10.5,
                   true, true, "[]"},
         // Out of the target's reach the arm holds still, every joint clear of its ends.
