@@ -78,9 +78,9 @@ struct LiveSnapshot {
   // The same display list a drawing a text (JSON arrays), with what surrounds it: a page
   // that has the list before is sent only the drawings between the unchanged ends.
   std::shared_ptr<const std::vector<std::string>> hudItems;
-  std::string hudHead;  // the list's size and vessel; empty: no HUD
-  std::shared_ptr<const LiveDialogs> dialogs;
-  std::shared_ptr<const std::string> ghost;  // JSON object or "null"
+  std::string hudHead;                         // the list's size and vessel; empty: no HUD
+  std::shared_ptr<const LiveDialogs> dialogs;  // JSON array, and in parts
+  std::shared_ptr<const std::string> ghost;    // JSON object or "null"
   size_t timelineEnd = 0;
 };
 

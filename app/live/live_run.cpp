@@ -536,6 +536,9 @@ int LiveRun::Execute(const std::function<void(const std::string&)>& ready) {
   while (InterruptGuard::Received() == 0) {
     for (const LiveMessage& m : server_->TakeMessages()) Handle(m);
     for (const std::string& w : server_->TakeWarnings()) Warn(w);
+    // A pause or a new speed goes to the pages at once: a paused run steps no frames to
+    // carry it, and its page's button would go on saying "pause".
+    if (last_ && (last_->paused != paused_ || last_->speed != speed_)) Publish();
     const Clock::time_point now = Clock::now();
     if (server_->EverConnected() && server_->Clients() == 0) {
       if (!noPage) noPageSince = now;

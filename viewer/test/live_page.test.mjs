@@ -178,9 +178,9 @@ test('the dialog\'s Stow button, clicked, stows the arm; its check box follows t
 test('a page that connects later has the same dialogs as the one that followed their edits', async () => {
   // Paused, both pages stay on one frame: the first has its dialogs from a whole copy and
   // the edits since, the late one from a whole copy alone.
-  // A paused run sends no frames: a step brings the pause to the page.
-  await page.evaluate(() => { window.vexaSend('pause'); window.vexaSend('step'); });
-  await waitFor('the pause', () => window.vexaLive.paused);
+  // The pause is shown at once, though a paused run steps no frames.
+  await page.evaluate(() => window.vexaSend('pause'));
+  await waitFor('the pause', () => window.vexaLive.paused && document.getElementById('pause').textContent === 'resume', 3000);
   const late = await context.newPage();
   late.on('pageerror', (e) => problems.push(`exception on the late page: ${e.message}`));
   await late.goto(url);
