@@ -45,7 +45,8 @@ RotaryJoint::RotaryJoint(double stowAngle, double range)
       animationId_(0),
       animationState_(stowAngle / range),
       analog_(0.0),
-      cameraGroup_(1) {}
+      cameraGroup_(1),
+      stoppedAtEnd_(0) {}
 
 void RotaryJoint::AttachVessel(OBJHANDLE hVessel) { vessel_ = oapiGetVesselInterface(hVessel); }
 
@@ -56,6 +57,7 @@ void RotaryJoint::BindAnimation(UINT animationId, int cameraGroup) {
 
 ArmEvents RotaryJoint::Step(double dt, double loadFactor) {
   const double before = angle_;
+  stoppedAtEnd_ = 0;
   if (stowState_ == STOWED && (direction_ != HOLD || analog_ != 0.0)) stowState_ = UNSTOWED;
   if (stowState_ == STOWING) {
     StowMotion(dt);
@@ -100,6 +102,7 @@ ArmEvents RotaryJoint::SnapToStow() {
   direction_ = HOLD;
   stowState_ = STOWED;
   angle_ = stowAngle_;
+  stoppedAtEnd_ = 0;
   return ShowIfMoved(before);
 }
 
@@ -144,6 +147,7 @@ void RotaryJoint::ApplyTravelRule() {
     return;
   }
   if (angle_ < 0.0 || angle_ > range_) {
+    stoppedAtEnd_ = angle_ < 0.0 ? -1 : 1;
     angle_ = angle_ < 0.0 ? 0.0 : range_;
     speed_ = 0.0;
     acceleration_ = 0.0;

@@ -35,6 +35,11 @@ class RotaryJoint {
   double GetSpeed() const { return speed_; }
   double GetRange() const { return range_; }
   double GetStowAngle() const { return stowAngle_; }
+  // A limited joint turns between 0 and its range; a continuous one (range 360) wraps.
+  bool IsContinuous() const { return range_ >= 360.0; }
+  // The last step ran into an end of travel and stopped there: -1 at 0, 1 at the range,
+  // 0 neither. A command that keeps pushing keeps it set from frame to frame.
+  int GetStoppedAtEnd() const { return stoppedAtEnd_; }
   double GetAnalogCommand() const { return analog_; }
   double GetAcceleration() const { return acceleration_; }
   double GetAnimationState() const { return animationState_; }
@@ -48,7 +53,6 @@ class RotaryJoint {
   void SaveState(FILEHANDLE scn, const char* key) const;
 
  private:
-  bool IsContinuous() const { return range_ >= 360.0; }
   void RateControl(double dt, double loadFactor);
   void StowMotion(double dt);
   void ApplyTravelRule();
@@ -70,4 +74,5 @@ class RotaryJoint {
   double animationState_;
   double analog_;
   int cameraGroup_;
+  int stoppedAtEnd_;
 };

@@ -5,7 +5,9 @@
 //   every frame. Counters: kB_per_sim_s, the whole stream per simulated second (the goal is
 //   at most 50); hud_whole_kB_per_sim_s is what the head-up display's lists would weigh
 //   if each changed one were sent whole (they go as the drawings that changed),
-//   and dialogs_kB_per_sim_s the dialogs' part.
+//   dialogs_kB_per_sim_s the dialogs' part as sent (whole when one opens or closes, else
+//   the fields of the controls that changed) and dialogs_whole_kB_per_sim_s what they would
+//   weigh if each change were sent whole.
 // - BM_LiveFrame/N: one live frame with N cargo vessels around the demo's station: the
 //   step, the snapshot and the message encoded for three pages. Counters: frame_ms and
 //   budget (the share of a 60 Hz frame it takes; under 1 holds the pace).
@@ -41,7 +43,7 @@ std::unique_ptr<sim::World> DemoWorld(const std::filesystem::path& scenario) {
 
 void BM_LiveStream(benchmark::State& state) {
   const sim::Script script = sim::LoadScript(kRoot / "scenarios" / "demo.vxs");
-  double bytes = 0, header = 0, hud = 0, dialogs = 0, simulated = 0;
+  double bytes = 0, header = 0, hud = 0, dialogs = 0, dialogsWhole = 0, simulated = 0;
   for (auto _ : state) {
     auto world = DemoWorld(kRoot / "scenarios" / "demo.scn");
     app::LiveTimeline timeline;
@@ -68,7 +70,11 @@ void BM_LiveStream(benchmark::State& state) {
       auto cur = app::TakeSnapshot(*world, prev.get(), "STATION", dialogChanges, &scene);
       bytes += static_cast<double>(app::EncodeFrame(prev.get(), *cur, timeline, 0).size());
       if (cur->hud != prev->hud) hud += static_cast<double>(cur->hud->size());
-      if (cur->dialogs != prev->dialogs) dialogs += static_cast<double>(cur->dialogs->size());
+      if (cur->dialogs != prev->dialogs) {
+        dialogs +=
+            static_cast<double>(app::EncodeDialogs(prev->dialogs.get(), *cur->dialogs).size());
+        dialogsWhole += static_cast<double>(cur->dialogs->whole.size());
+      }
       prev = cur;
     }
     simulated += world->SimTime();
@@ -79,6 +85,7 @@ void BM_LiveStream(benchmark::State& state) {
   state.counters["first_frame_kB"] = header / 1000 / static_cast<double>(state.iterations());
   state.counters["hud_whole_kB_per_sim_s"] = hud / 1000 / simulated;
   state.counters["dialogs_kB_per_sim_s"] = dialogs / 1000 / simulated;
+  state.counters["dialogs_whole_kB_per_sim_s"] = dialogsWhole / 1000 / simulated;
 }
 BENCHMARK(BM_LiveStream)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -59,6 +59,15 @@ struct VexaPayloadRecord {
   char statusLines[VEXA_STATUS_LINES][VEXA_STATUS_LINE_SIZE];  // line 5 is the check message
 };
 
+// A joint's travel as the joint keeps it (added after the payload: a reader built before
+// it reads the record without it, and sees a size that ends before it).
+struct VexaJointTravelRecord {
+  int continuous;  // turns all the way round: no end to stop at
+  int stopped;     // the last step ran into an end and stopped: -1 the lower, 1 the upper, 0 not
+  double lower;    // deg, the ends of travel
+  double upper;
+};
+
 struct VexaArmRecord {
   unsigned size;      // sizeof(VexaArmRecord) of the writer
   int mainStatus;     // 0 stowed, 1 stowing, 2 on-line
@@ -77,6 +86,7 @@ struct VexaArmRecord {
   VexaPlatformRecord platform;
   VexaTargetRecord target;
   VexaPayloadRecord payload;
+  VexaJointTravelRecord travel[VEXA_ARM_JOINTS];  // in the order of joints
 };
 
 // Writes the state of `arm` (a vessel object the module created) into `out`, at most

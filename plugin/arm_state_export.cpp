@@ -49,6 +49,7 @@ void FillJoints(const VEXA& arm, VexaArmRecord& r) {
   for (int j = 0; j < J_COUNT; ++j) {
     const RotaryJoint& joint = arm.Joint(j);
     r.joints[j] = {joint.GetStowState(), joint.GetAngle(), joint.GetSpeed()};
+    r.travel[j] = {joint.IsContinuous() ? 1 : 0, joint.GetStoppedAtEnd(), 0.0, joint.GetRange()};
   }
   const LinearJoint& platform = arm.Platform();
   r.platform = {platform.GetParkState(), platform.GetDirection(), platform.GetPosition(),

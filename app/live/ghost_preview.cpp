@@ -29,11 +29,14 @@ sim::Vessel* FindArm(sim::World& world, const std::string& name) {
   return nullptr;
 }
 
+// The target counts too: one moved by a held input may leave the arm still for a while
+// (it sets off only once the target is out of the reach tolerance), which is no rest.
 bool SamePose(const ArmState& a, const ArmState& b) {
   for (int j = 0; j < kArmJointCount; ++j) {
     if (a.joints[j].angle != b.joints[j].angle) return false;
   }
-  return a.platform.position == b.platform.position;
+  return a.platform.position == b.platform.position && a.target.azimuth == b.target.azimuth &&
+         a.target.elevation == b.target.elevation && a.target.reach == b.target.reach;
 }
 
 // Every descriptor but the standard ones and keep: the child must not hold the server's
@@ -80,6 +83,14 @@ std::optional<GhostResult> StepAhead(sim::World& world, const std::string& vesse
   for (int j = 0; j < kArmJointCount; ++j) g.joints[j] = last.joints[j].angle;
   g.platform = last.platform.position;
   g.anim = arm->Visual().AnimationStates();
+  if (g.atRest && !g.reached && last.travelKnown) {
+    for (int j = 0; j < kArmJointCount; ++j) {
+      const JointTravel& travel = last.travel[j];
+      if (travel.continuous || travel.stopped == 0) continue;
+      g.atEnd[j] = travel.stopped < 0 ? -1 : 1;
+      g.endAngle[j] = travel.stopped < 0 ? travel.lower : travel.upper;
+    }
+  }
   return g;
 }
 
@@ -96,10 +107,16 @@ std::string GhostJson(const std::string& vessel, const GhostResult& g) {
   std::string anim;
   for (size_t k = 0; k < g.anim.size(); ++k)
     anim += fmt::format("{}{:.5f}", k ? "," : "", g.anim[k]);
+  std::string limits;
+  for (int j = 0; j < kArmJointCount; ++j) {
+    if (g.atEnd[j] == 0) continue;
+    limits += fmt::format(R"({}{{"joint":"{}","angle":{:.1f}}})", limits.empty() ? "" : ",",
+                          kArmJoints[j].name, g.endAngle[j]);
+  }
   return fmt::format(R"({{"vessel":"{}","from":{},"frames":{},"t":{:.4f},"rest":{},"reached":{},)"
-                     R"("joints":[{}],"platform":{:.4f},"anim":[{}]}})",
+                     R"("joints":[{}],"platform":{:.4f},"limits":[{}],"anim":[{}]}})",
                      escaped, g.fromFrame, g.frames, g.t, g.atRest, g.reached, joints, g.platform,
-                     anim);
+                     limits, anim);
 }
 
 GhostPreview::~GhostPreview() { Cancel(); }
@@ -137,9 +154,13 @@ bool GhostPreview::Start(sim::World& world, const std::string& vessel, double dt
         text = fmt::format("{} {} {:.17g} {} {}", g->fromFrame, g->frames, g->t, int(g->atRest),
                            int(g->reached));
         for (double a : g->joints) text += fmt::format(" {:.17g}", a);
-        text += fmt::format(" {:.17g} {}", g->platform, g->anim.size());
+        text += fmt::format(" {:.17g}", g->platform);
+        for (int j = 0; j < kArmJointCount; ++j) {
+          text += fmt::format(" {} {:.17g}", g->atEnd[j], g->endAngle[j]);
+        }
+        text += fmt::format(" {}", g->anim.size());
         for (double a : g->anim) text += fmt::format(" {:.17g}", a);
-        text += "\n";
+        text += '\n';
       }
     } catch (...) {
       text.clear();
@@ -198,8 +219,10 @@ std::optional<GhostResult> GhostPreview::Finish() {
   int rest = 0, reached = 0;
   in >> g.fromFrame >> g.frames >> g.t >> rest >> reached;
   for (double& a : g.joints) in >> a;
+  in >> g.platform;
+  for (int j = 0; j < kArmJointCount; ++j) in >> g.atEnd[j] >> g.endAngle[j];
   size_t states = 0;
-  in >> g.platform >> states;
+  in >> states;
   if (!in || states > 4096) return std::nullopt;
   g.anim.resize(states);
   for (double& a : g.anim) in >> a;

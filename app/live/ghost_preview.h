@@ -33,6 +33,11 @@ struct GhostResult {
   std::array<double, kArmJointCount> joints{};  // deg
   double platform = 0;                          // m along the rail
   std::vector<double> anim;  // the arm's animation states there, for the page to draw it
+  // Where the arm stops short of its target at rest: the joints whose commands push them
+  // against an end of their travel there (-1 the lower end, 1 the upper, 0 not), and the
+  // end's angle, deg. All 0 otherwise, and where the module does not tell a joint's travel.
+  std::array<int, kArmJointCount> atEnd{};
+  std::array<double, kArmJointCount> endAngle{};
 };
 
 // Steps world (a copy: it is changed) frame by frame until the arm named vessel keeps still,
@@ -41,7 +46,9 @@ std::optional<GhostResult> StepAhead(sim::World& world, const std::string& vesse
                                      long fromFrame, const GhostSettings& settings = {});
 
 // The result as a page reads it: {"vessel", "from", "frames", "t", "rest", "reached",
-// "joints":[...], "platform", "anim":[...]}.
+// "joints":[...], "platform", "limits":[{"joint", "angle"}...], "anim":[...]}, the limits
+// those of atEnd, the joints by their timeline names ("elbow", "horizontal wrist"), anim the
+// arm's animation states there.
 std::string GhostJson(const std::string& vessel, const GhostResult& g);
 
 // At most one look ahead in flight, in a child process that writes its result to a pipe.

@@ -163,11 +163,21 @@ const char* KindName(sim::ControlKind k) {
   return "other";
 }
 
+std::string ImageName(const sim::WindowService& w, std::uintptr_t handle) {
+  const sim::ImageResource* res = handle ? w.ImageOf(handle) : nullptr;
+  return res ? res->file.filename().string() : std::string();
+}
+
 }  // namespace
 
-std::string DialogsJson(sim::World& world) {
+LiveDialogs DialogParts(sim::World& world) {
   sim::WindowService& w = world.Windows();
+  LiveDialogs parts;
   json dialogs = json::array();
+  json layout = json::array();
+  const auto text = [](const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+  };
   for (HWND d : w.OpenDialogs()) {
     const sim::DialogTemplate* form = w.Template(d);
     if (!form) continue;
@@ -179,6 +189,8 @@ std::string DialogsJson(sim::World& world) {
       editor = true;
     }
     json controls = json::array();
+    json controlLayout = json::array();
+    auto& states = parts.controls.emplace_back();
     for (const sim::ControlView& c : w.Controls(d)) {
       if (!c.form) continue;
       const sim::DluRect& r = c.form->rect;
@@ -191,21 +203,59 @@ std::string DialogsJson(sim::World& world) {
                    {"visible", c.visible},
                    {"check", c.check},
                    {"pushed", c.pushed}};
+      if (std::string image = ImageName(w, c.image); !image.empty()) item["image"] = image;
       if (!c.items.empty()) {
         item["items"] = c.items;
         item["selection"] = c.selection;
       }
+      controlLayout.push_back({item["id"], item["name"], item["kind"], item["rect"]});
+      auto& state = states.emplace_back();
+      for (size_t k = 0; k < kLiveControlFields.size(); ++k) {
+        if (auto f = item.find(kLiveControlFields[k]); f != item.end()) state[k] = text(*f);
+      }
       controls.push_back(std::move(item));
     }
     const std::optional<std::string> caption = w.Text(d);
-    dialogs.push_back({{"vessel", vessel},
-                       {"resource", form->id},
-                       {"editor", editor},
-                       {"caption", caption.value_or(form->caption)},
-                       {"size", {form->rect.cx, form->rect.cy}},
-                       {"controls", std::move(controls)}});
+    json dialog = {{"vessel", vessel},
+                   {"resource", form->id},
+                   {"editor", editor},
+                   {"caption", caption.value_or(form->caption)},
+                   {"size", {form->rect.cx, form->rect.cy}}};
+    layout.push_back({dialog, std::move(controlLayout)});
+    dialog["controls"] = std::move(controls);
+    dialogs.push_back(std::move(dialog));
   }
-  return dialogs.dump(-1, ' ', false, json::error_handler_t::replace);
+  parts.whole = text(dialogs);
+  parts.layout = text(layout);
+  return parts;
+}
+
+std::string DialogsJson(sim::World& world) { return DialogParts(world).whole; }
+
+std::string EncodeDialogs(const LiveDialogs* prev, const LiveDialogs& cur) {
+  if (!prev || prev->layout != cur.layout || prev->controls.size() != cur.controls.size()) {
+    return R"(,"dialogs":)" + cur.whole;
+  }
+  fmt::memory_buffer out;
+  for (size_t d = 0; d < cur.controls.size(); ++d) {
+    for (size_t c = 0; c < cur.controls[d].size() && c < prev->controls[d].size(); ++c) {
+      const auto& was = prev->controls[d][c];
+      const auto& now = cur.controls[d][c];
+      if (was == now) continue;
+      fmt::format_to(std::back_inserter(out), "{}[{},{},{{", out.size() ? "," : "", d, c);
+      bool firstField = true;
+      for (size_t k = 0; k < now.size(); ++k) {
+        if (was[k] == now[k]) continue;
+        // A field a control no longer has (it never happens with the same layout) reads null.
+        fmt::format_to(std::back_inserter(out), R"({}"{}":{})", firstField ? "" : ",",
+                       kLiveControlFields[k], now[k].empty() ? "null" : now[k]);
+        firstField = false;
+      }
+      fmt::format_to(std::back_inserter(out), "}}]");
+    }
+  }
+  if (out.size() == 0) return {};
+  return R"(,"dialogEdit":[)" + fmt::to_string(out) + "]";
 }
 
 std::shared_ptr<const LiveSnapshot> TakeSnapshot(sim::World& world, const LiveSnapshot* prev,
@@ -250,7 +300,10 @@ std::shared_ptr<const LiveSnapshot> TakeSnapshot(sim::World& world, const LiveSn
   if (prev && prev->dialogs && changes == dialogChanges) {
     s->dialogs = prev->dialogs;
   } else {
-    s->dialogs = std::make_shared<const std::string>(DialogsJson(world));
+    auto parts = std::make_shared<const LiveDialogs>(DialogParts(world));
+    // Changed and changed back, or changed where a page shows nothing: the same dialogs.
+    const bool same = prev && prev->dialogs && prev->dialogs->whole == parts->whole;
+    s->dialogs = same ? prev->dialogs : std::move(parts);
     dialogChanges = changes;
   }
   if (feed) feed->Take(world, reference, *s, prev);
@@ -385,7 +438,7 @@ std::string EncodeFrame(const LiveSnapshot* prev, const LiveSnapshot& cur,
     }
   }
   if (cur.dialogs && (!prev || prev->dialogs != cur.dialogs)) {
-    Put(out, R"(,"dialogs":{})", *cur.dialogs);
+    Put(out, "{}", EncodeDialogs(prev ? prev->dialogs.get() : nullptr, *cur.dialogs));
   }
   if (cur.ghost && (!prev || prev->ghost != cur.ghost)) Put(out, R"(,"ghost":{})", *cur.ghost);
   if (cur.timelineEnd > timelineFrom) {

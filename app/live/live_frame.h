@@ -15,7 +15,8 @@
 //    "anim":[[i, [state...]]...]              and animation states: without a scene only
 //    "arm":[[i, {...}]...]                    the arm's state
 //    "hud":[[...]...] | null                  the display list, when it changed
-//    "dialogs":[...]                          the open dialogs, when they changed
+//    "dialogs":[...]                          the open dialogs whole, when they changed...
+//    "dialogEdit":[[d, c, {field: value}]...] ...or the fields of controls that changed
 //    "timeline":[{"t","vessel","text"}...]    lines the page has not had yet
 //    "ghost":{...} | null}                    where the arm will come to rest
 #pragma once
@@ -56,6 +57,19 @@ class LiveTimeline {
   std::vector<std::string> lines_;  // JSON objects
 };
 
+// The open dialogs as a page is sent them: whole (the text of DialogsJson), and in the parts
+// a change is told by. Their layout (the dialogs, captions, sizes and the controls' ids,
+// kinds and places) changes when one opens or closes, and then goes whole; otherwise each
+// control's fields (kLiveControlFields, their JSON text, empty where a control has none)
+// that changed go alone.
+constexpr std::array<const char*, 8> kLiveControlFields{
+    "text", "enabled", "visible", "check", "pushed", "image", "items", "selection"};
+struct LiveDialogs {
+  std::string whole;   // JSON array
+  std::string layout;  // compared only
+  std::vector<std::vector<std::array<std::string, kLiveControlFields.size()>>> controls;
+};
+
 struct LiveSnapshot {
   long frame = 0;
   double t = 0;
@@ -70,7 +84,7 @@ struct LiveSnapshot {
   // that has the list before is sent only the drawings between the unchanged ends.
   std::shared_ptr<const std::vector<std::string>> hudItems;
   std::string hudHead;                         // the list's size and vessel; empty: no HUD
-  std::shared_ptr<const std::string> dialogs;  // JSON array
+  std::shared_ptr<const LiveDialogs> dialogs;  // JSON array, and in parts
   std::shared_ptr<const std::string> ghost;    // JSON object or "null"
   size_t timelineEnd = 0;
   // The 3-D scene (none without a scene feed): the page's header, the frame's row in its
@@ -105,7 +119,12 @@ std::string HudJson(sim::World& world);
 std::string HudParts(sim::World& world, std::vector<std::string>& items);
 
 // The open control dialogs and editor pages, their controls laid out in dialog units with
-// their present text, check, enable and visibility.
+// their present text, check, enable and visibility, and the image a button shows by the
+// file name of the resource script's icon or bitmap ("camera.ico").
 std::string DialogsJson(sim::World& world);
+LiveDialogs DialogParts(sim::World& world);
+// What brings a page's dialogs from prev (null: none yet) to cur: ',"dialogs":[...]' or
+// ',"dialogEdit":[...]', or nothing when no field a page shows differs.
+std::string EncodeDialogs(const LiveDialogs* prev, const LiveDialogs& cur);
 
 }  // namespace app

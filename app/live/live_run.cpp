@@ -24,7 +24,9 @@
 #include "app/view/view_page.h"
 #include "sim/base/diagnostics.h"
 #include "sim/base/file_io.h"
+#include "sim/engine/module_registry.h"
 #include "sim/engine/world.h"
+#include "sim/files/dialog_template.h"
 #include "sim/input/input.h"
 #include "sim/input/script.h"
 #include "sim/play/dialog_actions.h"
@@ -46,6 +48,30 @@ constexpr double kMostBehind = 0.25;  // s of wall time
 // A page that reloads closes its socket and opens another: the run ends only when no page
 // has been there for this long.
 constexpr double kNoPageGrace = 1.5;  // s of wall time
+
+// The icons and bitmaps of the loaded modules' resource scripts, by file name, for the
+// page's dialog buttons. One that cannot be read is left out: its button shows no image.
+std::map<std::string, LiveServerSettings::Image> DialogImages(sim::World& world,
+                                                              std::ostream& err) {
+  std::map<std::string, LiveServerSettings::Image> images;
+  for (const auto& module : world.Modules().Modules()) {
+    if (!module || !module->resources) continue;
+    for (const auto* list : {&module->resources->icons, &module->resources->bitmaps}) {
+      const bool icon = list == &module->resources->icons;
+      for (const sim::ImageResource& r : *list) {
+        const std::string name = r.file.filename().string();
+        if (images.count(name)) continue;
+        try {
+          images[name] = {icon ? "image/x-icon" : "image/bmp",
+                          sim::ReadWholeFile(r.file, icon ? "icon" : "bitmap", 1u << 20)};
+        } catch (const std::exception& e) {
+          err << "warning: " << e.what() << "\n";
+        }
+      }
+    }
+  }
+  return images;
+}
 
 double Reread(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
@@ -499,6 +525,7 @@ int LiveRun::Execute(const std::function<void(const std::string&)>& ready) {
   settings.port = static_cast<unsigned short>(options_.port);
   settings.token = MakeToken();
   settings.page = std::move(page);
+  settings.images = DialogImages(*world_, err_);
   server_ = std::make_unique<LiveServer>(settings, pageTimeline_);
   const std::string host = options_.listen.find(':') != std::string::npos
                                ? "[" + options_.listen + "]"
@@ -520,6 +547,9 @@ int LiveRun::Execute(const std::function<void(const std::string&)>& ready) {
   while (InterruptGuard::Received() == 0) {
     for (const LiveMessage& m : server_->TakeMessages()) Handle(m);
     for (const std::string& w : server_->TakeWarnings()) Warn(w);
+    // A pause or a new speed goes to the pages at once: a paused run steps no frames to
+    // carry it, and its page's button would go on saying "pause".
+    if (last_ && (last_->paused != paused_ || last_->speed != speed_)) Publish();
     const Clock::time_point now = Clock::now();
     if (server_->EverConnected() && server_->Clients() == 0) {
       if (!noPage) noPageSince = now;

@@ -275,6 +275,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       server_.refused++;
       return Respond(req, http::status::forbidden, "text/plain", "forbidden\n");
     }
+    constexpr std::string_view kIcons = "/icons/";
+    if (req.method() == http::verb::get && target.path.rfind(kIcons, 0) == 0) {
+      const auto image = server_.settings.images.find(target.path.substr(kIcons.size()));
+      if (image != server_.settings.images.end()) {
+        return Respond(req, http::status::ok, image->second.type.c_str(), image->second.bytes);
+      }
+    }
     if (req.method() != http::verb::get || target.path != "/") {
       return Respond(req, http::status::not_found, "text/plain", "not found\n");
     }

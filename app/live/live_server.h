@@ -1,6 +1,7 @@
 // The live run's web server: HTTP and WebSocket (Boost.Beast) on its own thread. It serves
-// the page to a request that carries the run's token and takes a page's socket when the
-// token is right and the socket comes from the page's own origin; everything else gets 403.
+// the page (and its dialogs' images) to a request that carries the run's token and takes a page's
+// socket when the token is right and the socket comes from the page's own origin; everything else
+// gets 403.
 //
 // The simulation never waits for the network: it publishes a snapshot after each frame and
 // takes the pages' messages between frames. Each page gets the newest snapshot when its
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +30,13 @@ struct LiveServerSettings {
   unsigned short port = 0;  // 0: any free port
   std::string token;
   std::string page;  // the HTML served at "/"
+  // The images the page's dialog buttons show, served at "/icons/<name>": a fixed set, by
+  // the file name the resource script gives (the request's name is looked up, never opened).
+  struct Image {
+    std::string type;  // content type
+    std::string bytes;
+  };
+  std::map<std::string, Image> images;
   // A page's messages: at most this many a second (with a burst of twice as many), each at
   // most maxMessage bytes; the simulation's inbox holds at most maxInbox.
   double messagesPerSecond = 120;

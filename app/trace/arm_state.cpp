@@ -58,6 +58,12 @@ void FillArmState(ArmState& s, const VexaArmRecord& r) {
               t.reach, Triple(t.pos),       Triple(t.offset)};
   FillPayload(s.payload, r.payload);
   s.coreMass.reset();
+  s.travelKnown = r.size >= offsetof(VexaArmRecord, travel) + sizeof r.travel;
+  for (int j = 0; j < kArmJointCount; ++j) {
+    const VexaJointTravelRecord& tr = r.travel[j];
+    s.travel[j] = s.travelKnown ? JointTravel{tr.continuous != 0, tr.stopped, tr.lower, tr.upper}
+                                : JointTravel{};
+  }
 }
 
 ArmState ArmStateFromRecord(const VexaArmRecord& r) {

@@ -33,6 +33,13 @@ struct JointState {
   double speed = 0;  // deg/s
 };
 
+// A joint's ends of travel, and whether the last step stopped it at one.
+struct JointTravel {
+  bool continuous = false;      // turns all the way round: no end
+  int stopped = 0;              // -1 at the lower end, 1 at the upper, 0 not stopped by an end
+  double lower = 0, upper = 0;  // deg
+};
+
 // A rail shorter than this is no rail: the platform stays where it is.
 constexpr double kMinRailLength = 0.05;  // m
 
@@ -86,6 +93,9 @@ struct ArmState {
   TargetState target;
   PayloadState payload;
   std::optional<double> coreMass;  // kg, the core ship's mass as the world has it
+  // The joints' travel; travelKnown is false where the module's record ends before it.
+  bool travelKnown = false;
+  std::array<JointTravel, kArmJointCount> travel{};
 };
 
 // The record as the export wrote it (into a zeroed record: the fields an older module does

@@ -57,6 +57,56 @@ TEST(ArmStateExport, WritesWhatTheArmHolds) {
   EXPECT_STREQ(r.payload.closestName, "");
 }
 
+// Each joint's travel as the joint keeps it, and the end that stopped a joint in the last
+// step; a record from a module that ends before the travel tells none.
+TEST(ArmStateExport, TellsEachJointsTravelAndTheEndThatStoppedIt) {
+  ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\nJOYSTICK_STATUS 1\n"}}));
+  VEXA& arm = world.Arm();
+  world.Step(1);
+  struct Travel {
+    int continuous;
+    double upper;
+  };
+  // root, shoulder, elbow, horizontal wrist, vertical wrist, wrist roll
+  const Travel expected[J_COUNT] = {{1, 360.0}, {0, 208.0}, {0, 195.0},
+                                    {0, 208.0}, {0, 208.0}, {1, 360.0}};
+  const VexaArmRecord r = Read(arm);
+  for (int j = 0; j < J_COUNT; ++j) {
+    EXPECT_EQ(r.travel[j].continuous, expected[j].continuous) << j;
+    EXPECT_EQ(r.travel[j].lower, 0.0) << j;
+    EXPECT_EQ(r.travel[j].upper, expected[j].upper) << j;
+    EXPECT_EQ(r.travel[j].stopped, 0) << j;
+  }
+
+  // The shoulder, loaded turning down at 3 deg/s a thousandth of a degree above 0, runs
+  // into its end in the first step.
+  ArmWorld turning(ArmScenario(
+      {{"Arm", "CORE_NAME Core\nMAIN_STATUS 2\nJOYSTICK_STATUS 1\nSHOULDER_ROT 2 0.001 -3\n"}}));
+  turning.Step(1);
+  const VexaArmRecord atEnd = Read(turning.Arm());
+  EXPECT_EQ(atEnd.joints[J_SHOULDER].angle, 0.0);
+  EXPECT_EQ(atEnd.travel[J_SHOULDER].stopped, -1);
+  EXPECT_EQ(atEnd.travel[J_ELBOW].stopped, 0);
+  const app::ArmState state = app::ArmStateFromRecord(atEnd);
+  EXPECT_TRUE(state.travelKnown);
+  EXPECT_EQ(state.travel[J_SHOULDER].stopped, -1);
+  EXPECT_EQ(state.travel[J_SHOULDER].upper, 208.0);
+  EXPECT_TRUE(state.travel[J_ROOT].continuous);
+  // Stopped there, nothing pushes it on: the next step leaves it clear.
+  turning.Step(1);
+  EXPECT_EQ(Read(turning.Arm()).travel[J_SHOULDER].stopped, 0);
+  EXPECT_EQ(Read(turning.Arm()).joints[J_SHOULDER].angle, 0.0);
+
+  // An older module's record ends with the payload (its size says so; the rest is zero).
+  VexaArmRecord older{};
+  ASSERT_TRUE(vexaReadArmState(&turning.Arm(), &older, offsetof(VexaArmRecord, travel)));
+  older.size = offsetof(VexaArmRecord, travel);
+  const app::ArmState fromOlder = app::ArmStateFromRecord(older);
+  EXPECT_FALSE(fromOlder.travelKnown);
+  EXPECT_EQ(fromOlder.mainStatus, MAIN_ONLINE);
+  EXPECT_EQ(fromOlder.travel[J_SHOULDER].upper, 0.0);
+}
+
 // A core ship that appears between two frames: a save would attach the arm to it now;
 // a read leaves the arm where it is and says what the arm last saw.
 TEST(ArmStateExport, ReadingChangesNothing) {

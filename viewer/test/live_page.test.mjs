@@ -102,6 +102,21 @@ test('without the token, or from another origin, the page and its socket are ref
   assert.equal(await request('/socket?token=wrong', { ...upgrade, Origin: `http://${host}` }), 403);
   assert.equal(await request(`/socket?token=${token}`, { ...upgrade, Origin: `http://${host}`, Host: `evil.example:${new URL(url).port}` }), 403);
   assert.equal(await request(`/socket?token=${token}`, { ...upgrade, Origin: `http://${host}` }), 101);
+  // The dialogs' images: behind the token, by the resource script's names only.
+  assert.equal(await request('/icons/camera.ico'), 403);
+  assert.equal(await request(`/icons/camera.ico?token=${token}`), 200);
+  assert.equal(await request(`/icons/VEXA.rc?token=${token}`), 404);
+  assert.equal(await request(`/icons/..%2FVEXA.rc?token=${token}`), 404);
+});
+
+test('the dialog\'s icon buttons show the resource script\'s icons', async () => {
+  for (const control of ['IDC_CAMERA_ROOT', 'IDC_PLATFORM_FORWARD', 'IDC_TARGET_ELEVATION_PLUS', 'IDC_PARK']) {
+    const width = await waitFor(`the image of ${control}`, (c) => {
+      const img = document.querySelector(`.dialog [data-control="${c}"] img`);
+      return img && img.complete && img.naturalWidth;
+    }, 5000, control);
+    assert.ok(width >= 16, `${control}: ${width} px`);
+  }
 });
 
 // The 3-D scene's picture as cells, '1' where something is drawn (see SceneView.snapshot).
@@ -217,6 +232,31 @@ test('the dialog\'s Stow button, clicked, stows the arm; its check box follows t
   assert.equal(afterClick, !before);
 });
 
+test('a page that connects later has the same dialogs as the one that followed their edits', async () => {
+  // Paused, both pages stay on one frame: the first has its dialogs from a whole copy and
+  // the edits since, the late one from a whole copy alone.
+  // The pause is shown at once, though a paused run steps no frames.
+  await page.evaluate(() => window.vexaSend('pause'));
+  await waitFor('the pause', () => window.vexaLive.paused && document.getElementById('pause').textContent === 'resume', 3000);
+  const late = await context.newPage();
+  late.on('pageerror', (e) => problems.push(`exception on the late page: ${e.message}`));
+  await late.goto(url);
+  const frameOf = (p) => p.evaluate(() => JSON.stringify({ n: window.vexaLive.n, dialogs: window.vexaLive.dialogs }));
+  for (let i = 0; ; i++) {
+    const [a, b] = [JSON.parse(await frameOf(page)), JSON.parse(await frameOf(late))];
+    if (a.n === b.n && b.dialogs.length) {
+      assert.deepEqual(b.dialogs, a.dialogs);
+      assert.ok(a.dialogs[0].controls.length > 20);
+      break;
+    }
+    if (i > 200) assert.fail(`the pages stay on different frames: ${a.n} ${b.n}`);
+    await sleep(50);
+  }
+  await late.close();
+  await page.evaluate(() => window.vexaSend('resume'));
+  await waitFor('the run going on', () => !window.vexaLive.paused);
+});
+
 test('10,000 malformed messages in a second: answered, dropped, the run keeps its pace', async () => {
   const t0 = await page.evaluate(() => window.vexaLive.t);
   const w0 = Date.now();
@@ -234,6 +274,66 @@ test('10,000 malformed messages in a second: answered, dropped, the run keeps it
   assert.ok(await page.evaluate(() => window.vexaLive.errors) > 10);
   assert.match(stderr, /sends more than 120 messages a second: \d+ dropped/);
   assert.equal(await request(`/?token=${new URL(url).searchParams.get('token')}`), 200);
+});
+
+// A second run: an arm on a bare station taken into target-point control, its target moved
+// close in above the base, where the elbow would have to fold beyond its end.
+const limitsScenario = `BEGIN_ENVIRONMENT
+  System Sol
+  Date MJD 51983.5
+END_ENVIRONMENT
+BEGIN_FOCUS
+  Ship Arm
+END_FOCUS
+BEGIN_SHIPS
+Core:Station
+  STATUS Orbiting Earth
+  RPOS 6778000 0 0
+  RVEL 0 7668.5 0
+END
+Arm:VEXA
+  STATUS Orbiting Earth
+  RPOS 6778000 0 0
+  RVEL 0 7668.5 0
+  CORE_NAME Core
+END
+END_SHIPS
+`;
+const limitsScript = `1.0 key J
+1.2 manual pitch 0.5 1
+3.0 key J
+3.2 key J
+3.4 key J
+4.0 manual pitch 1 3
+`;
+
+test('the ghost names the joint whose end holds the arm short of its target', async () => {
+  fs.writeFileSync(path.join(dir, 'limits.scn'), limitsScenario);
+  fs.writeFileSync(path.join(dir, 'limits.vxs'), limitsScript);
+  const run = spawn(vexaSim, ['live', 'limits.scn', '--script', 'limits.vxs', '--port', '0'], { cwd: dir });
+  const ended = new Promise((resolve) => run.on('exit', (code) => resolve(code)));
+  let out = '', address;
+  run.stdout.on('data', (d) => { out += d; });
+  const end = Date.now() + 20000;
+  while (!(address = (out.match(/open (http:\S+)/) || [])[1])) {
+    if (Date.now() > end) { run.kill('SIGKILL'); assert.fail(`no address printed: ${out}`); }
+    await sleep(50);
+  }
+  const p = await context.newPage();
+  p.on('pageerror', (e) => problems.push(`exception on the limits page: ${e.message}`));
+  await p.goto(address);
+  let text = '';
+  for (const stop = Date.now() + 15000; !/stops short/.test(text); await sleep(100)) {
+    if (Date.now() > stop) { run.kill('SIGKILL'); assert.fail(`no ghost stopping short: "${text}"`); }
+    text = await p.evaluate(() => document.getElementById('ghost').textContent);
+  }
+  const ghost = await p.evaluate(() => window.vexaLive.ghost);
+  assert.deepEqual(ghost.limits, [{ joint: 'elbow', angle: 0 }]);
+  assert.equal(ghost.reached, false);
+  assert.match(text, /^ghost Arm: stops short of its target in \d+\.\d s: the elbow at its limit \(0\.0\u00b0\)\n/);
+  if (process.env.VEXA_LIVE_LOG) fs.writeFileSync(`${process.env.VEXA_LIVE_LOG}.ghost`, text);
+  await p.close();
+  assert.equal(await ended, 0, out);
 });
 
 test('closing the page ends the run; its record replays to the same save', async () => {

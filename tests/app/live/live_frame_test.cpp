@@ -1,5 +1,7 @@
 // A page kept up to date by the frame messages alone has the head-up display's whole list
-// of each frame, though most messages carry only the drawings that changed.
+// of each frame, though most messages carry only the drawings that changed; and the whole
+// dialogs, though most messages carry only the fields of the controls that changed, whether
+// it got every frame or missed most of them.
 #include "app/live/live_frame.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,75 @@ TEST(LiveFrame, HudEditsRebuildTheWholeListOnThePage) {
   EXPECT_GT(edits, 100u);
   EXPECT_EQ(whole, 0u);  // the same vessel's display all along
   EXPECT_LT(editBytes * 3, wholeBytes);
+}
+
+// What the page does with a frame's dialogs: a whole copy replaces its own, an edit sets
+// the fields of the controls it names.
+void ApplyDialogs(json& page, const json& m) {
+  if (m.contains("dialogs")) page = m.at("dialogs");
+  if (!m.contains("dialogEdit")) return;
+  for (const json& e : m.at("dialogEdit")) {
+    json& control = page.at(e.at(0).get<size_t>()).at("controls").at(e.at(1).get<size_t>());
+    for (const auto& [key, value] : e.at(2).items()) control[key] = value;
+  }
+}
+
+TEST(LiveFrame, DialogEditsBringEveryPageToTheDialogsOfItsFrame) {
+  simtest::SimHarness h;
+  h.Load(simtest::ReadFile(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.scn"));
+  sim::World& world = h.World();
+  const sim::Script script =
+      sim::LoadScript(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.vxs");
+  app::LiveTimeline timeline;
+  std::uint64_t changes = 0;
+  world.Step(1.0 / 60);
+  auto first = app::TakeSnapshot(world, nullptr, "STATION", changes);
+  // One page gets every frame; the other only every seventh, as a slow page does.
+  json every = json::parse(app::EncodeFrame(nullptr, *first, timeline, 0)).at("dialogs");
+  json slow = every;
+  ASSERT_EQ(every.size(), 1u) << "the demo opens its control dialog";
+  auto prev = first, slowBase = first;
+  size_t next = 0, edits = 0, whole = 0, frame = 0, editBytes = 0;
+  bool checked = false;
+  while (world.SimTime() < 100) {  // the whole demo: joints, platform, target, G, stow
+    for (; next < script.events.size() && script.events[next].time <= world.SimTime() + 1e-9;
+         ++next) {
+      const auto& a = script.events[next].action;
+      if (std::holds_alternative<sim::KeyPressEvent>(a) ||
+          std::holds_alternative<sim::KeyHoldEvent>(a) ||
+          std::holds_alternative<sim::ManualEvent>(a)) {
+        sim::PlayInputEvent(world, script, script.events[next]);
+      }
+    }
+    world.Step(1.0 / 60);
+    world.Windows().TakeMessages();
+    auto cur = app::TakeSnapshot(world, prev.get(), "STATION", changes);
+    const json m = json::parse(app::EncodeFrame(prev.get(), *cur, timeline, 0));
+    ApplyDialogs(every, m);
+    if (m.contains("dialogs")) ++whole;
+    if (m.contains("dialogEdit")) {
+      ++edits;
+      editBytes += m.at("dialogEdit").dump().size();
+    }
+    ASSERT_EQ(every, json::parse(cur->dialogs->whole)) << "at " << world.SimTime() << " s";
+    if (++frame % 7 == 0) {
+      ApplyDialogs(slow, json::parse(app::EncodeFrame(slowBase.get(), *cur, timeline, 0)));
+      ASSERT_EQ(slow, every) << "the slow page at " << world.SimTime() << " s";
+      checked = checked || slow != json::parse(first->dialogs->whole);
+      slowBase = cur;
+    }
+    prev = cur;
+  }
+  EXPECT_TRUE(checked) << "the dialogs changed on the way";
+  EXPECT_EQ(every, json::parse(app::DialogsJson(world)));
+  EXPECT_GT(edits, 20u);
+  EXPECT_EQ(whole, 0u);  // the one dialog open all along
+  // The platform's buttons show the resource script's icons.
+  bool icon = false;
+  for (const json& c : every.at(0).at("controls")) {
+    if (c.at("name") == "IDC_PLATFORM_FORWARD") icon = c.value("image", "") == "arrow_up_blue.ico";
+  }
+  EXPECT_TRUE(icon) << every.at(0).at("controls").dump();
 }
 
 }  // namespace
