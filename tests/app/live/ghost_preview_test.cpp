@@ -12,9 +12,9 @@
 #include "sim/engine/world.h"
 #include "sim/input/input.h"
 #include "sim/input/script.h"
-#include "sim/play/script_player.h"
 #include "sim/visual/vessel_visual.h"
 #include "sim/world/vessel.h"
+#include "tests/support/script_feed.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -58,16 +58,9 @@ TEST_P(GhostPreviewTest, TheLiveArmComesToRestWhereAndWhenTheGhostSaid) {
   sim::World& world = h.World();
   const sim::Script script =
       sim::LoadScript(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.vxs");
-  size_t next = 0;
+  simtest::ScriptFeed feed(script);
   long frame = 0;
-  while (world.SimTime() + 1e-9 < GetParam().forkAt) {
-    for (; next < script.events.size() && script.events[next].time <= world.SimTime() + 1e-9;
-         ++next) {
-      sim::PlayInputEvent(world, script, script.events[next]);
-    }
-    world.Step(kDt);
-    ++frame;
-  }
+  for (; world.SimTime() + 1e-9 < GetParam().forkAt; ++frame) feed.Step(world, kDt);
   if (GetParam().stow) world.GetInput().PressKey({OAPI_KEY_S, {}}, world.SimTime());
   const app::ArmState before = ArmOf(world);
 
@@ -151,17 +144,10 @@ TEST_P(GhostLimitTest, NamesTheJointsAtTheirEndsWhereTheArmStopsShort) {
   sim::World& world = h.World();
   const sim::Script script = sim::ParseScript(
       std::string(c.stretched ? "" : kToTargetPoint) + c.lastLine + "\n", "limits.vxs");
-  size_t next = 0;
+  simtest::ScriptFeed feed(script);
   long frame = 0;
-  while (world.SimTime() + 1e-9 < c.forkAt) {
-    for (; next < script.events.size() && script.events[next].time <= world.SimTime() + 1e-9;
-         ++next) {
-      sim::PlayInputEvent(world, script, script.events[next]);
-    }
-    world.Step(kDt);
-    ++frame;
-  }
-  ASSERT_EQ(next, script.events.size());
+  for (; world.SimTime() + 1e-9 < c.forkAt; ++frame) feed.Step(world, kDt);
+  ASSERT_TRUE(feed.Done());
   ASSERT_EQ(ArmOf(world, "Arm").controlMode, 0);
   app::GhostPreview preview;
   ASSERT_TRUE(preview.Start(world, "Arm", kDt, frame));

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "sim/input/script.h"
-#include "sim/play/script_player.h"
 #include "sim/windows/window_service.h"
+#include "tests/support/script_feed.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -30,18 +30,10 @@ TEST(LiveFrame, HudEditsRebuildTheWholeListOnThePage) {
   auto prev = app::TakeSnapshot(world, nullptr, "STATION", changes);
   json page = json::parse(app::EncodeFrame(nullptr, *prev, timeline, 0)).at("hud");
   ASSERT_TRUE(page.is_object());
-  size_t next = 0, edits = 0, whole = 0, editBytes = 0, wholeBytes = 0;
+  simtest::ScriptFeed feed(script, simtest::IsKeyOrManual);
+  size_t edits = 0, whole = 0, editBytes = 0, wholeBytes = 0;
   while (world.SimTime() < 36) {  // the joints by hand, the platform, the target, G
-    for (; next < script.events.size() && script.events[next].time <= world.SimTime() + 1e-9;
-         ++next) {
-      const auto& a = script.events[next].action;
-      if (std::holds_alternative<sim::KeyPressEvent>(a) ||
-          std::holds_alternative<sim::KeyHoldEvent>(a) ||
-          std::holds_alternative<sim::ManualEvent>(a)) {
-        sim::PlayInputEvent(world, script, script.events[next]);
-      }
-    }
-    world.Step(1.0 / 60);
+    feed.Step(world);
     world.Windows().TakeMessages();
     auto cur = app::TakeSnapshot(world, prev.get(), "STATION", changes);
     const json m = json::parse(app::EncodeFrame(prev.get(), *cur, timeline, 0));
@@ -95,19 +87,11 @@ TEST(LiveFrame, DialogEditsBringEveryPageToTheDialogsOfItsFrame) {
   json slow = every;
   ASSERT_EQ(every.size(), 1u) << "the demo opens its control dialog";
   auto prev = first, slowBase = first;
-  size_t next = 0, edits = 0, whole = 0, frame = 0, editBytes = 0;
+  simtest::ScriptFeed feed(script, simtest::IsKeyOrManual);
+  size_t edits = 0, whole = 0, frame = 0, editBytes = 0;
   bool checked = false;
   while (world.SimTime() < 100) {  // the whole demo: joints, platform, target, G, stow
-    for (; next < script.events.size() && script.events[next].time <= world.SimTime() + 1e-9;
-         ++next) {
-      const auto& a = script.events[next].action;
-      if (std::holds_alternative<sim::KeyPressEvent>(a) ||
-          std::holds_alternative<sim::KeyHoldEvent>(a) ||
-          std::holds_alternative<sim::ManualEvent>(a)) {
-        sim::PlayInputEvent(world, script, script.events[next]);
-      }
-    }
-    world.Step(1.0 / 60);
+    feed.Step(world);
     world.Windows().TakeMessages();
     auto cur = app::TakeSnapshot(world, prev.get(), "STATION", changes);
     const json m = json::parse(app::EncodeFrame(prev.get(), *cur, timeline, 0));

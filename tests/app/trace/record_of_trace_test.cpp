@@ -11,8 +11,8 @@
 #include "app/trace/world_view.h"
 #include "sim/engine/world.h"
 #include "sim/input/script.h"
-#include "sim/play/script_player.h"
 #include "sim/world/vessel.h"
+#include "tests/support/script_feed.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -26,18 +26,12 @@ TEST_P(RecordOfTraceTest, IsWhatAReaderOfTheTraceLineGets) {
   sim::World& world = h.World();
   const sim::Script script =
       sim::LoadScript(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.vxs");
-  size_t next = 0;
-  while (world.SimTime() < GetParam()) {
-    for (; next < script.events.size() && script.events[next].time <= world.SimTime() + 1e-9;
-         ++next) {
-      const auto& a = script.events[next].action;
-      if (std::holds_alternative<sim::SaveEvent>(a) || std::holds_alternative<sim::PrintEvent>(a) ||
-          std::holds_alternative<sim::HudPictureEvent>(a))
-        continue;
-      sim::PlayInputEvent(world, script, script.events[next]);
-    }
-    world.Step(1.0 / 60);
-  }
+  simtest::ScriptFeed feed(script, [](const sim::ScriptAction& a) {
+    return !std::holds_alternative<sim::SaveEvent>(a) &&
+           !std::holds_alternative<sim::PrintEvent>(a) &&
+           !std::holds_alternative<sim::HudPictureEvent>(a);
+  });
+  while (world.SimTime() < GetParam()) feed.Step(world);
   app::TraceFrame frame;
   frame.t = world.SimTime();
   for (size_t i = 0; i < world.VesselCount(); ++i) {
