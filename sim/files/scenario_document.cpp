@@ -26,12 +26,14 @@ std::string LeadingBlanks(const std::string& s) { return s.substr(0, s.find_firs
 
 class ScenarioParser {
  public:
-  ScenarioParser(std::string_view text, std::string fileName) : file_(std::move(fileName)) {
+  ScenarioParser(std::shared_ptr<const std::string> text, std::string fileName)
+      : file_(std::move(fileName)) {
     doc_.fileName_ = file_;
-    const TextLines lines = SplitTextLines(text);
+    doc_.text_ = std::move(text);
+    TextLines lines = SplitTextLines(*doc_.text_);
     doc_.bom_ = lines.byteOrderMark;
     doc_.lineEnd_ = lines.end;
-    lines_.assign(lines.lines.begin(), lines.lines.end());
+    lines_ = std::move(lines.lines);
   }
 
   ScenarioDocument Parse() {
@@ -76,7 +78,7 @@ class ScenarioParser {
   int LineNo() const { return static_cast<int>(next_) + 1; }
 
   // Description text may hold anything readable; every other line must be text.
-  void CheckLine(const std::string& raw, bool description) const {
+  void CheckLine(std::string_view raw, bool description) const {
     if (raw.find('\0') != std::string::npos) Fail(LineNo(), "binary data (NUL byte) in the file");
     if (!description && !IsTextLine(raw)) {
       Fail(LineNo(), "binary data (control character or invalid UTF-8) in a key line");
@@ -88,17 +90,17 @@ class ScenarioParser {
     if (doc_.sections_.empty() || doc_.sections_.back().kind != Kind::Text) {
       doc_.sections_.push_back({Kind::Text, "", LineNo(), {}});
     }
-    doc_.sections_.back().raw.push_back(lines_[next_++]);
+    doc_.sections_.back().raw.emplace_back(lines_[next_++]);
   }
 
   void Block(Kind kind, const std::string& tag, const std::string& end,
              const std::string& altEnd = "") {
-    ScenarioSection s{kind, tag, LineNo(), {lines_[next_]}};
+    ScenarioSection s{kind, tag, LineNo(), {std::string(lines_[next_])}};
     CheckLine(lines_[next_], false);
     ++next_;
     for (; next_ < lines_.size(); ++next_) {
       CheckLine(lines_[next_], kind == Kind::Description);
-      s.raw.push_back(lines_[next_]);
+      s.raw.emplace_back(lines_[next_]);
       std::string_view t = Trim(lines_[next_]);
       if (EqualsNoCase(t, end) || (!altEnd.empty() && EqualsNoCase(t, altEnd))) {
         ++next_;
@@ -149,14 +151,14 @@ class ScenarioParser {
   }
 
   void Ships() {
-    ScenarioSection s{Kind::Ships, "SHIPS", LineNo(), {lines_[next_]}};
+    ScenarioSection s{Kind::Ships, "SHIPS", LineNo(), {std::string(lines_[next_])}};
     ++next_;
     for (; next_ < lines_.size(); ++next_) {
       CheckLine(lines_[next_], false);
       std::string_view t = Trim(lines_[next_]);
       if (t.empty()) continue;
       if (EqualsNoCase(t, "END_SHIPS")) {
-        s.raw.push_back(lines_[next_++]);
+        s.raw.emplace_back(lines_[next_++]);
         if (doc_.ships_.empty()) Fail(s.line, "BEGIN_SHIPS holds no vessel");
         doc_.sections_.push_back(std::move(s));
         return;
@@ -182,7 +184,7 @@ class ScenarioParser {
       Fail(ship.line, "second vessel named '" + ship.name + "' (first at line " +
                           std::to_string(first->second) + ")");
     }
-    shipLines_.emplace(ship.name, ship.line);
+    shipLines_.emplace(Trim(header.substr(0, colon)), ship.line);
     for (++next_; next_ < lines_.size(); ++next_) {
       CheckLine(lines_[next_], false);
       std::string_view t = Trim(lines_[next_]);
@@ -192,24 +194,27 @@ class ScenarioParser {
         return;
       }
       if (EqualsNoCase(t, "END_SHIPS")) break;
-      ship.lines.push_back({std::string(t), LineNo()});
+      ship.lines.push_back({t, LineNo()});
     }
     Fail(ship.line, "vessel '" + ship.name + "' without END");
   }
 
   std::string file_;
-  std::vector<std::string> lines_;
+  std::vector<std::string_view> lines_;  // views into doc_.text_
   size_t next_ = 0;
   ScenarioDocument doc_;
-  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> shipLines_;  // name -> line
+  // name -> line; the names are views into doc_.text_
+  std::unordered_map<std::string_view, int, NoCaseHash, NoCaseEqual> shipLines_;
 };
 
 ScenarioDocument ScenarioDocument::Parse(std::string_view text, const std::string& fileName) {
-  return ScenarioParser(text, fileName).Parse();
+  return ScenarioParser(std::make_shared<const std::string>(text), fileName).Parse();
 }
 
 ScenarioDocument ScenarioDocument::Read(const std::filesystem::path& file) {
-  return Parse(ReadWholeFile(file, "scenario file"), file.string());
+  return ScenarioParser(std::make_shared<const std::string>(ReadWholeFile(file, "scenario file")),
+                        file.string())
+      .Parse();
 }
 
 ScenarioDocument ScenarioDocument::Blank(double mjd) {

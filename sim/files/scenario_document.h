@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ struct ShipEntry {
   std::string className;
   int line = 0;                     // of the "name:Class" header
   std::vector<ScenarioLine> lines;  // key lines up to END, trimmed, blank lines left out
+                                    // (views into the document's text)
 };
 
 struct ScenarioSection {
@@ -61,6 +63,9 @@ class ScenarioDocument {
 
  private:
   std::string fileName_;
+  // The file's text, which the ships' key lines view: one buffer for a scene of any size,
+  // shared by copies of the document.
+  std::shared_ptr<const std::string> text_;
   std::vector<ScenarioSection> sections_;
   std::vector<ShipEntry> ships_;
   std::optional<double> mjd_;
