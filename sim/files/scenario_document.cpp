@@ -26,14 +26,17 @@ std::string LeadingBlanks(const std::string& s) { return s.substr(0, s.find_firs
 
 class ScenarioParser {
  public:
-  ScenarioParser(std::shared_ptr<const std::string> text, std::string fileName)
-      : file_(std::move(fileName)) {
+  ScenarioParser(std::string text, std::string fileName)
+      : file_(std::move(fileName)), storage_(std::make_shared<ScenarioDocument::Storage>()) {
     doc_.fileName_ = file_;
-    doc_.text_ = std::move(text);
-    TextLines lines = SplitTextLines(*doc_.text_);
+    storage_->text = std::move(text);
+    TextLines lines = SplitTextLines(storage_->text);
     doc_.bom_ = lines.byteOrderMark;
     doc_.lineEnd_ = lines.end;
     lines_ = std::move(lines.lines);
+    // About one ship for every five lines in a scene of generic vessels: the table of names
+    // then never grows on the way.
+    shipLines_.reserve(lines_.size() / 5);
   }
 
   ScenarioDocument Parse() {
@@ -67,6 +70,12 @@ class ScenarioParser {
       }
     }
     if (!seenShips) Fail(0, "no BEGIN_SHIPS block");
+    // The list is whole now: its addresses stay.
+    for (size_t i = 0; i < doc_.ships_.size(); ++i) {
+      doc_.ships_[i].lines = std::span<const ScenarioLine>(storage_->shipLines)
+                                 .subspan(shipFirstLine_[i], shipLineCount_[i]);
+    }
+    doc_.storage_ = std::move(storage_);
     return std::move(doc_);
   }
 
@@ -185,36 +194,41 @@ class ScenarioParser {
                           std::to_string(first->second) + ")");
     }
     shipLines_.emplace(Trim(header.substr(0, colon)), ship.line);
+    std::vector<ScenarioLine>& all = storage_->shipLines;
+    const size_t first = all.size();
     for (++next_; next_ < lines_.size(); ++next_) {
       CheckLine(lines_[next_], false);
       std::string_view t = Trim(lines_[next_]);
       if (t.empty()) continue;
       if (EqualsNoCase(t, "END")) {
         doc_.ships_.push_back(std::move(ship));
+        shipFirstLine_.push_back(first);
+        shipLineCount_.push_back(all.size() - first);
         return;
       }
       if (EqualsNoCase(t, "END_SHIPS")) break;
-      ship.lines.push_back({t, LineNo()});
+      all.push_back({t, LineNo()});
     }
     Fail(ship.line, "vessel '" + ship.name + "' without END");
   }
 
   std::string file_;
-  std::vector<std::string_view> lines_;  // views into doc_.text_
+  std::shared_ptr<ScenarioDocument::Storage> storage_;  // the document's, until it is whole
+  std::vector<std::string_view> lines_;                 // views into the text
   size_t next_ = 0;
   ScenarioDocument doc_;
-  // name -> line; the names are views into doc_.text_
+  // Where each ship's key lines lie in storage_->shipLines.
+  std::vector<size_t> shipFirstLine_, shipLineCount_;
+  // name -> line; the names are views into the text
   std::unordered_map<std::string_view, int, NoCaseHash, NoCaseEqual> shipLines_;
 };
 
 ScenarioDocument ScenarioDocument::Parse(std::string_view text, const std::string& fileName) {
-  return ScenarioParser(std::make_shared<const std::string>(text), fileName).Parse();
+  return ScenarioParser(std::string(text), fileName).Parse();
 }
 
 ScenarioDocument ScenarioDocument::Read(const std::filesystem::path& file) {
-  return ScenarioParser(std::make_shared<const std::string>(ReadWholeFile(file, "scenario file")),
-                        file.string())
-      .Parse();
+  return ScenarioParser(ReadWholeFile(file, "scenario file"), file.string()).Parse();
 }
 
 ScenarioDocument ScenarioDocument::Blank(double mjd) {
