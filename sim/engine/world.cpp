@@ -85,6 +85,7 @@ class OpenStreamScope {
 
 World::World(WorldDef def)
     : def_(std::move(def)),
+      meshFolder_(def_.dataRoot / "meshes"),
       mjd_(def_.mjd),
       mjdAtZero_(def_.mjd),
       input_(std::make_unique<Input>()),
