@@ -196,7 +196,8 @@ void World::ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesyst
   shape.pmi = def.pmi;
   for (double capacity : def.propellant) v.Propellant().push_back({capacity, 1.0});
   v.DefineThrusters(def.thrusters);
-  for (const DockDef& d : def.docks) v.Docks().push_back({d, nullptr, -1});
+  v.Docks().reserve(def.docks.size());
+  for (const DockDef& d : def.docks) v.Docks().push_back({&d, nullptr, -1});
   for (const AttachmentDef& a : def.attachments) {
     attachments_->Create(v, a.toParent, a.pos, a.dir, a.rot, a.id, false);
   }

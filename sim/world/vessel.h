@@ -32,9 +32,9 @@ struct PropellantTank {
 };
 
 struct DockPort {
-  DockDef def;
-  OBJHANDLE docked = nullptr;  // the vessel docked here (checked on use), or null
-  int remotePort = -1;         // its port
+  const DockDef* def = nullptr;  // the vessel class's, which outlives the vessel
+  OBJHANDLE docked = nullptr;    // the vessel docked here (checked on use), or null
+  int remotePort = -1;           // its port
 };
 
 // What the vessel asked of the cockpit camera.
