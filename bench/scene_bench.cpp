@@ -13,7 +13,8 @@
 //   checks before the first frame, and tearing the world down).
 // - BM_SceneLoad/N and BM_SceneTearDown/N: loading the scene file into a fresh world, and
 //   destroying that world; the fitted complexity shows whether they stay linear. The load
-//   reports the heap held per vessel (bytes_per_vessel) and the time per vessel.
+//   reports the heap held per vessel (bytes_per_vessel), the time per vessel and the page
+//   faults per vessel (faults_per_vessel: memory the kernel hands out afresh).
 // - BM_ClosestSearch/N: the arm's closest-object search (PayloadHandler::FindClosestObject)
 //   among N cargo vessels, three of them a few metres from the end effector.
 // - BM_DemoRun/trace: the bundled demo as vexa-sim runs it, quiet, with and without a trace;
@@ -24,6 +25,7 @@
 //   frame_us).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -122,6 +124,13 @@ std::filesystem::path WriteScene(const BenchTemp& temp, int n) {
 
 sim::WorldDef SceneWorldDef() {
   return sim::WorldDef{VEXA_DEFAULT_DATA_ROOT, VEXA_DEFAULT_MODULE_DIR};
+}
+
+// Minor page faults of this process so far: pages the kernel handed out at first touch.
+long PageFaults() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 size_t HeapInUse() {
@@ -257,12 +266,15 @@ void BM_SceneLoad(benchmark::State& state) {
   BenchTemp temp;
   const std::filesystem::path file = WriteScene(temp, n);
   double heldPerVessel = 0, loading = 0;
+  long faults = 0;
   for (auto _ : state) {
     const size_t before = HeapInUse();
+    const long faultsBefore = PageFaults();
     const auto start = std::chrono::steady_clock::now();
     auto world = std::make_unique<sim::World>(SceneWorldDef());
     world->LoadScenario(file);
     loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    faults += PageFaults() - faultsBefore;
     state.PauseTiming();
     heldPerVessel = static_cast<double>(HeapInUse() - before) / n;
     world.reset();
@@ -270,6 +282,10 @@ void BM_SceneLoad(benchmark::State& state) {
   }
   state.counters["bytes_per_vessel"] = heldPerVessel;
   state.counters["us_per_vessel"] = loading * 1e6 / static_cast<double>(state.iterations()) / n;
+  // Where the heap a load takes comes fresh from the kernel (the allocator gave a big scene's
+  // back when the last world went), every page of it is a fault on first touch.
+  state.counters["faults_per_vessel"] =
+      static_cast<double>(faults) / static_cast<double>(state.iterations()) / n;
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_SceneLoad)

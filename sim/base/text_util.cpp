@@ -64,6 +64,14 @@ std::vector<std::string_view> SplitWords(std::string_view s) {
   return words;
 }
 
+std::string_view FirstWord(std::string_view s) {
+  size_t start = 0;
+  while (start < s.size() && IsBlank(s[start])) ++start;
+  size_t end = start;
+  while (end < s.size() && !IsBlank(s[end])) ++end;
+  return s.substr(start, end - start);
+}
+
 std::optional<double> ParseDouble(std::string_view s) {
   s = Trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -97,8 +105,17 @@ std::optional<int> ParseInt(std::string_view s) {
 }
 
 std::optional<Vec3Parse> ParseVec3(std::string_view s) {
-  auto words = SplitWords(s);
-  if (words.size() != 3) return std::nullopt;
+  // Word by word into a fixed array (a fourth word is enough to refuse the line): every
+  // vessel of a scene has its RPOS and RVEL, and a list per line would be heap work for each.
+  std::string_view words[4];
+  size_t count = 0;
+  for (std::string_view rest = s; count < 4;) {
+    const std::string_view word = FirstWord(rest);
+    if (word.empty()) break;
+    words[count++] = word;
+    rest.remove_prefix(static_cast<size_t>(word.data() + word.size() - rest.data()));
+  }
+  if (count != 3) return std::nullopt;
   auto x = ParseDouble(words[0]), y = ParseDouble(words[1]), z = ParseDouble(words[2]);
   if (!x || !y || !z) return std::nullopt;
   return Vec3Parse{*x, *y, *z};

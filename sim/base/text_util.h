@@ -29,6 +29,9 @@ struct NoCaseEqual {
 
 // Words separated by blanks.
 std::vector<std::string_view> SplitWords(std::string_view s);
+// The first of them (empty when there is none), without making the list: a scenario's key
+// lines are read by their first word, a few for each of a scene's many vessels.
+std::string_view FirstWord(std::string_view s);
 
 // The whole text must be one finite number (after trimming); otherwise nullopt: "nan",
 // "inf" and numbers past the range of a double (1e400) are not numbers to the stand-in.

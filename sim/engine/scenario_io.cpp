@@ -39,9 +39,8 @@ class LineReader {
 
   void Read(std::string_view line) {
     line = Trim(line);
-    auto words = SplitWords(line);
-    if (words.empty()) return;
-    key_ = words[0];
+    key_ = FirstWord(line);
+    if (key_.empty()) return;
     std::string_view value = Trim(line.substr(key_.size()));
     if (Is("STATUS")) {
       Status(value);
@@ -137,10 +136,10 @@ class LineReader {
 
   // "Orbiting BODY" or "Landed BODY"; while gravity is on, an orbited body must be known.
   void Status(std::string_view value) {
-    auto words = SplitWords(value);
-    bool orbiting = !words.empty() && EqualsNoCase(words[0], "Orbiting");
-    bool landed = !words.empty() && EqualsNoCase(words[0], "Landed");
-    std::string_view body = words.empty() ? "" : Trim(value.substr(words[0].size()));
+    const std::string_view word = FirstWord(value);
+    bool orbiting = EqualsNoCase(word, "Orbiting");
+    bool landed = EqualsNoCase(word, "Landed");
+    std::string_view body = word.empty() ? "" : Trim(value.substr(word.size()));
     if (!(orbiting || landed) || body.empty()) {
       Problem("expected 'Orbiting BODY' or 'Landed BODY', got '" + std::string(value) + "'");
       return;
@@ -265,7 +264,7 @@ void WriteGenericLines(const World& world, const Vessel& v, ScenarioStream& out)
   if (!levels.empty()) out.WriteItem("PRPLEVEL", levels);
   levels.clear();
   for (size_t i = 0; i < v.ThrusterCount(); ++i) {
-    double level = v.ThrusterAt(i)->level;
+    double level = v.ThrusterLevel(i);
     if (level != 0)
       levels += (levels.empty() ? "" : " ") + std::to_string(i) + ":" + Fixed(level, 6);
   }

@@ -85,6 +85,7 @@ class OpenStreamScope {
 
 World::World(WorldDef def)
     : def_(std::move(def)),
+      meshFolder_(def_.dataRoot / "meshes"),
       mjd_(def_.mjd),
       mjdAtZero_(def_.mjd),
       input_(std::make_unique<Input>()),
@@ -195,7 +196,8 @@ void World::ApplyClass(Vessel& v, const VesselClassDef& def, const std::filesyst
   shape.pmi = def.pmi;
   for (double capacity : def.propellant) v.Propellant().push_back({capacity, 1.0});
   v.DefineThrusters(def.thrusters);
-  for (const DockDef& d : def.docks) v.Docks().push_back({d, nullptr, -1});
+  v.Docks().reserve(def.docks.size());
+  for (const DockDef& d : def.docks) v.Docks().push_back({&d, nullptr, -1});
   for (const AttachmentDef& a : def.attachments) {
     attachments_->Create(v, a.toParent, a.pos, a.dir, a.rot, a.id, false);
   }
@@ -609,15 +611,25 @@ void World::LoadDocument(ScenarioDocument doc, const std::string& fileName) {
   slotHandles_.reserve(vessels);
   handleOrder_.reserve(handleFront_ + vessels);
 
-  // A bad line in a later block takes back the vessels this load made.
-  std::vector<ScenarioParseContext> contexts(doc.Ships().size());
+  // A bad line in a later block takes back the vessels this load made. One block is read at
+  // a time; only the blocks that name links keep theirs for after the last vessel exists.
+  std::vector<ScenarioParseContext> contexts;
+  ScenarioParseContext reading;
   std::vector<OBJHANDLE> created;
+  created.reserve(doc.Ships().size());
   try {
-    for (size_t i = 0; i < doc.Ships().size(); ++i) {
-      const ShipEntry& ship = doc.Ships()[i];
+    for (const ShipEntry& ship : doc.Ships()) {
       Vessel& v = CreateVessel(ship.name, ship.className);
       created.push_back(v.Handle());
-      LoadVesselState(v, ship, fileName, contexts[i]);
+      LoadVesselState(v, ship, fileName, reading);
+      if (!reading.attached.empty() || !reading.docked.empty()) {
+        contexts.push_back(std::move(reading));
+        reading = ScenarioParseContext{};
+      } else {
+        std::string file = std::move(reading.file);  // its text serves the next block
+        reading = ScenarioParseContext{};
+        reading.file = std::move(file);
+      }
     }
   } catch (...) {
     activeParse_ = nullptr;

@@ -65,6 +65,8 @@ class World {
   void MakeCurrent();
 
   const WorldDef& Def() const { return def_; }
+  // <dataRoot>/meshes, made once: every vessel of a scene asks for its class's mesh there.
+  const std::filesystem::path& MeshFolder() const { return meshFolder_; }
 
   // ---- vessels
   // Creates a vessel of a class (config/vessels/<Class>.cfg; a module class is driven
@@ -171,6 +173,7 @@ class World {
  private:
   static inline World* current_ = nullptr;
   WorldDef def_;
+  std::filesystem::path meshFolder_;
   double simt_ = 0, simdt_ = 0, mjd_ = 0;
   double mjdAtZero_ = 0;  // date at simulation time 0: mjd = mjdAtZero_ + simt / 86400
   std::unique_ptr<Input> input_;

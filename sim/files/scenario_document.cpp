@@ -26,12 +26,17 @@ std::string LeadingBlanks(const std::string& s) { return s.substr(0, s.find_firs
 
 class ScenarioParser {
  public:
-  ScenarioParser(std::string_view text, std::string fileName) : file_(std::move(fileName)) {
+  ScenarioParser(std::string text, std::string fileName)
+      : file_(std::move(fileName)), storage_(std::make_shared<ScenarioDocument::Storage>()) {
     doc_.fileName_ = file_;
-    const TextLines lines = SplitTextLines(text);
+    storage_->text = std::move(text);
+    TextLines lines = SplitTextLines(storage_->text);
     doc_.bom_ = lines.byteOrderMark;
     doc_.lineEnd_ = lines.end;
-    lines_.assign(lines.lines.begin(), lines.lines.end());
+    lines_ = std::move(lines.lines);
+    // About one ship for every five lines in a scene of generic vessels: the table of names
+    // then never grows on the way.
+    shipLines_.reserve(lines_.size() / 5);
   }
 
   ScenarioDocument Parse() {
@@ -65,6 +70,12 @@ class ScenarioParser {
       }
     }
     if (!seenShips) Fail(0, "no BEGIN_SHIPS block");
+    // The list is whole now: its addresses stay.
+    for (size_t i = 0; i < doc_.ships_.size(); ++i) {
+      doc_.ships_[i].lines = std::span<const ScenarioLine>(storage_->shipLines)
+                                 .subspan(shipFirstLine_[i], shipLineCount_[i]);
+    }
+    doc_.storage_ = std::move(storage_);
     return std::move(doc_);
   }
 
@@ -76,7 +87,7 @@ class ScenarioParser {
   int LineNo() const { return static_cast<int>(next_) + 1; }
 
   // Description text may hold anything readable; every other line must be text.
-  void CheckLine(const std::string& raw, bool description) const {
+  void CheckLine(std::string_view raw, bool description) const {
     if (raw.find('\0') != std::string::npos) Fail(LineNo(), "binary data (NUL byte) in the file");
     if (!description && !IsTextLine(raw)) {
       Fail(LineNo(), "binary data (control character or invalid UTF-8) in a key line");
@@ -88,17 +99,17 @@ class ScenarioParser {
     if (doc_.sections_.empty() || doc_.sections_.back().kind != Kind::Text) {
       doc_.sections_.push_back({Kind::Text, "", LineNo(), {}});
     }
-    doc_.sections_.back().raw.push_back(lines_[next_++]);
+    doc_.sections_.back().raw.emplace_back(lines_[next_++]);
   }
 
   void Block(Kind kind, const std::string& tag, const std::string& end,
              const std::string& altEnd = "") {
-    ScenarioSection s{kind, tag, LineNo(), {lines_[next_]}};
+    ScenarioSection s{kind, tag, LineNo(), {std::string(lines_[next_])}};
     CheckLine(lines_[next_], false);
     ++next_;
     for (; next_ < lines_.size(); ++next_) {
       CheckLine(lines_[next_], kind == Kind::Description);
-      s.raw.push_back(lines_[next_]);
+      s.raw.emplace_back(lines_[next_]);
       std::string_view t = Trim(lines_[next_]);
       if (EqualsNoCase(t, end) || (!altEnd.empty() && EqualsNoCase(t, altEnd))) {
         ++next_;
@@ -149,14 +160,14 @@ class ScenarioParser {
   }
 
   void Ships() {
-    ScenarioSection s{Kind::Ships, "SHIPS", LineNo(), {lines_[next_]}};
+    ScenarioSection s{Kind::Ships, "SHIPS", LineNo(), {std::string(lines_[next_])}};
     ++next_;
     for (; next_ < lines_.size(); ++next_) {
       CheckLine(lines_[next_], false);
       std::string_view t = Trim(lines_[next_]);
       if (t.empty()) continue;
       if (EqualsNoCase(t, "END_SHIPS")) {
-        s.raw.push_back(lines_[next_++]);
+        s.raw.emplace_back(lines_[next_++]);
         if (doc_.ships_.empty()) Fail(s.line, "BEGIN_SHIPS holds no vessel");
         doc_.sections_.push_back(std::move(s));
         return;
@@ -182,34 +193,42 @@ class ScenarioParser {
       Fail(ship.line, "second vessel named '" + ship.name + "' (first at line " +
                           std::to_string(first->second) + ")");
     }
-    shipLines_.emplace(ship.name, ship.line);
+    shipLines_.emplace(Trim(header.substr(0, colon)), ship.line);
+    std::vector<ScenarioLine>& all = storage_->shipLines;
+    const size_t first = all.size();
     for (++next_; next_ < lines_.size(); ++next_) {
       CheckLine(lines_[next_], false);
       std::string_view t = Trim(lines_[next_]);
       if (t.empty()) continue;
       if (EqualsNoCase(t, "END")) {
         doc_.ships_.push_back(std::move(ship));
+        shipFirstLine_.push_back(first);
+        shipLineCount_.push_back(all.size() - first);
         return;
       }
       if (EqualsNoCase(t, "END_SHIPS")) break;
-      ship.lines.push_back({std::string(t), LineNo()});
+      all.push_back({t, LineNo()});
     }
     Fail(ship.line, "vessel '" + ship.name + "' without END");
   }
 
   std::string file_;
-  std::vector<std::string> lines_;
+  std::shared_ptr<ScenarioDocument::Storage> storage_;  // the document's, until it is whole
+  std::vector<std::string_view> lines_;                 // views into the text
   size_t next_ = 0;
   ScenarioDocument doc_;
-  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> shipLines_;  // name -> line
+  // Where each ship's key lines lie in storage_->shipLines.
+  std::vector<size_t> shipFirstLine_, shipLineCount_;
+  // name -> line; the names are views into the text
+  std::unordered_map<std::string_view, int, NoCaseHash, NoCaseEqual> shipLines_;
 };
 
 ScenarioDocument ScenarioDocument::Parse(std::string_view text, const std::string& fileName) {
-  return ScenarioParser(text, fileName).Parse();
+  return ScenarioParser(std::string(text), fileName).Parse();
 }
 
 ScenarioDocument ScenarioDocument::Read(const std::filesystem::path& file) {
-  return Parse(ReadWholeFile(file, "scenario file"), file.string());
+  return ScenarioParser(ReadWholeFile(file, "scenario file"), file.string()).Parse();
 }
 
 ScenarioDocument ScenarioDocument::Blank(double mjd) {

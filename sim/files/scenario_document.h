@@ -4,7 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +19,10 @@ namespace sim {
 struct ShipEntry {
   std::string name;
   std::string className;
-  int line = 0;                     // of the "name:Class" header
-  std::vector<ScenarioLine> lines;  // key lines up to END, trimmed, blank lines left out
+  int line = 0;  // of the "name:Class" header
+  // Key lines up to END, trimmed, blank lines left out: held by the document (one list for
+  // every ship, viewing its text), valid while it or a copy of it lives.
+  std::span<const ScenarioLine> lines;
 };
 
 struct ScenarioSection {
@@ -61,6 +65,13 @@ class ScenarioDocument {
 
  private:
   std::string fileName_;
+  // The file's text and every ship's key lines, viewing it, one after the other: two blocks
+  // for a scene of any size, shared by copies of the document.
+  struct Storage {
+    std::string text;
+    std::vector<ScenarioLine> shipLines;
+  };
+  std::shared_ptr<const Storage> storage_;
   std::vector<ScenarioSection> sections_;
   std::vector<ShipEntry> ships_;
   std::optional<double> mjd_;

@@ -15,10 +15,10 @@ std::string OneLine(std::string_view s) {
 
 }  // namespace
 
-ScenarioStream ScenarioStream::Reader(std::vector<ScenarioLine> lines) {
+ScenarioStream ScenarioStream::Reader(std::span<const ScenarioLine> lines) {
   ScenarioStream s;
   s.reading_ = true;
-  s.lines_ = std::move(lines);
+  s.lines_ = lines;
   return s;
 }
 
@@ -32,9 +32,14 @@ bool ScenarioStream::NextLine(char*& line) {
   if (!reading_ || next_ >= lines_.size()) return false;
   const ScenarioLine& l = lines_[next_++];
   current_ = l.line;
-  buffer_.assign(l.text.begin(), l.text.end());
-  buffer_.push_back('\0');
-  line = buffer_.data();
+  char* at = shortLine_;
+  if (l.text.size() >= sizeof shortLine_) {
+    longLine_.resize(l.text.size() + 1);
+    at = longLine_.data();
+  }
+  std::copy(l.text.begin(), l.text.end(), at);
+  at[l.text.size()] = '\0';
+  line = at;
   return true;
 }
 

@@ -3,6 +3,7 @@
 // address of one of these, and the world checks it against the open streams before use.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,15 +13,16 @@
 namespace sim {
 
 struct ScenarioLine {
-  std::string text;  // trimmed
-  int line = 0;      // 1-based line in its file
+  std::string_view text;  // trimmed; a view into the text its document keeps
+  int line = 0;           // 1-based line in its file
 };
 
 class ScenarioStream {
  public:
   // Reads the lines one by one; each is copied into a buffer that the caller may modify
-  // and that stays valid until the next call.
-  static ScenarioStream Reader(std::vector<ScenarioLine> lines);
+  // and that stays valid until the next call. The lines are the caller's and must outlive
+  // the reader.
+  static ScenarioStream Reader(std::span<const ScenarioLine> lines);
   // Collects lines; the key lines of a vessel block are written indented by two spaces.
   static ScenarioStream Writer(std::string indent = "  ");
 
@@ -37,10 +39,13 @@ class ScenarioStream {
 
  private:
   bool reading_ = false;
-  std::vector<ScenarioLine> lines_;
+  std::span<const ScenarioLine> lines_;
   size_t next_ = 0;
   int current_ = 0;
-  std::vector<char> buffer_;
+  // The line handed out: in the stream itself when it fits (a key line mostly does), so
+  // that reading a vessel's block needs no heap.
+  char shortLine_[128];
+  std::vector<char> longLine_;
   std::string indent_;
   std::vector<std::string> written_;
 };

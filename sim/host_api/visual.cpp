@@ -23,7 +23,7 @@ sim::VesselVisual* VisualOf(OBJHANDLE h) {
   return v ? &v->Visual() : nullptr;
 }
 
-std::filesystem::path MeshDir(const sim::World& w) { return w.Def().dataRoot / "meshes"; }
+const std::filesystem::path& MeshDir(const sim::World& w) { return w.MeshFolder(); }
 
 // A global mesh, or mesh `index` of a vessel's visual.
 struct ResolvedMesh {

@@ -78,6 +78,17 @@ MeshCache::~MeshCache() = default;
 
 MeshModel* MeshCache::Load(std::string_view name, const std::filesystem::path& meshDir,
                            Diagnostics& warnings) {
+  if (haveLast_ && name == lastName_ && meshDir.native() == lastDir_.native()) return last_;
+  MeshModel* found = Lookup(name, meshDir, warnings);
+  lastName_ = name;
+  lastDir_ = meshDir;
+  last_ = found;
+  haveLast_ = true;
+  return found;
+}
+
+MeshModel* MeshCache::Lookup(std::string_view name, const std::filesystem::path& meshDir,
+                             Diagnostics& warnings) {
   const auto parts = SplitMeshName(name);
   std::string key = meshDir.string() + '\n';
   if (parts)

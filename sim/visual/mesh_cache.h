@@ -41,9 +41,18 @@ class MeshCache {
   void Changing(const MeshModel& global);
 
  private:
+  MeshModel* Lookup(std::string_view name, const std::filesystem::path& meshDir,
+                    Diagnostics& warnings);
+
   // Key: mesh folder and normalised lower-case name. A null entry remembers a failure.
   std::unordered_map<std::string, std::unique_ptr<MeshModel>> meshes_;
   std::unordered_map<const MeshModel*, std::shared_ptr<const MeshModel>> shared_;
+  // The last name looked up and what it gave: the vessels of a scene come class by class,
+  // each asking for its class's mesh, and the key of a name is heap work to make.
+  std::string lastName_;
+  std::filesystem::path lastDir_;
+  MeshModel* last_ = nullptr;
+  bool haveLast_ = false;
 };
 
 // The file a mesh name refers to, found without regard to case; nullopt when there is none

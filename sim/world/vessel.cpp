@@ -15,7 +15,6 @@ Vessel::Vessel(std::string name, std::string className, OBJHANDLE handle, RigidB
     : name_(std::move(name)),
       className_(std::move(className)),
       handle_(handle),
-      visual_(std::make_unique<VesselVisual>()),
       body_(body),
       detail_(detail) {
   body_ = RigidBody{};
@@ -72,14 +71,25 @@ double Vessel::Mass() const {
 }
 
 void Vessel::DefineThrusters(const std::vector<ThrusterDef>& defs) {
-  VEXA_ASSERT(thrusters_.empty(), "thruster handles are addresses into the list");
-  thrusters_.reserve(defs.size());
-  for (const ThrusterDef& d : defs) thrusters_.push_back(Thruster{d, 0.0});
+  VEXA_ASSERT(thrusterDefs_ == nullptr, "thruster handles are addresses into the list");
+  thrusterDefs_ = &defs;
   activeThrusters_ = 0;
 }
 
+void Vessel::MakeThrusters() const {
+  if (!thrusters_.empty() || thrusterDefs_ == nullptr) return;
+  thrusters_.reserve(thrusterDefs_->size());
+  for (const ThrusterDef& d : *thrusterDefs_) thrusters_.push_back(Thruster{d, 0.0});
+}
+
 const Thruster* Vessel::ThrusterAt(size_t index) const {
-  return index < thrusters_.size() ? &thrusters_[index] : nullptr;
+  if (index >= ThrusterCount()) return nullptr;
+  MakeThrusters();
+  return &thrusters_[index];
+}
+
+double Vessel::ThrusterLevel(size_t index) const {
+  return index < thrusters_.size() ? thrusters_[index].level : 0.0;
 }
 
 int Vessel::ThrusterIndex(THRUSTER_HANDLE th) const {
@@ -99,7 +109,8 @@ const Thruster* Vessel::FindThruster(THRUSTER_HANDLE th) const {
 }
 
 void Vessel::SetThrusterLevel(size_t index, double level) {
-  if (index >= thrusters_.size()) return;
+  if (index >= ThrusterCount()) return;
+  MakeThrusters();
   double& at = thrusters_[index].level;
   if (at != 0) --activeThrusters_;
   if (level != 0) ++activeThrusters_;
@@ -108,8 +119,8 @@ void Vessel::SetThrusterLevel(size_t index, double level) {
 }
 
 void Vessel::SetGroupLevel(THGROUP_TYPE group, double level) {
-  for (size_t i = 0; i < thrusters_.size(); ++i) {
-    if (thrusters_[i].def.group == group) SetThrusterLevel(i, level);
+  for (size_t i = 0; i < ThrusterCount(); ++i) {
+    if ((*thrusterDefs_)[i].group == group) SetThrusterLevel(i, level);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "host/orbiter_types.h"
 #include "sim/files/vessel_class.h"
+#include "sim/visual/vessel_visual.h"
 #include "sim/world/attachment.h"
 #include "sim/world/rigid_body.h"
 #include "sim/world/thruster.h"
@@ -22,7 +23,6 @@ struct BEACONLIGHTSPEC;
 namespace sim {
 
 class AttachmentGraph;
-class VesselVisual;
 struct LoadedModule;
 
 struct PropellantTank {
@@ -32,9 +32,9 @@ struct PropellantTank {
 };
 
 struct DockPort {
-  DockDef def;
-  OBJHANDLE docked = nullptr;  // the vessel docked here (checked on use), or null
-  int remotePort = -1;         // its port
+  const DockDef* def = nullptr;  // the vessel class's, which outlives the vessel
+  OBJHANDLE docked = nullptr;    // the vessel docked here (checked on use), or null
+  int remotePort = -1;           // its port
 };
 
 // What the vessel asked of the cockpit camera.
@@ -94,7 +94,7 @@ class Vessel {
   VESSEL2* Callbacks() const { return callbacks_; }
   bool IsModuleVessel() const { return module_ != nullptr; }
   const LoadedModule* Module() const { return module_; }
-  VesselVisual& Visual() { return *visual_; }
+  VesselVisual& Visual() { return visual_; }
 
   // Interface ownership: a module's object (freed by its ovcExit) or our own VESSEL4.
   void SetModuleInterface(VESSEL* object, const LoadedModule* module);
@@ -129,10 +129,13 @@ class Vessel {
 
   // ---- thrusters, creation order, stored one after the other
   // Once, when the class is applied: thruster handles are addresses into this list. The
-  // definitions are the class's and must outlive the vessel.
+  // definitions are the class's and must outlive the vessel. The list itself is made when
+  // a thruster is first asked for or set: most vessels of a big scene never fire one.
   void DefineThrusters(const std::vector<ThrusterDef>& defs);
-  size_t ThrusterCount() const { return thrusters_.size(); }
+  size_t ThrusterCount() const { return thrusterDefs_ ? thrusterDefs_->size() : 0; }
   const Thruster* ThrusterAt(size_t index) const;
+  // Its level (0 for a bad index), without making the list.
+  double ThrusterLevel(size_t index) const;
   // Its index, or -1 unless th is one of this vessel's thrusters (th is not dereferenced).
   int ThrusterIndex(THRUSTER_HANDLE th) const;
   const Thruster* FindThruster(THRUSTER_HANDLE th) const;  // null unless one of this vessel's
@@ -182,15 +185,18 @@ class Vessel {
   VESSEL2* callbacks_ = nullptr;
   std::unique_ptr<VESSEL> ownInterface_;
   const LoadedModule* module_ = nullptr;
-  std::unique_ptr<VesselVisual> visual_;
+  VesselVisual visual_;  // in the vessel itself: one heap block less for each
 
   RigidBody& body_;
   BodyDetail& detail_;
   FlightStatus status_;
   VesselShape shape_;
   std::vector<PropellantTank> propellant_;
-  std::vector<Thruster> thrusters_;
+  const std::vector<ThrusterDef>* thrusterDefs_ = nullptr;  // the class's; null: none defined
+  // Empty until first needed, then one per definition, never resized (handles point in).
+  mutable std::vector<Thruster> thrusters_;
   size_t activeThrusters_ = 0;  // thrusters with a level other than 0
+  void MakeThrusters() const;
   std::vector<std::unique_ptr<Attachment>> toParent_, toChild_;
   friend class AttachmentGraph;  // keeps the two below as links come and go
   Attachment* parentLink_ = nullptr;

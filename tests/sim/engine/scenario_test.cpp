@@ -5,9 +5,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <string>
+#include <vector>
+
 #include "host/host.h"
 #include "sim/base/diagnostics.h"
 #include "sim/files/scenario_document.h"
+#include "sim/world/vessel.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -295,6 +299,20 @@ TEST(SimScenario, SaveIntoAMissingOrBogusFolderIsAnError) {
        {h.Temp() / "no-such-folder" / "a.scn", h.Temp() / "plain-file" / "a.scn"}) {
     EXPECT_THROW(h.World().SaveScenario(target), sim::InputError) << target;
     EXPECT_FALSE(std::filesystem::exists(target));
+  }
+}
+
+// A vessel reads its block line by line: a line of any length comes to it whole, and a
+// generic vessel's line it does not know is saved as it stands.
+TEST(SimScenario, KeyLinesOfAnyLengthComeBackWhole) {
+  for (size_t length : {1u, 126u, 127u, 128u, 129u, 300u, 5000u}) {
+    SCOPED_TRACE(length);
+    const std::string kept = "MYPLUGIN_STATE " + std::string(length, 'x');
+    SimHarness h(simtest::FreeSpaceWorldDef());
+    h.Load("BEGIN_SHIPS\nFirst:Cargo\n  " + kept + "\n  RPOS 1 2 3\nEND\nEND_SHIPS\n");
+    EXPECT_EQ(h.Vessel("First").GlobalPos().z, 3.0);
+    ASSERT_EQ(h.Vessel("First").Generic().keptLines, std::vector<std::string>{kept});
+    EXPECT_NE(h.Save().find("\n  " + kept + "\nEND\n"), std::string::npos);
   }
 }
 
