@@ -89,8 +89,11 @@ TEST(Animation, ChildrenTransformFirstThenTheirParents) {
   struct States {
     double root, shoulder, elbow;
   };
+  // Rows where only a parent moves (its children keep their own maps) and where only a
+  // child moves under parents that stay.
   for (const States& s :
-       {States{0.1, 0.3, 0.5}, States{0.9, 0.06731, 0.2}, States{0.5, 1.0, 0.0}}) {
+       {States{0.1, 0.3, 0.5}, States{0.9, 0.3, 0.5}, States{0.9, 0.7, 0.5}, States{0.9, 0.7, 0.25},
+        States{0.9, 0.06731, 0.2}, States{0.5, 1.0, 0.0}}) {
     e.SetState(root, s.root);
     e.SetState(shoulder, s.shoulder);
     e.SetState(elbow, s.elbow);
