@@ -82,11 +82,7 @@ class JsonText {
   // Plain printable ASCII is copied as it is; anything that needs an escape, or bytes past
   // ASCII (which may be invalid UTF-8, replaced), go through nlohmann's own serializer.
   void String(std::string_view s) {
-    const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
-      const auto u = static_cast<unsigned char>(c);
-      return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
-    });
-    if (!plain) {
+    if (!Plain(s)) {
       const std::string escaped =
           nlohmann::ordered_json(std::string(s))
               .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -129,6 +125,28 @@ class JsonText {
   }
 
  private:
+  // Whether every byte of s is printable ASCII other than '"' and '\\': eight bytes at a
+  // time (a status line is some sixty), each test exact for "some byte of the eight".
+  static bool Plain(std::string_view s) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    const char* p = s.data();
+    size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      const uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+      const uint64_t below = (w - kOnes * 0x20) & ~w;  // a byte below 0x20 (or past ASCII)
+      const uint64_t zeroQuote = (quote - kOnes) & ~quote;
+      const uint64_t zeroBackslash = (backslash - kOnes) & ~backslash;
+      if (((w | below | zeroQuote | zeroBackslash) & kHighs) != 0) return false;
+    }
+    for (; n > 0; ++p, --n) {
+      const auto u = static_cast<unsigned char>(*p);
+      if (u < 0x20 || u >= 0x80 || *p == '"' || *p == '\\') return false;
+    }
+    return true;
+  }
+
   static constexpr size_t kAhead = 1 << 14;     // bytes of room made at a time
   static constexpr size_t kLongestNumber = 32;  // "-1.2345678901234567e-308" and more
 

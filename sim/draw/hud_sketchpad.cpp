@@ -142,8 +142,9 @@ void HudSketchpad::NewShape(DrawCommand::Kind kind, int x0, int y0, int x1, int 
   if (canvas_) Paint(c);
 }
 
-// A line when the fast path of LineShape does not hold: with no canvas, the settings are
-// worked out (if need be) and kept in the list for the lines that follow.
+// A line when the fast path of LineShape does not hold (and lines are not written in
+// full): with no canvas, the settings are worked out (if need be) and kept in the list for
+// the lines that follow.
 void HudSketchpad::NewLine(int x0, int y0, int x1, int y1) {
   if (!canvas_) {
     Settings();
@@ -155,7 +156,7 @@ void HudSketchpad::NewLine(int x0, int y0, int x1, int y1) {
       return;
     }
   }
-  NewShape(DrawCommand::LINE, x0, y0, x1, y1);
+  Shape(DrawCommand::LINE, x0, y0, x1, y1);
 }
 
 void HudSketchpad::Paint(const DrawCommand& c) {

@@ -40,6 +40,10 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
 
   bool Selects(const void* tool) const override;
 
+  // Lines are written in full as they are made, for a list that is read after every frame
+  // (what the list holds is the same).
+  void WriteLinesInFull() { linesInFull_ = true; }
+
   const DisplayList& Commands() const { return commands_; }
   DisplayList TakeCommands() {
     lineSettings_ = kNoLineSettings;
@@ -77,6 +81,7 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
       commands_.AddLineLater(lineSettings_, x0, y0, x1, y1);
       return;
     }
+    if (linesInFull_) return Shape(DrawCommand::LINE, x0, y0, x1, y1);
     NewLine(x0, y0, x1, y1);
   }
   void NewLine(int x0, int y0, int x1, int y1);
@@ -111,6 +116,7 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   // canvas to paint); none otherwise.
   static constexpr unsigned long kNoGeneration = ~0UL;
   unsigned long lineGeneration_ = kNoGeneration;
+  bool linesInFull_ = false;
   unsigned long settingsGeneration_ = 0;
   DisplayList commands_;
 };

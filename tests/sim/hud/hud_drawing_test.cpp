@@ -377,6 +377,12 @@ TEST(DisplayList, LinesKeptShortReadInFullWhereverTheyWereDrawn) {
   draw(paintedTools, painted);
   check(painted.Commands(), "painted");
 
+  sim::HudTools fullTools;
+  sim::HudSketchpad full(fullTools, 800, 600, 0x0000FF00);
+  full.WriteLinesInFull();  // as for a list read after every frame
+  draw(fullTools, full);
+  check(full.Commands(), "written in full");
+
   sim::HudTools tools;
   sim::DisplayList frame;
   {
