@@ -33,9 +33,12 @@ class JsonText {
   JsonText(const JsonText&) = delete;
   JsonText& operator=(const JsonText&) = delete;
 
+  // A literal: a copy of a known size, a few moves in line.
   template <size_t N>
   void Raw(const char (&text)[N]) {
-    Put(text, N - 1);
+    Ensure(N - 1);
+    std::memcpy(p_, text, N - 1);
+    p_ += N - 1;
   }
   void Put(const char* text, size_t n) {
     Ensure(n);
@@ -150,8 +153,13 @@ class JsonText {
   static constexpr size_t kAhead = 1 << 14;     // bytes of room made at a time
   static constexpr size_t kLongestNumber = 32;  // "-1.2345678901234567e-308" and more
 
+  // Every key and number passes here: the common case is one comparison in line, the
+  // growing a call (so that the callers stay small enough to be inlined themselves).
   void Ensure(size_t n) {
-    if (p_ != nullptr && static_cast<size_t>(end_ - p_) >= n) return;
+    if (static_cast<size_t>(end_ - p_) >= n && p_ != nullptr) return;
+    Grow(n);
+  }
+  [[gnu::noinline]] void Grow(size_t n) {
     const size_t used = p_ ? static_cast<size_t>(p_ - out_.data()) : used_;
     if (out_.size() < used + n) out_.resize(std::max(2 * out_.size(), used + n + kAhead));
     p_ = out_.data() + used;
