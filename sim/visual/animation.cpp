@@ -132,10 +132,6 @@ class AnimationComponent : public ::AnimCompTag {
   double localState = 0;
   bool localValid = false;
 
-  bool MovedBy(UINT anim) const {
-    return std::find(chainAnimations.begin(), chainAnimations.end(), anim) != chainAnimations.end();
-  }
-
   Affine3 Local(double fraction, double initialFraction) const {
     const double delta = fraction - initialFraction;
     switch (kind) {
@@ -238,6 +234,11 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
 
   AnimationComponent* added = c.get();
   components_.push_back(std::move(c));
+  if (movedBy_.size() < animations_.size()) movedBy_.resize(animations_.size());
+  for (UINT a : added->chainAnimations) {
+    std::vector<AnimationComponent*>& moved = movedBy_[a];
+    if (moved.empty() || moved.back() != added) moved.push_back(added);  // once per chain
+  }
   if (added->mesh != LOCALVERTEXLIST && !added->groups.empty()) {
     for (UINT g : added->groups) {
       auto& list = groupComponents_[GroupKey(added->mesh, g)];
@@ -273,8 +274,8 @@ bool Animator::SetState(UINT anim, double state) {
   // Creation order puts every parent before its children, so one pass in that order
   // sees each parent's new pose before its children use it.
   bool meshMoved = false;
-  for (const auto& c : components_) {
-    if (!c->MovedBy(anim)) continue;
+  if (anim >= movedBy_.size()) return true;  // no component yet
+  for (AnimationComponent* c : movedBy_[anim]) {
     UpdateWorld(*c);
     if (c->points) RewritePoints(*c);
     meshMoved = meshMoved || !c->groups.empty();

@@ -105,6 +105,33 @@ TEST(Animation, ChildrenTransformFirstThenTheirParents) {
   }
 }
 
+// A child driven by the same animation as its parent (and a sibling chain on another one):
+// one state change moves the child once for its own map and once through its parent's.
+TEST(Animation, OneAnimationThatDrivesAParentAndItsChildMovesBoth) {
+  sim::Animator e;
+  const UINT turn = e.CreateAnimation(0), other = e.CreateAnimation(0);
+  VECTOR3 child[1] = {{2, 0, 0}};
+  VECTOR3 sibling[1] = {{0, 3, 0}};
+  MGROUP_ROTATE parentT(0, nullptr, 0, {0, 0, 0}, {0, 0, 1}, float(kPi / 2));
+  MGROUP_ROTATE childT(LOCALVERTEXLIST, MAKEGROUPARRAY(child), 1, {1, 0, 0}, {0, 0, 1},
+                       float(kPi / 2));
+  MGROUP_ROTATE siblingT(LOCALVERTEXLIST, MAKEGROUPARRAY(sibling), 1, {0, 0, 0}, {1, 0, 0},
+                         float(kPi));
+  auto* parent = e.AddComponent(turn, 0, 1, &parentT, nullptr);
+  ASSERT_NE(e.AddComponent(turn, 0, 1, &childT, parent), nullptr);
+  ASSERT_NE(e.AddComponent(other, 0, 1, &siblingT, parent), nullptr);
+  ASSERT_TRUE(e.SetState(turn, 1));  // the angles are floats: within 1e-6
+  // About (1, 0, 0): (2, 0, 0) to (1, 1, 0); then about the origin: to (-1, 1, 0).
+  ExpectNear(child[0], {-1, 1, 0}, 1e-6);
+  ExpectNear(sibling[0], {-3, 0, 0}, 1e-6);  // its parent turned it
+  ASSERT_TRUE(e.SetState(other, 1));         // half a turn about x, then the parent's
+  ExpectNear(sibling[0], {3, 0, 0}, 1e-6);
+  ExpectNear(child[0], {-1, 1, 0}, 1e-6);  // not moved by the other animation
+  ASSERT_TRUE(e.SetState(turn, 0));
+  ExpectNear(child[0], {2, 0, 0}, 1e-6);
+  ExpectNear(sibling[0], {0, -3, 0}, 1e-6);
+}
+
 TEST(Animation, MovesByStateMinusInitialStateWithinTheComponentRange) {
   sim::Animator e;
   const UINT turn = e.CreateAnimation(0.5);  // modelled half way
