@@ -442,7 +442,7 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
     j.Raw(",\"thrusters\":");
     j.Numbers(v.thrusters);
   }
-  if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene)) {
+  if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene, v.sceneDefinitionsKept)) {
     j.Raw(",\"scene\":");
     WriteScene(j, *v.scene);
   }
