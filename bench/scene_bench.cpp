@@ -19,10 +19,10 @@
 //   among N cargo vessels, three of them a few metres from the end effector.
 // - BM_DemoRun/trace: the bundled demo as vexa-sim runs it, quiet, with and without a trace;
 //   counter sim_s_per_wall_s.
-// - BM_DemoFrames: the bundled demo with vexa-sim's default options (timeline printed, the
-//   head-up display drawn every frame, the control dialog open), its frames alone: the
-//   whole demo less a run of 0.02 s, whose start and end are the same (sim_s_per_wall_s,
-//   frame_us).
+// - BM_DemoFrames/trace: the bundled demo with vexa-sim's default options (timeline printed,
+//   the head-up display drawn every frame, the control dialog open), and with a trace as
+//   well (`vexa-sim run --trace FILE`), its frames alone: the whole demo less a run of
+//   0.02 s, whose start and end are the same (sim_s_per_wall_s, frame_us).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -427,6 +427,10 @@ void BM_DemoFrames(benchmark::State& state) {
   paths.moduleDir = VEXA_DEFAULT_MODULE_DIR;
   app::RunOptions whole, start;
   start.duration = 0.02;
+  if (state.range(0) != 0) {
+    whole.trace = temp.Path() / "demo.jsonl";
+    start.trace = temp.Path() / "start.jsonl";
+  }
   double simulated = 0, wall = 0;
   long frames = 0;
   for (auto _ : state) {
@@ -444,6 +448,6 @@ void BM_DemoFrames(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] = wall > 0 ? simulated / wall : 0;
   state.counters["frame_us"] = frames > 0 ? wall / static_cast<double>(frames) * 1e6 : 0;
 }
-BENCHMARK(BM_DemoFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoFrames)->ArgName("trace")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

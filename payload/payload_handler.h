@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "base/number_text.h"
 #include "base/vessel_tree.h"
 #include "host/arm_record.h"
 #include "host/host.h"
@@ -132,6 +133,7 @@ class PayloadHandler {
   bool grappleNotAllowed_;
   char statusLine1_[64];
   char statusLines_[kStatusLines - 1][32];  // lines 2 to 5; line 5 is the check message
+  NumberText<sizeof statusLines_[0]> massText_, distanceText_;  // lines 2 and 3 as last made
   Highlighter highlighter_;
   double closestDistance_;     // m
   double addedMass_;           // kg on the core ship's empty mass

@@ -12,14 +12,23 @@ void ArmRest::Observe(double simt, const std::string& vessel, const ArmState& st
     // Its joints keep the speeds they had when the ship went, but nothing turns them.
     waiting_.insert_or_assign(vessel, state.coreName);
   } else {
-    waiting_.erase(vessel);
+    if (!waiting_.empty()) waiting_.erase(vessel);
     const char* part = MovingPart(state, found == before_.end() ? nullptr : &found->second);
     if (part != nullptr) {
       lastMotion_ = simt;
-      lastMoving_ = fmt::format("the {} of {}", part, vessel);
+      // The same part of the same arm as the frame before: the same words.
+      if (part != lastPart_ || vessel != lastVessel_) {
+        lastMoving_ = fmt::format("the {} of {}", part, vessel);
+        lastPart_ = part;
+        lastVessel_ = vessel;
+      }
     }
   }
-  before_.insert_or_assign(vessel, state);
+  if (found == before_.end()) {
+    before_.emplace(vessel, state);
+  } else {
+    found->second = state;  // into the room the state before had
+  }
 }
 
 }  // namespace app

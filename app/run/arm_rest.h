@@ -28,6 +28,8 @@ class ArmRest {
   std::map<std::string, std::string> waiting_;
   std::optional<double> lastMotion_;
   std::string lastMoving_;
+  const char* lastPart_ = nullptr;  // what lastMoving_ was made of
+  std::string lastVessel_;
 };
 
 }  // namespace app

@@ -68,7 +68,8 @@ json ComponentJson(const SceneComponent& c) {
 
 }  // namespace
 
-void FillScene(TraceScene& scene, sim::Vessel& v) {
+bool FillScene(TraceScene& scene, sim::Vessel& v) {
+  bool kept = true;
   sim::VesselVisual& visual = v.Visual();
   scene.meshes.resize(visual.MeshCount());
   for (UINT i = 0; i < visual.MeshCount(); ++i) {
@@ -86,8 +87,10 @@ void FillScene(TraceScene& scene, sim::Vessel& v) {
   const sim::Animator& animator = visual.Animations();
   if (scene.initialStates.size() != animator.AnimationCount()) {
     scene.initialStates = animator.InitialStates();
+    kept = false;
   }
   if (scene.components.size() != animator.ComponentCount()) {
+    kept = false;
     const std::vector<sim::ComponentDefinition> definitions = animator.Definitions();
     scene.components.resize(definitions.size());
     for (size_t i = 0; i < definitions.size(); ++i) {
@@ -105,6 +108,7 @@ void FillScene(TraceScene& scene, sim::Vessel& v) {
     const sim::ThrusterDef& d = v.ThrusterAt(i)->def;
     scene.thrusters[i] = {Array(d.pos), Array(d.dir), d.maxThrust};
   }
+  return kept;
 }
 
 TraceScene SceneOf(sim::Vessel& v) {
@@ -143,14 +147,21 @@ json SceneJson(const TraceScene& scene) {
   return out;
 }
 
-bool SceneTracker::NeedsWriting(const std::string& vessel, const TraceScene& scene) {
+bool SceneTracker::NeedsWriting(const std::string& vessel, const TraceScene& scene,
+                                bool definitionsAsBefore) {
   const auto it = written_.find(vessel);
   if (it == written_.end()) {
     written_.emplace(vessel, Written{scene, frame_});
     return true;
   }
   it->second.frame = frame_;
-  if (it->second.scene == scene) return false;
+  const TraceScene& known = it->second.scene;
+  // The definitions given at the call before are those kept here (written or found equal).
+  const bool same = definitionsAsBefore
+                        ? known.meshes == scene.meshes && known.beacons == scene.beacons &&
+                              known.thrusters == scene.thrusters
+                        : known == scene;
+  if (same) return false;
   it->second.scene = scene;
   return true;
 }

@@ -71,8 +71,10 @@ struct TraceScene {
 };
 
 TraceScene SceneOf(sim::Vessel& v);
-// The same into a scene of an earlier frame, whose lists keep their storage.
-void FillScene(TraceScene& into, sim::Vessel& v);
+// The same into a scene of an earlier frame of the same vessel, whose lists keep their
+// storage; true when its animation definitions (initial states and components) were kept as
+// they were, not read again.
+bool FillScene(TraceScene& into, sim::Vessel& v);
 
 nlohmann::ordered_json SceneJson(const TraceScene& scene);
 
@@ -81,7 +83,10 @@ nlohmann::ordered_json SceneJson(const TraceScene& scene);
 // frame written before (deleted and created again), or looks different now.
 class SceneTracker {
  public:
-  bool NeedsWriting(const std::string& vessel, const TraceScene& scene);
+  // definitionsAsBefore: the scene's initial states and components are those of the
+  // scene given for this vessel at the call before (they are then not compared again).
+  bool NeedsWriting(const std::string& vessel, const TraceScene& scene,
+                    bool definitionsAsBefore = false);
   // Ends a written frame: vessels that were not in it are forgotten.
   void EndFrame();
 

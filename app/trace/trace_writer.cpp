@@ -33,9 +33,12 @@ class JsonText {
   JsonText(const JsonText&) = delete;
   JsonText& operator=(const JsonText&) = delete;
 
+  // A literal: a copy of a known size, a few moves in line.
   template <size_t N>
   void Raw(const char (&text)[N]) {
-    Put(text, N - 1);
+    Ensure(N - 1);
+    std::memcpy(p_, text, N - 1);
+    p_ += N - 1;
   }
   void Put(const char* text, size_t n) {
     Ensure(n);
@@ -82,11 +85,7 @@ class JsonText {
   // Plain printable ASCII is copied as it is; anything that needs an escape, or bytes past
   // ASCII (which may be invalid UTF-8, replaced), go through nlohmann's own serializer.
   void String(std::string_view s) {
-    const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
-      const auto u = static_cast<unsigned char>(c);
-      return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
-    });
-    if (!plain) {
+    if (!Plain(s)) {
       const std::string escaped =
           nlohmann::ordered_json(std::string(s))
               .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -129,11 +128,38 @@ class JsonText {
   }
 
  private:
+  // Whether every byte of s is printable ASCII other than '"' and '\\': eight bytes at a
+  // time (a status line is some sixty), each test exact for "some byte of the eight".
+  static bool Plain(std::string_view s) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    const char* p = s.data();
+    size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      const uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+      const uint64_t below = (w - kOnes * 0x20) & ~w;  // a byte below 0x20 (or past ASCII)
+      const uint64_t zeroQuote = (quote - kOnes) & ~quote;
+      const uint64_t zeroBackslash = (backslash - kOnes) & ~backslash;
+      if (((w | below | zeroQuote | zeroBackslash) & kHighs) != 0) return false;
+    }
+    for (; n > 0; ++p, --n) {
+      const auto u = static_cast<unsigned char>(*p);
+      if (u < 0x20 || u >= 0x80 || *p == '"' || *p == '\\') return false;
+    }
+    return true;
+  }
+
   static constexpr size_t kAhead = 1 << 14;     // bytes of room made at a time
   static constexpr size_t kLongestNumber = 32;  // "-1.2345678901234567e-308" and more
 
+  // Every key and number passes here: the common case is one comparison in line, the
+  // growing a call (so that the callers stay small enough to be inlined themselves).
   void Ensure(size_t n) {
-    if (p_ != nullptr && static_cast<size_t>(end_ - p_) >= n) return;
+    if (static_cast<size_t>(end_ - p_) >= n && p_ != nullptr) return;
+    Grow(n);
+  }
+  [[gnu::noinline]] void Grow(size_t n) {
     const size_t used = p_ ? static_cast<size_t>(p_ - out_.data()) : used_;
     if (out_.size() < used + n) out_.resize(std::max(2 * out_.size(), used + n + kAhead));
     p_ = out_.data() + used;
@@ -416,7 +442,7 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
     j.Raw(",\"thrusters\":");
     j.Numbers(v.thrusters);
   }
-  if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene)) {
+  if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene, v.sceneDefinitionsKept)) {
     j.Raw(",\"scene\":");
     WriteScene(j, *v.scene);
   }

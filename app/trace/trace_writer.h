@@ -70,6 +70,11 @@ struct TraceVessel {
   std::vector<double> thrusters;  // levels in creation order (-1..1); none: no thrusters
   // What it looks like; the writer puts it in only when a reader does not know it yet.
   std::optional<TraceScene> scene;
+  // The vessel (its handle) the scene was last filled from, and whether this fill kept the
+  // scene's animation definitions from that fill (the same vessel, its lists not grown):
+  // they are then the ones the scene tracker already holds for it.
+  const void* sceneSource = nullptr;
+  bool sceneDefinitionsKept = false;
 };
 
 struct TraceMessage {

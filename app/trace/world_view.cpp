@@ -138,7 +138,16 @@ void FillTrace(TraceVessel& t, sim::Vessel& v, const ArmState* arm) {
   t.thrusters.resize(v.ThrusterCount());
   for (size_t i = 0; i < t.thrusters.size(); ++i) t.thrusters[i] = v.ThrusterAt(i)->level;
   if (!t.scene) t.scene.emplace();
-  FillScene(*t.scene, v);
+  // A slot of the frame may hold another vessel than the frame before (one before it was
+  // deleted): that vessel's definitions are not this one's, whatever their number.
+  const void* source = v.Handle();
+  const bool sameVessel = t.sceneSource == source;
+  if (!sameVessel) {
+    t.scene->initialStates.clear();
+    t.scene->components.clear();
+  }
+  t.sceneSource = source;
+  t.sceneDefinitionsKept = FillScene(*t.scene, v) && sameVessel;
 }
 
 TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm) {

@@ -19,9 +19,12 @@ DisplayList::DisplayList(const DisplayList& other) { *this = other; }
 
 DisplayList& DisplayList::operator=(const DisplayList& other) {
   if (this == &other) return *this;
+  laterUsed_ = 0;  // whatever this list had to write out is replaced
+  laterSettings_.clear();
   commands_.assign(other.begin(), other.end());
   used_ = other.used_;
   room_ = used_;
+  if (later_.size() < room_) later_.resize(room_);
   store_.assign(other.store_.size(), '\0');
   storeUsed_ = other.storeUsed_;
   if (storeUsed_ > 0) std::memcpy(store_.data(), other.store_.data(), storeUsed_);
@@ -45,8 +48,13 @@ DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
   store_ = std::move(other.store_);
   storeUsed_ = std::exchange(other.storeUsed_, 0);
   lastFace_ = std::exchange(other.lastFace_, {});
+  later_ = std::move(other.later_);
+  laterUsed_ = std::exchange(other.laterUsed_, 0);
+  laterSettings_ = std::move(other.laterSettings_);
   other.commands_.clear();
   other.store_.clear();
+  other.later_.clear();
+  other.laterSettings_.clear();
   return *this;
 }
 
@@ -54,6 +62,29 @@ void DisplayList::clear() {
   used_ = 0;
   storeUsed_ = 0;
   lastFace_ = {};
+  laterUsed_ = 0;
+  laterSettings_.clear();
+}
+
+uint32_t DisplayList::KeepLineSettings(const DrawCommand& shapeSettings) {
+  laterSettings_.push_back(shapeSettings);
+  DrawCommand& kept = laterSettings_.back();
+  kept.kind = DrawCommand::LINE;
+  kept.text = {};
+  kept.font.face = {};
+  return static_cast<uint32_t>(laterSettings_.size() - 1);
+}
+
+void DisplayList::WriteOutLines() const {
+  // Only a list that had lines added, which is not const, has lines to write out.
+  auto& commands = const_cast<std::vector<DrawCommand>&>(commands_);
+  for (size_t k = 0; k < laterUsed_; ++k) {
+    const LaterLine& l = later_[k];
+    DrawCommand& c = commands[l.index];
+    c = laterSettings_[l.settings];
+    c.x0 = l.x0, c.y0 = l.y0, c.x1 = l.x1, c.y1 = l.y1;
+  }
+  laterUsed_ = 0;
 }
 
 void DisplayList::reserve(size_t commands, size_t textBytes) {
@@ -61,12 +92,14 @@ void DisplayList::reserve(size_t commands, size_t textBytes) {
     commands_.resize(commands);
     room_ = commands;
   }
+  if (later_.size() < room_) later_.resize(room_);
   if (textBytes > store_.size()) GrowStore(textBytes);
 }
 
 void DisplayList::GrowCommands() {
   room_ = std::max<size_t>(16, 2 * room_);
   commands_.resize(room_);
+  later_.resize(room_);
 }
 
 // A new store, with every view of the old one moved onto it.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,20 +74,52 @@ class DisplayList {
     c.kind = kind;
     c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
   }
+  // Lines are the most of a frame's commands, and in a frame that nobody reads they need
+  // not be written out: a line added "later" keeps its place in the list and only its
+  // corners and the number of its settings (from KeepLineSettings), and the list writes it
+  // out in full when it is first read. What the list holds when read is the same.
+  //
+  // The number of these settings (text and face empty) for lines added later, until clear.
+  uint32_t KeepLineSettings(const DrawCommand& shapeSettings);
+  // Where HasRoom, a line of settings number `settings`: plain stores (there is room for
+  // as many lines added later as for commands).
+  void AddLineLater(uint32_t settings, int x0, int y0, int x1, int y1) {
+    later_[laterUsed_++] = {static_cast<uint32_t>(used_++), settings, x0, y0, x1, y1};
+  }
   // Empty, with the room it had.
   void clear();
-  // Room for this many commands and bytes of text and faces.
+  // Room for this many commands (lines added later among them) and bytes of text and faces.
   void reserve(size_t commands, size_t textBytes);
 
   size_t size() const { return used_; }
   bool empty() const { return used_ == 0; }
-  const_iterator begin() const { return commands_.begin(); }
-  const_iterator end() const { return commands_.begin() + static_cast<std::ptrdiff_t>(used_); }
-  const DrawCommand& operator[](size_t i) const { return commands_[i]; }
-  const DrawCommand& front() const { return commands_.front(); }
-  const DrawCommand& back() const { return commands_[used_ - 1]; }
+  const_iterator begin() const {
+    WriteOut();
+    return commands_.begin();
+  }
+  const_iterator end() const {
+    WriteOut();
+    return commands_.begin() + static_cast<std::ptrdiff_t>(used_);
+  }
+  const DrawCommand& operator[](size_t i) const {
+    WriteOut();
+    return commands_[i];
+  }
+  const DrawCommand& front() const { return (*this)[0]; }
+  const DrawCommand& back() const { return (*this)[used_ - 1]; }
 
  private:
+  // A line added later: its place in commands_, its settings in laterSettings_, its ends.
+  struct LaterLine {
+    uint32_t index = 0, settings = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  // Writes out the lines added later: a read sees every command in full.
+  void WriteOut() const {
+    if (laterUsed_ != 0) WriteOutLines();
+  }
+  void WriteOutLines() const;
+
   DrawCommand& NextSlot() {
     if (used_ == room_) GrowCommands();
     return commands_[used_++];
@@ -106,6 +139,12 @@ class DisplayList {
   std::vector<char> store_;
   size_t storeUsed_ = 0;
   std::string_view lastFace_;  // in the store: texts in one font share their face
+  // The lines added later and not yet written out (the first laterUsed_; the rest is
+  // room), and their settings. Writing them out changes no command the list holds, only
+  // when their slots are filled, so reads stay const.
+  mutable std::vector<LaterLine> later_;
+  mutable size_t laterUsed_ = 0;
+  mutable std::vector<DrawCommand> laterSettings_;
 };
 
 // The texts of a display list, in order.

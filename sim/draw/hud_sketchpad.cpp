@@ -46,19 +46,19 @@ HudSketchpad::~HudSketchpad() { tools_.EndDraw(); }
 
 oapi::Font* HudSketchpad::SetFont(oapi::Font* font) {
   if (font && !tools_.FindFont(font)) tools_.Report("selected a font that is not live");
-  settingsValid_ = false;
+  Unsettle();
   return std::exchange(font_, font);
 }
 
 oapi::Pen* HudSketchpad::SetPen(oapi::Pen* pen) {
   if (pen && !tools_.FindPen(pen)) tools_.Report("selected a pen that is not live");
-  settingsValid_ = false;
+  Unsettle();
   return std::exchange(pen_, pen);
 }
 
 oapi::Brush* HudSketchpad::SetBrush(oapi::Brush* brush) {
   if (brush && !tools_.FindBrush(brush)) tools_.Report("selected a brush that is not live");
-  settingsValid_ = false;
+  Unsettle();
   return std::exchange(brush_, brush);
 }
 
@@ -71,7 +71,7 @@ bool HudSketchpad::Selects(const void* tool) const {
 void HudSketchpad::SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) {
   alignH_ = tah;
   alignV_ = tav;
-  settingsValid_ = false;
+  Unsettle();
 }
 
 DWORD HudSketchpad::SetTextColor(DWORD col) { return std::exchange(textColour_, col); }
@@ -129,6 +129,8 @@ const DrawCommand& HudSketchpad::NewSettings() {
   shapeSettings_.font.face = {};
   settingsValid_ = true;
   settingsGeneration_ = tools_.Generation();
+  lineSettings_ = kNoLineSettings;
+  lineGeneration_ = kNoGeneration;
   return c;
 }
 
@@ -138,6 +140,23 @@ void HudSketchpad::NewShape(DrawCommand::Kind kind, int x0, int y0, int x1, int 
   DrawCommand& c = commands_.AddShape(Settings(), kind);
   c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
   if (canvas_) Paint(c);
+}
+
+// A line when the fast path of LineShape does not hold (and lines are not written in
+// full): with no canvas, the settings are worked out (if need be) and kept in the list for
+// the lines that follow.
+void HudSketchpad::NewLine(int x0, int y0, int x1, int y1) {
+  if (!canvas_) {
+    Settings();
+    if (lineSettings_ == kNoLineSettings)
+      lineSettings_ = commands_.KeepLineSettings(shapeSettings_);
+    lineGeneration_ = settingsGeneration_;
+    if (commands_.HasRoom()) {
+      commands_.AddLineLater(lineSettings_, x0, y0, x1, y1);
+      return;
+    }
+  }
+  Shape(DrawCommand::LINE, x0, y0, x1, y1);
 }
 
 void HudSketchpad::Paint(const DrawCommand& c) {
@@ -165,11 +184,11 @@ void HudSketchpad::MoveTo(int x, int y) {
 void HudSketchpad::LineTo(int x, int y) {
   const int fromX = std::exchange(penX_, x);
   const int fromY = std::exchange(penY_, y);
-  Shape(DrawCommand::LINE, fromX, fromY, x, y);
+  LineShape(fromX, fromY, x, y);
 }
 
 void HudSketchpad::Line(int x0, int y0, int x1, int y1) {
-  Shape(DrawCommand::LINE, x0, y0, x1, y1);
+  LineShape(x0, y0, x1, y1);
   penX_ = x1;
   penY_ = y1;
 }

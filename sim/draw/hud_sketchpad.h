@@ -4,6 +4,7 @@
 // followed: it draws with the surface's own pen, no brush, or the default font.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "sim/draw/hud_display_list.h"
@@ -39,8 +40,16 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
 
   bool Selects(const void* tool) const override;
 
+  // Lines are written in full as they are made, for a list that is read after every frame
+  // (what the list holds is the same).
+  void WriteLinesInFull() { linesInFull_ = true; }
+
   const DisplayList& Commands() const { return commands_; }
-  DisplayList TakeCommands() { return std::move(commands_); }
+  DisplayList TakeCommands() {
+    lineSettings_ = kNoLineSettings;
+    lineGeneration_ = kNoGeneration;
+    return std::move(commands_);
+  }
   std::vector<std::string> Texts() const { return TextsOf(commands_); }
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -64,6 +73,23 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
     NewShape(kind, x0, y0, x1, y1);
   }
   void NewShape(DrawCommand::Kind kind, int x0, int y0, int x1, int y1);
+  // A line as Shape draws it, added to the list to be written out when read: a dial's
+  // outline is a few hundred of these a frame, and most frames' lists are never read. The
+  // common case is one comparison of the tools' generation and one of the list's room.
+  void LineShape(int x0, int y0, int x1, int y1) {
+    if (lineGeneration_ == tools_.Generation() && commands_.HasRoom()) {
+      commands_.AddLineLater(lineSettings_, x0, y0, x1, y1);
+      return;
+    }
+    if (linesInFull_) return Shape(DrawCommand::LINE, x0, y0, x1, y1);
+    NewLine(x0, y0, x1, y1);
+  }
+  void NewLine(int x0, int y0, int x1, int y1);
+  // A tool or the alignment was selected: the settings are worked out again when next used.
+  void Unsettle() {
+    settingsValid_ = false;
+    lineGeneration_ = kNoGeneration;
+  }
   void Paint(const DrawCommand& c);
   HudCanvas& Measurer();
 
@@ -82,6 +108,15 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   DrawCommand settings_;       // tools and alignment as they stand, for the next command
   DrawCommand shapeSettings_;  // the same without text or face, as a shape takes them
   bool settingsValid_ = false;
+  // The number in the list of shapeSettings_ for lines added later; none until a line
+  // needs them, and none again when the settings are worked out anew.
+  static constexpr uint32_t kNoLineSettings = UINT32_MAX;
+  uint32_t lineSettings_ = kNoLineSettings;
+  // The tools' generation for which lineSettings_ holds and lines may be added later (no
+  // canvas to paint); none otherwise.
+  static constexpr unsigned long kNoGeneration = ~0UL;
+  unsigned long lineGeneration_ = kNoGeneration;
+  bool linesInFull_ = false;
   unsigned long settingsGeneration_ = 0;
   DisplayList commands_;
 };

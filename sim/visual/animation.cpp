@@ -1,7 +1,9 @@
 #include "sim/visual/animation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace sim {
 
@@ -57,17 +59,26 @@ Affine3 Affine3::NormalMap() const {
   return r;
 }
 
-VECTOR3 RotateAboutAxis(const VECTOR3& v, const VECTOR3& a, double phi) {
-  const double c = std::cos(phi), s = std::sin(phi);
+namespace {
+
+// The rotation by the angle whose cosine and sine are c and s.
+inline VECTOR3 RotateAboutAxisBy(const VECTOR3& v, const VECTOR3& a, double c, double s) {
   return v * c + crossp(a, v) * s + a * (dotp(a, v) * (1.0 - c));
+}
+
+}  // namespace
+
+VECTOR3 RotateAboutAxis(const VECTOR3& v, const VECTOR3& a, double phi) {
+  return RotateAboutAxisBy(v, a, std::cos(phi), std::sin(phi));
 }
 
 Affine3 RotationAbout(const VECTOR3& pivot, const VECTOR3& unitAxis, double phi) {
   Affine3 r;
-  // Columns are the images of the unit vectors.
-  const VECTOR3 cols[3] = {RotateAboutAxis({1, 0, 0}, unitAxis, phi),
-                           RotateAboutAxis({0, 1, 0}, unitAxis, phi),
-                           RotateAboutAxis({0, 0, 1}, unitAxis, phi)};
+  // Columns are the images of the unit vectors; one cosine and sine serve all three.
+  const double c = std::cos(phi), s = std::sin(phi);
+  const VECTOR3 cols[3] = {RotateAboutAxisBy({1, 0, 0}, unitAxis, c, s),
+                           RotateAboutAxisBy({0, 1, 0}, unitAxis, c, s),
+                           RotateAboutAxisBy({0, 0, 1}, unitAxis, c, s)};
   for (int j = 0; j < 3; ++j) {
     r.m[0][j] = cols[j].x;
     r.m[1][j] = cols[j].y;
@@ -114,10 +125,12 @@ class AnimationComponent : public ::AnimCompTag {
   AnimationComponent* parent = nullptr;
   std::vector<UINT> chainAnimations;  // its own animation and its ancestors'
   Affine3 world;                      // modelled -> present pose, parents included
-
-  bool MovedBy(UINT anim) const {
-    return std::find(chainAnimations.begin(), chainAnimations.end(), anim) != chainAnimations.end();
-  }
+  // Its own map at its animation's state localState (a function of that state alone, as
+  // the component's parameters and the initial state never change): a parent's motion
+  // moves its children without their own maps being worked out again.
+  Affine3 local;
+  double localState = 0;
+  bool localValid = false;
 
   Affine3 Local(double fraction, double initialFraction) const {
     const double delta = fraction - initialFraction;
@@ -221,6 +234,11 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
 
   AnimationComponent* added = c.get();
   components_.push_back(std::move(c));
+  if (movedBy_.size() < animations_.size()) movedBy_.resize(animations_.size());
+  for (UINT a : added->chainAnimations) {
+    std::vector<AnimationComponent*>& moved = movedBy_[a];
+    if (moved.empty() || moved.back() != added) moved.push_back(added);  // once per chain
+  }
   if (added->mesh != LOCALVERTEXLIST && !added->groups.empty()) {
     for (UINT g : added->groups) {
       auto& list = groupComponents_[GroupKey(added->mesh, g)];
@@ -233,9 +251,14 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
 
 void Animator::UpdateWorld(AnimationComponent& c) {
   const Animation& a = animations_[c.animation];
-  const Affine3 local =
-      c.Local(Fraction(a.state, c.state0, c.state1), Fraction(a.initial, c.state0, c.state1));
-  c.world = c.parent ? Compose(c.parent->world, local) : local;
+  // Compared bit for bit: 0 and -0 are worked out apart, as each gives its own map.
+  if (!c.localValid || std::bit_cast<uint64_t>(c.localState) != std::bit_cast<uint64_t>(a.state)) {
+    c.local =
+        c.Local(Fraction(a.state, c.state0, c.state1), Fraction(a.initial, c.state0, c.state1));
+    c.localState = a.state;
+    c.localValid = true;
+  }
+  c.world = c.parent ? Compose(c.parent->world, c.local) : c.local;
 }
 
 void Animator::RewritePoints(const AnimationComponent& c) const {
@@ -251,8 +274,8 @@ bool Animator::SetState(UINT anim, double state) {
   // Creation order puts every parent before its children, so one pass in that order
   // sees each parent's new pose before its children use it.
   bool meshMoved = false;
-  for (const auto& c : components_) {
-    if (!c->MovedBy(anim)) continue;
+  if (anim >= movedBy_.size()) return true;  // no component yet
+  for (AnimationComponent* c : movedBy_[anim]) {
     UpdateWorld(*c);
     if (c->points) RewritePoints(*c);
     meshMoved = meshMoved || !c->groups.empty();

@@ -125,6 +125,9 @@ class Animator {
 
   std::vector<Animation> animations_;
   std::vector<std::unique_ptr<AnimationComponent>> components_;  // creation order
+  // For each animation, the components it moves (its own and their descendants'), in
+  // creation order: what SetState works out again.
+  std::vector<std::vector<AnimationComponent*>> movedBy_;
   std::unordered_map<uint64_t, std::vector<const AnimationComponent*>> groupComponents_;
   uint64_t meshRevision_ = 0;
 };

@@ -10,7 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/trace/world_view.h"
+#include "sim/engine/world.h"
+#include "sim/visual/animation.h"
+#include "sim/visual/vessel_visual.h"
+#include "sim/world/vessel.h"
 #include "tests/support/cli_test.h"
+#include "tests/support/sim_fixture.h"
 
 namespace {
 
@@ -49,6 +55,37 @@ TEST(SceneTracker, WritesASceneOnlyWhenAReaderWouldNotKnowIt) {
     EXPECT_EQ(tracker.NeedsWriting(s.vessel, *s.scene), s.written) << s.vessel;
     tracker.EndFrame();
   }
+}
+
+// A frame's slot is refilled from whichever vessel holds its place now: after a vessel before
+// it goes, another vessel with as many animations and components takes the slot, and its
+// own definitions are read, not the ones the slot kept. A fill of the same vessel keeps them.
+TEST(SceneTracker, ASlotRefilledFromAnotherVesselReadsThatVesselsAnimations) {
+  simtest::SimHarness sim;
+  sim.Load(
+      "BEGIN_ENVIRONMENT\n  Gravity Off\nEND_ENVIRONMENT\nBEGIN_SHIPS\n"
+      "A:Station\n  RPOS 0 0 0\nEND\nB:Station\n  RPOS 100 0 0\nEND\nEND_SHIPS\n");
+  struct Turn {
+    const char* vessel;
+    float angle;  // rad at the component's fraction 1
+  };
+  for (const Turn& t : {Turn{"A", 0.5f}, Turn{"B", 2.0f}}) {
+    sim::Animator& animations = sim.Vessel(t.vessel).Visual().Animations();
+    const UINT anim = animations.CreateAnimation(0);
+    MGROUP_ROTATE turn(0, nullptr, 0, {0, 0, 0}, {0, 0, 1}, t.angle);
+    ASSERT_NE(animations.AddComponent(anim, 0, 1, &turn, nullptr), nullptr);
+  }
+  app::TraceVessel slot;
+  app::FillTrace(slot, sim.Vessel("A"), nullptr);
+  ASSERT_EQ(slot.scene->components.size(), 1u);
+  EXPECT_FLOAT_EQ(static_cast<float>(slot.scene->components[0].angle), 0.5f);
+  EXPECT_FALSE(slot.sceneDefinitionsKept) << "read for the first time";
+  app::FillTrace(slot, sim.Vessel("A"), nullptr);
+  EXPECT_TRUE(slot.sceneDefinitionsKept) << "the same vessel, nothing added";
+  app::FillTrace(slot, sim.Vessel("B"), nullptr);
+  ASSERT_EQ(slot.scene->components.size(), 1u);
+  EXPECT_FLOAT_EQ(static_cast<float>(slot.scene->components[0].angle), 2.0f);
+  EXPECT_FALSE(slot.sceneDefinitionsKept);
 }
 
 class TraceScenes : public clitest::CliTest {};

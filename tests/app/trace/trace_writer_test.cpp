@@ -191,21 +191,31 @@ TEST(TraceWriter, WritesEveryFieldAsTheTreeDoes) {
 
 // Names and texts come from users' files; numbers from a run.
 TEST(TraceWriter, WritesNamesAndNumbersAsTheTreeDoes) {
-  const std::vector<std::string> names = {"plain",
-                                          "with blank",
-                                          "quote\"inside",
-                                          "back\\slash",
-                                          "new\nline",
-                                          "bell\x07",
-                                          "del\x7f",
-                                          "caf\xc3\xa9",
-                                          "\xe2\x82\xac euro",
-                                          "bad\xff",
-                                          "cut\xc3",
-                                          "over\xc0\xaf long",
-                                          "\xf0\x9f\x9a\x80 rocket",
-                                          "",
-                                          std::string(1, '\0') + "nul"};
+  std::vector<std::string> names = {"plain",
+                                    "with blank",
+                                    "quote\"inside",
+                                    "back\\slash",
+                                    "new\nline",
+                                    "bell\x07",
+                                    "del\x7f",
+                                    "caf\xc3\xa9",
+                                    "\xe2\x82\xac euro",
+                                    "bad\xff",
+                                    "cut\xc3",
+                                    "over\xc0\xaf long",
+                                    "\xf0\x9f\x9a\x80 rocket",
+                                    "",
+                                    std::string(1, '\0') + "nul"};
+  // Longer texts (a status line is some sixty characters) with one byte that needs care, at
+  // each place of a run of eight and in the tail, and its neighbours that need none.
+  for (const std::string special : {"\"", "\\", "\n", "\x1f", " ", "!", "#", "[", "]", "~", "\x7f",
+                                    "\x80", "\xc3\xa9", "\xff"}) {
+    for (size_t at = 0; at <= 19; ++at) {
+      std::string name = "abcdefghijklmnopqrs";
+      name.insert(at, special);
+      names.push_back(name);
+    }
+  }
   const std::vector<double> numbers = {0.0,
                                        -0.0,
                                        1.0,

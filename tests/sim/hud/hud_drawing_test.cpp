@@ -306,4 +306,118 @@ TEST(DisplayList, TextsAndFacesLiveInTheListThroughGrowthCopiesAndMoves) {
   EXPECT_EQ(sim::TextsOf(moved).size(), 41u);
 }
 
+// Lines are kept short until the list is read: what a read sees is every line in full with
+// the tools it was drawn with, in its place among the other commands, through a change of
+// pen, a pen released while selected (which changes the tools), the list growing past its room
+// while lines wait, a copy made before any read, a move, and the list reused for a new frame. The
+// same calls onto a canvas, which keeps every command in full as it is made, give the same list.
+TEST(DisplayList, LinesKeptShortReadInFullWhereverTheyWereDrawn) {
+  struct Expected {
+    size_t at;
+    sim::DrawCommand::Kind kind;
+    int x0, y0, x1, y1;
+    DWORD colour;
+    int penStyle, penWidth;
+  };
+  auto draw = [](sim::HudTools& tools, sim::HudSketchpad& skp) {
+    oapi::Pen* red = tools.CreatePen(1, 3, 0x000000FF);
+    oapi::Pen* dashed = tools.CreatePen(2, 1, 0x00FF0000);
+    skp.MoveTo(1, 2);
+    skp.LineTo(3, 4);  // the sketchpad's own pen
+    skp.SetPen(red);
+    skp.LineTo(5, 6);
+    skp.Text(7, 8, "A", 1);
+    skp.Line(10, 11, 12, 13);
+    skp.SetPen(dashed);
+    skp.LineTo(14, 15);  // from the end of Line
+    skp.Ellipse(0, 0, 4, 4);
+    tools.Release(dashed);  // while selected: the tools change, the pen draws on
+    skp.LineTo(16, 17);
+    skp.SetPen(red);
+    for (int k = 0; k < 700; ++k) skp.LineTo(k, 2 * k);  // past the list's first room
+    skp.Text(1, 1, "B", 1);
+    skp.SetPen(nullptr);
+    tools.Release(red);
+  };
+  const Expected expected[] = {
+      {0, sim::DrawCommand::LINE, 1, 2, 3, 4, 0x0000FF00, 1, 1},
+      {1, sim::DrawCommand::LINE, 3, 4, 5, 6, 0x000000FF, 1, 3},
+      {2, sim::DrawCommand::TEXT, 7, 8, 0, 0, 0x0000FF00, 1, 3},
+      {3, sim::DrawCommand::LINE, 10, 11, 12, 13, 0x000000FF, 1, 3},
+      {4, sim::DrawCommand::LINE, 12, 13, 14, 15, 0x00FF0000, 2, 1},
+      {5, sim::DrawCommand::ELLIPSE, 0, 0, 4, 4, 0x00FF0000, 2, 1},
+      {6, sim::DrawCommand::LINE, 14, 15, 16, 17, 0x00FF0000, 2, 1},
+      {7, sim::DrawCommand::LINE, 16, 17, 0, 0, 0x000000FF, 1, 3},
+      {8, sim::DrawCommand::LINE, 0, 0, 1, 2, 0x000000FF, 1, 3},
+      {706, sim::DrawCommand::LINE, 698, 1396, 699, 1398, 0x000000FF, 1, 3},
+      {707, sim::DrawCommand::TEXT, 1, 1, 0, 0, 0x0000FF00, 1, 3},
+  };
+  auto check = [&](const sim::DisplayList& list, const char* what) {
+    ASSERT_EQ(list.size(), 708u) << what;
+    for (const Expected& e : expected) {
+      const sim::DrawCommand& c = list[e.at];
+      EXPECT_EQ(c.kind, e.kind) << what << " at " << e.at;
+      EXPECT_EQ(c.x0, e.x0) << what << " at " << e.at;
+      EXPECT_EQ(c.y0, e.y0) << what << " at " << e.at;
+      if (e.kind != sim::DrawCommand::TEXT) {
+        EXPECT_EQ(c.x1, e.x1) << what << " at " << e.at;
+        EXPECT_EQ(c.y1, e.y1) << what << " at " << e.at;
+        EXPECT_EQ(c.text, "") << what << " at " << e.at;
+      }
+      EXPECT_EQ(c.colour, e.colour) << what << " at " << e.at;
+      EXPECT_EQ(c.penStyle, e.penStyle) << what << " at " << e.at;
+      EXPECT_EQ(c.penWidth, e.penWidth) << what << " at " << e.at;
+    }
+    EXPECT_EQ(sim::TextsOf(list), (std::vector<std::string>{"A", "B"})) << what;
+  };
+
+  sim::HudTools paintedTools;
+  sim::HudCanvas canvas(800, 600, 0);
+  sim::HudSketchpad painted(paintedTools, 800, 600, 0x0000FF00, &canvas);
+  draw(paintedTools, painted);
+  check(painted.Commands(), "painted");
+
+  sim::HudTools fullTools;
+  sim::HudSketchpad full(fullTools, 800, 600, 0x0000FF00);
+  full.WriteLinesInFull();  // as for a list read after every frame
+  draw(fullTools, full);
+  check(full.Commands(), "written in full");
+
+  sim::HudTools tools;
+  sim::DisplayList frame;
+  {
+    sim::HudSketchpad skp(tools, 800, 600, 0x0000FF00);
+    draw(tools, skp);
+    const sim::DisplayList copy(skp.Commands());  // copied before anything read it
+    check(copy, "copy");
+    frame = skp.TakeCommands();
+  }
+  check(frame, "moved");
+  for (size_t k = 0; k < frame.size(); ++k) {
+    const sim::DrawCommand& a = frame[k];
+    const sim::DrawCommand& b = painted.Commands()[k];
+    EXPECT_TRUE(a.kind == b.kind && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 &&
+                a.colour == b.colour && a.penStyle == b.penStyle && a.penWidth == b.penWidth &&
+                a.filled == b.filled && a.text == b.text && a.font.face == b.font.face &&
+                a.font.height == b.font.height)
+        << "command " << k;
+  }
+
+  // A frame nobody read, its list reused by the next: nothing of its lines comes back.
+  sim::DisplayList unread;
+  {
+    sim::HudSketchpad skp(tools, 800, 600, 0x0000FF00, nullptr, std::move(frame));
+    draw(tools, skp);
+    unread = skp.TakeCommands();
+  }
+  sim::HudSketchpad next(tools, 800, 600, 0x0000FF00, nullptr, std::move(unread));
+  next.MoveTo(0, 0);
+  next.LineTo(1, 1);
+  next.Text(2, 2, "C", 1);
+  ASSERT_EQ(next.Commands().size(), 2u);
+  EXPECT_EQ(next.Commands()[0].kind, sim::DrawCommand::LINE);
+  EXPECT_EQ(next.Commands()[0].x1, 1);
+  EXPECT_EQ(next.Commands()[1].text, "C");
+}
+
 }  // namespace

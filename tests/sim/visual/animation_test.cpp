@@ -89,8 +89,11 @@ TEST(Animation, ChildrenTransformFirstThenTheirParents) {
   struct States {
     double root, shoulder, elbow;
   };
+  // Rows where only a parent moves (its children keep their own maps) and where only a
+  // child moves under parents that stay.
   for (const States& s :
-       {States{0.1, 0.3, 0.5}, States{0.9, 0.06731, 0.2}, States{0.5, 1.0, 0.0}}) {
+       {States{0.1, 0.3, 0.5}, States{0.9, 0.3, 0.5}, States{0.9, 0.7, 0.5}, States{0.9, 0.7, 0.25},
+        States{0.9, 0.06731, 0.2}, States{0.5, 1.0, 0.0}}) {
     e.SetState(root, s.root);
     e.SetState(shoulder, s.shoulder);
     e.SetState(elbow, s.elbow);
@@ -100,6 +103,33 @@ TEST(Animation, ChildrenTransformFirstThenTheirParents) {
     want = Reference(want, {0, 0, 0}, {0, -1, 0}, s.root * double(rootT.angle));
     ExpectNear(pts[0], want, 1e-12);
   }
+}
+
+// A child driven by the same animation as its parent (and a sibling chain on another one):
+// one state change moves the child once for its own map and once through its parent's.
+TEST(Animation, OneAnimationThatDrivesAParentAndItsChildMovesBoth) {
+  sim::Animator e;
+  const UINT turn = e.CreateAnimation(0), other = e.CreateAnimation(0);
+  VECTOR3 child[1] = {{2, 0, 0}};
+  VECTOR3 sibling[1] = {{0, 3, 0}};
+  MGROUP_ROTATE parentT(0, nullptr, 0, {0, 0, 0}, {0, 0, 1}, float(kPi / 2));
+  MGROUP_ROTATE childT(LOCALVERTEXLIST, MAKEGROUPARRAY(child), 1, {1, 0, 0}, {0, 0, 1},
+                       float(kPi / 2));
+  MGROUP_ROTATE siblingT(LOCALVERTEXLIST, MAKEGROUPARRAY(sibling), 1, {0, 0, 0}, {1, 0, 0},
+                         float(kPi));
+  auto* parent = e.AddComponent(turn, 0, 1, &parentT, nullptr);
+  ASSERT_NE(e.AddComponent(turn, 0, 1, &childT, parent), nullptr);
+  ASSERT_NE(e.AddComponent(other, 0, 1, &siblingT, parent), nullptr);
+  ASSERT_TRUE(e.SetState(turn, 1));  // the angles are floats: within 1e-6
+  // About (1, 0, 0): (2, 0, 0) to (1, 1, 0); then about the origin: to (-1, 1, 0).
+  ExpectNear(child[0], {-1, 1, 0}, 1e-6);
+  ExpectNear(sibling[0], {-3, 0, 0}, 1e-6);  // its parent turned it
+  ASSERT_TRUE(e.SetState(other, 1));         // half a turn about x, then the parent's
+  ExpectNear(sibling[0], {3, 0, 0}, 1e-6);
+  ExpectNear(child[0], {-1, 1, 0}, 1e-6);  // not moved by the other animation
+  ASSERT_TRUE(e.SetState(turn, 0));
+  ExpectNear(child[0], {2, 0, 0}, 1e-6);
+  ExpectNear(sibling[0], {0, -3, 0}, 1e-6);
 }
 
 TEST(Animation, MovesByStateMinusInitialStateWithinTheComponentRange) {
