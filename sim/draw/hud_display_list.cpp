@@ -19,12 +19,11 @@ DisplayList::DisplayList(const DisplayList& other) { *this = other; }
 
 DisplayList& DisplayList::operator=(const DisplayList& other) {
   if (this == &other) return *this;
-  laterUsed_ = 0;  // whatever this list had to write out is replaced
+  hasLater_ = false;  // whatever this list had to write out is replaced
   laterSettings_.clear();
   commands_.assign(other.begin(), other.end());
   used_ = other.used_;
   room_ = used_;
-  if (later_.size() < room_) later_.resize(room_);
   store_.assign(other.store_.size(), '\0');
   storeUsed_ = other.storeUsed_;
   if (storeUsed_ > 0) std::memcpy(store_.data(), other.store_.data(), storeUsed_);
@@ -48,12 +47,10 @@ DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
   store_ = std::move(other.store_);
   storeUsed_ = std::exchange(other.storeUsed_, 0);
   lastFace_ = std::exchange(other.lastFace_, {});
-  later_ = std::move(other.later_);
-  laterUsed_ = std::exchange(other.laterUsed_, 0);
+  hasLater_ = std::exchange(other.hasLater_, false);
   laterSettings_ = std::move(other.laterSettings_);
   other.commands_.clear();
   other.store_.clear();
-  other.later_.clear();
   other.laterSettings_.clear();
   return *this;
 }
@@ -62,7 +59,7 @@ void DisplayList::clear() {
   used_ = 0;
   storeUsed_ = 0;
   lastFace_ = {};
-  laterUsed_ = 0;
+  hasLater_ = false;
   laterSettings_.clear();
 }
 
@@ -78,13 +75,14 @@ uint32_t DisplayList::KeepLineSettings(const DrawCommand& shapeSettings) {
 void DisplayList::WriteOutLines() const {
   // Only a list that had lines added, which is not const, has lines to write out.
   auto& commands = const_cast<std::vector<DrawCommand>&>(commands_);
-  for (size_t k = 0; k < laterUsed_; ++k) {
-    const LaterLine& l = later_[k];
-    DrawCommand& c = commands[l.index];
-    c = laterSettings_[l.settings];
-    c.x0 = l.x0, c.y0 = l.y0, c.x1 = l.x1, c.y1 = l.y1;
+  for (size_t i = 0; i < used_; ++i) {
+    DrawCommand& c = commands[i];
+    if (c.kind != kLaterLine) continue;
+    const int x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
+    c = laterSettings_[c.colour];
+    c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
   }
-  laterUsed_ = 0;
+  hasLater_ = false;
 }
 
 void DisplayList::reserve(size_t commands, size_t textBytes) {
@@ -92,14 +90,12 @@ void DisplayList::reserve(size_t commands, size_t textBytes) {
     commands_.resize(commands);
     room_ = commands;
   }
-  if (later_.size() < room_) later_.resize(room_);
   if (textBytes > store_.size()) GrowStore(textBytes);
 }
 
 void DisplayList::GrowCommands() {
   room_ = std::max<size_t>(16, 2 * room_);
   commands_.resize(room_);
-  later_.resize(room_);
 }
 
 // A new store, with every view of the old one moved onto it.

@@ -81,10 +81,14 @@ class DisplayList {
   //
   // The number of these settings (text and face empty) for lines added later, until clear.
   uint32_t KeepLineSettings(const DrawCommand& shapeSettings);
-  // Where HasRoom, a line of settings number `settings`: plain stores (there is room for
-  // as many lines added later as for commands).
+  // Where HasRoom, a line of settings number `settings`: a few plain stores into the
+  // line's own slot, which keeps the number until the list is read.
   void AddLineLater(uint32_t settings, int x0, int y0, int x1, int y1) {
-    later_[laterUsed_++] = {static_cast<uint32_t>(used_++), settings, x0, y0, x1, y1};
+    DrawCommand& c = commands_[used_++];
+    c.kind = kLaterLine;
+    c.colour = settings;
+    c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+    hasLater_ = true;
   }
   // Empty, with the room it had.
   void clear();
@@ -109,14 +113,13 @@ class DisplayList {
   const DrawCommand& back() const { return (*this)[used_ - 1]; }
 
  private:
-  // A line added later: its place in commands_, its settings in laterSettings_, its ends.
-  struct LaterLine {
-    uint32_t index = 0, settings = 0;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  };
+  // The kind of a slot that holds a line added later, its settings' number in colour: no
+  // command of the list has it once the list is written out. 7 lies within the values the
+  // kind can hold and names no kind.
+  static constexpr DrawCommand::Kind kLaterLine = static_cast<DrawCommand::Kind>(7);
   // Writes out the lines added later: a read sees every command in full.
   void WriteOut() const {
-    if (laterUsed_ != 0) WriteOutLines();
+    if (hasLater_) WriteOutLines();
   }
   void WriteOutLines() const;
 
@@ -139,11 +142,10 @@ class DisplayList {
   std::vector<char> store_;
   size_t storeUsed_ = 0;
   std::string_view lastFace_;  // in the store: texts in one font share their face
-  // The lines added later and not yet written out (the first laterUsed_; the rest is
-  // room), and their settings. Writing them out changes no command the list holds, only
-  // when their slots are filled, so reads stay const.
-  mutable std::vector<LaterLine> later_;
-  mutable size_t laterUsed_ = 0;
+  // Whether some slot holds a line added later, not yet written out, and the settings of
+  // such lines. Writing them out changes no command the list holds, only when their slots
+  // are filled, so reads stay const.
+  mutable bool hasLater_ = false;
   mutable std::vector<DrawCommand> laterSettings_;
 };
 
