@@ -620,12 +620,14 @@ bool Run::Observe(long frameNumber) {
   observer_.ForgetUnobserved();
   dialogs_.Observe(w, timeline_);
   frame_.dialog.clear();
-  for (const sim::WindowMessage& m : w.Windows().TakeMessages()) {
+  // Read in place and then forgotten: nothing below sends a message.
+  for (const sim::WindowMessage& m : w.Windows().Messages()) {
     if (!trace_ || m.msg <= WM_APP || m.msg > WM_APP + 8) continue;
     const sim::Vessel* owner = VesselOfContext(w, w.Windows().DialogContext(m.window));
     frame_.dialog.push_back({owner ? owner->Name() : "", m.resourceId, m.controlId, m.msg,
                              static_cast<unsigned long long>(m.wParam)});
   }
+  w.Windows().ClearMessages();
   settled_ = ArmsHaveSettled();
   const bool last = settled_ || frameNumber + 1 == plan_.frames;
   if (trace_ && TraceDue(frameNumber, last)) {

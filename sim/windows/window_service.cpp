@@ -514,12 +514,23 @@ std::vector<std::string> WindowService::LeakedResources() const {
 
 // The messages go out in a list of their own size; the record keeps its room for the next
 // frame's, unless a long stretch untaken made it large.
+namespace {
+constexpr size_t kKeptMessageRoom = 1024;  // messages
+}  // namespace
+
 std::vector<WindowMessage> WindowService::TakeMessages() {
-  constexpr size_t kKeptRoom = 1024;  // messages
-  if (messages_.capacity() > kKeptRoom) return std::exchange(messages_, {});
+  if (messages_.capacity() > kKeptMessageRoom) return std::exchange(messages_, {});
   std::vector<WindowMessage> out(messages_.begin(), messages_.end());
   messages_.clear();
   return out;
+}
+
+void WindowService::ClearMessages() {
+  if (messages_.capacity() > kKeptMessageRoom) {
+    std::vector<WindowMessage>().swap(messages_);  // its room goes with it
+    return;
+  }
+  messages_.clear();
 }
 std::vector<DialogEvent> WindowService::TakeDialogEvents() {
   return std::exchange(dialogEvents_, {});

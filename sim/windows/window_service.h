@@ -185,6 +185,9 @@ class WindowService {
   const std::vector<WindowMessage>& Messages() const { return messages_; }
   // Hands over the messages recorded so far and forgets them (long runs).
   std::vector<WindowMessage> TakeMessages();
+  // Forgets the messages recorded so far, as TakeMessages does, for a reader that has gone
+  // through Messages() already: a frame's messages are then read without a copy.
+  void ClearMessages();
   const std::vector<DialogEvent>& DialogEvents() const { return dialogEvents_; }
   std::vector<DialogEvent> TakeDialogEvents();
   std::vector<BeepEvent> TakeBeeps();

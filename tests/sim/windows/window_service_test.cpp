@@ -78,6 +78,35 @@ TEST_F(Windows, OpenSendsInitDialogBeforeReturningAndMessagesAreSynchronous) {
   EXPECT_EQ(m.resourceId, 101);
 }
 
+// Taking and clearing forget the same messages, and what comes after is recorded from
+// the start in both.
+TEST_F(Windows, ClearingMessagesForgetsThemAsTakingDoes) {
+  const HWND dlg = Open();
+  ASSERT_NE(dlg, nullptr);
+  service.Send(dlg, WM_APP + 1, 0, 1);
+  const std::vector<sim::WindowMessage> taken = service.TakeMessages();
+  ASSERT_EQ(taken.size(), 2u);  // WM_INITDIALOG, WM_APP + 1
+  EXPECT_EQ(taken[1].lParam, 1);
+  EXPECT_TRUE(service.Messages().empty());
+  service.Send(dlg, WM_APP + 2, 0, 2);
+  service.Send(dlg, WM_APP + 3, 0, 3);
+  ASSERT_EQ(service.Messages().size(), 2u);
+  service.ClearMessages();
+  EXPECT_TRUE(service.Messages().empty());
+  service.Send(dlg, WM_APP + 4, 0, 4);
+  ASSERT_EQ(service.Messages().size(), 1u);
+  EXPECT_EQ(service.Messages()[0].msg, static_cast<UINT>(WM_APP + 4));
+  EXPECT_EQ(service.Messages()[0].lParam, 4);
+  // A long stretch of messages is forgotten with its room.
+  for (int i = 0; i < 3000; ++i) service.Send(dlg, WM_APP + 5, 0, i);
+  service.ClearMessages();
+  EXPECT_TRUE(service.Messages().empty());
+  EXPECT_LE(service.Messages().capacity(), 1024u);
+  service.Send(dlg, WM_APP + 6, 0, 6);
+  ASSERT_EQ(service.Messages().size(), 1u);
+  EXPECT_EQ(service.Messages()[0].lParam, 6);
+}
+
 TEST_F(Windows, ClosedDialogHandleIsStaleEverywhere) {
   log.closeOnCancel = true;
   const HWND dlg = Open();
