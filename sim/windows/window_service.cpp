@@ -79,7 +79,7 @@ void WindowService::Destroy(HWND w) {
     Slot& slot = slots_[index - 1];
     slot.window.reset();
     ++slot.generation;  // the handle is stale from now on
-    if (index - 1 < controlsById_.size()) controlsById_[index - 1].clear();
+    if (index - 1 < controlsById_.size()) controlsById_[index - 1] = {};
   }
   if (w == editor_) editor_ = nullptr;
 }
@@ -152,11 +152,26 @@ void WindowService::CreateControls(HWND dialog) {
   }
   const size_t slot = (reinterpret_cast<std::uintptr_t>(dialog) & 0xFFFFFFFFu) - 1;
   if (controlsById_.size() <= slot) controlsById_.resize(slot + 1);
-  std::vector<ControlById>& byId = controlsById_[slot];
+  ControlTable& table = controlsById_[slot];
+  std::vector<ControlById>& byId = table.byId;
   byId.clear();
   for (HWND h : Get(dialog)->controls) byId.push_back({Get(h)->controlId, h});
   std::stable_sort(byId.begin(), byId.end(),
                    [](const ControlById& a, const ControlById& b) { return a.id < b.id; });
+  // A direct table where it stays small beside the controls (ids as wide as an int could
+  // span billions).
+  constexpr long long kMaxSpanPerControl = 8, kMinSpan = 64;
+  table.direct.clear();
+  table.firstId = 0;
+  if (byId.empty()) return;
+  const long long span = static_cast<long long>(byId.back().id) - byId.front().id + 1;
+  if (span > std::max(kMinSpan, kMaxSpanPerControl * static_cast<long long>(byId.size()))) return;
+  table.firstId = byId.front().id;
+  table.direct.assign(static_cast<size_t>(span), nullptr);
+  for (const ControlById& c : byId) {
+    HWND& place = table.direct[static_cast<size_t>(static_cast<long long>(c.id) - table.firstId)];
+    if (!place) place = c.control;  // among equal ids, the template's first
+  }
 }
 
 bool WindowService::CloseDialog(HWND dialog) {
@@ -207,7 +222,14 @@ HWND WindowService::Control(HWND dialog, int id) const {
   if (!window || window->kind != WindowRecord::Kind::Dialog) return nullptr;
   const size_t slot = (reinterpret_cast<std::uintptr_t>(dialog) & 0xFFFFFFFFu) - 1;
   if (slot >= controlsById_.size()) return nullptr;
-  const std::vector<ControlById>& byId = controlsById_[slot];
+  const ControlTable& table = controlsById_[slot];
+  if (!table.direct.empty()) {
+    const long long at = static_cast<long long>(id) - table.firstId;
+    return at >= 0 && at < static_cast<long long>(table.direct.size())
+               ? table.direct[static_cast<size_t>(at)]
+               : nullptr;
+  }
+  const std::vector<ControlById>& byId = table.byId;
   const auto it = std::lower_bound(byId.begin(), byId.end(), id,
                                    [](const ControlById& c, int wanted) { return c.id < wanted; });
   return it != byId.end() && it->id == id ? it->control : nullptr;

@@ -248,7 +248,16 @@ class WindowService {
     int id;
     HWND control;
   };
-  std::vector<std::vector<ControlById>> controlsById_;
+  // The same controls looked up by id directly, where a dialog's ids span a short range
+  // (the common case: an id less the first is the place of its template-first control, or
+  // null where the dialog has none); empty where they do not, and Control searches byId.
+  // The hold-to-move timers ask for a score of controls every few frames.
+  struct ControlTable {
+    std::vector<ControlById> byId;
+    int firstId = 0;
+    std::vector<HWND> direct;
+  };
+  std::vector<ControlTable> controlsById_;
   std::vector<Timer> timers_;
   std::vector<std::pair<HWND, UINT_PTR>> dueTimers_;  // Tick's room, kept from frame to frame
   struct LoadedImage {

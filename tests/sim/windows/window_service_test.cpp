@@ -34,6 +34,19 @@ INT_PTR CALLBACK_Proc(HWND w, UINT msg, WPARAM wParam, LPARAM) {
 std::shared_ptr<const sim::ResourceScript> TestResources() {
   static const auto script = std::make_shared<const sim::ResourceScript>(sim::ParseResourceScript(
       "105 ICON \"icons/camera.ico\"\n116 BITMAP \"icons/parking.bmp\"\n"
+      // Ids close together, some missing between; and ids far apart.
+      "102 DIALOGEX 0, 0, 100, 100\nBEGIN\n"
+      "  PUSHBUTTON \"A\", 1010, 1, 1, 10, 10\n"
+      "  PUSHBUTTON \"B\", 1003, 1, 1, 10, 10\n"
+      "  PUSHBUTTON \"C\", 1006, 1, 1, 10, 10\n"
+      "  PUSHBUTTON \"D\", 1000, 1, 1, 10, 10\n"
+      "END\n"
+      "103 DIALOGEX 0, 0, 100, 100\nBEGIN\n"
+      "  PUSHBUTTON \"E\", 900000, 1, 1, 10, 10\n"
+      "  PUSHBUTTON \"F\", 7, 1, 1, 10, 10\n"
+      "  PUSHBUTTON \"G\", 50000, 1, 1, 10, 10\n"
+      "  PUSHBUTTON \"H\", 1, 1, 1, 10, 10\n"
+      "END\n"
       "101 DIALOGEX 0, 0, 100, 100\nBEGIN\n"
       "  PUSHBUTTON \"Root\", 1005, 1, 1, 10, 10\n"
       "  AUTOCHECKBOX \"Camera\", 1020, 1, 20, 10, 10\n"
@@ -105,6 +118,44 @@ TEST_F(Windows, ClearingMessagesForgetsThemAsTakingDoes) {
   service.Send(dlg, WM_APP + 6, 0, 6);
   ASSERT_EQ(service.Messages().size(), 1u);
   EXPECT_EQ(service.Messages()[0].lParam, 6);
+}
+
+// Controls by id in a dialog whose ids lie close together and in one whose ids lie far
+// apart: each id's control, none for an id the dialog lacks, between, at and past both
+// ends of its ids.
+TEST_F(Windows, ControlsAreFoundByIdWhereverTheIdsLie) {
+  struct Case {
+    int dialog, id;
+    const char* caption;  // null: no control
+  };
+  const Case cases[] = {
+      {102, 1000, "D"},       {102, 1003, "B"},     {102, 1010, "A"},     {102, 1006, "C"},
+      {102, 999, nullptr},    {102, 1001, nullptr}, {102, 1011, nullptr}, {102, -1000, nullptr},
+      {102, 0, nullptr},      {103, 1, "H"},        {103, 7, "F"},        {103, 900000, "E"},
+      {103, 50000, "G"},      {103, 0, nullptr},    {103, 2, nullptr},    {103, 899999, nullptr},
+      {103, 900001, nullptr}, {103, -7, nullptr},
+  };
+  const HWND close = service.OpenDialog(module, 102, CALLBACK_Proc, DLG_ALLOWMULTI, &context);
+  const HWND apart = service.OpenDialog(module, 103, CALLBACK_Proc, DLG_ALLOWMULTI, &context);
+  ASSERT_NE(close, nullptr);
+  ASSERT_NE(apart, nullptr);
+  for (const Case& c : cases) {
+    const HWND h = service.Control(c.dialog == 102 ? close : apart, c.id);
+    if (!c.caption) {
+      EXPECT_EQ(h, nullptr) << c.dialog << " " << c.id;
+      continue;
+    }
+    ASSERT_NE(h, nullptr) << c.dialog << " " << c.id;
+    EXPECT_EQ(service.Text(h), c.caption) << c.dialog << " " << c.id;
+    EXPECT_EQ(service.ControlId(h), c.id);
+  }
+  // Closed, the dialog has no controls to find; one opened after it finds its own.
+  ASSERT_TRUE(service.CloseDialog(close));
+  EXPECT_EQ(service.Control(close, 1000), nullptr);
+  const HWND again = service.OpenDialog(module, 103, CALLBACK_Proc, DLG_ALLOWMULTI, &context);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(service.Text(service.Control(again, 7)), "F");
+  EXPECT_EQ(service.Control(again, 1000), nullptr);
 }
 
 TEST_F(Windows, ClosedDialogHandleIsStaleEverywhere) {
