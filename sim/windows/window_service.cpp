@@ -158,14 +158,14 @@ void WindowService::CreateControls(HWND dialog) {
   for (HWND h : Get(dialog)->controls) byId.push_back({Get(h)->controlId, h});
   std::stable_sort(byId.begin(), byId.end(),
                    [](const ControlById& a, const ControlById& b) { return a.id < b.id; });
-  // A direct table where it stays small beside the controls (ids as wide as an int could
-  // span billions).
-  constexpr long long kMaxSpanPerControl = 8, kMinSpan = 64;
+  // A direct table where it stays small (32 KiB at most: ids as wide as an int could span
+  // billions).
+  constexpr long long kMaxSpan = 4096;
   table.direct.clear();
   table.firstId = 0;
   if (byId.empty()) return;
   const long long span = static_cast<long long>(byId.back().id) - byId.front().id + 1;
-  if (span > std::max(kMinSpan, kMaxSpanPerControl * static_cast<long long>(byId.size()))) return;
+  if (span > kMaxSpan) return;
   table.firstId = byId.front().id;
   table.direct.assign(static_cast<size_t>(span), nullptr);
   for (const ControlById& c : byId) {

@@ -248,10 +248,10 @@ class WindowService {
     int id;
     HWND control;
   };
-  // The same controls looked up by id directly, where a dialog's ids span a short range
-  // (the common case: an id less the first is the place of its template-first control, or
-  // null where the dialog has none); empty where they do not, and Control searches byId.
-  // The hold-to-move timers ask for a score of controls every few frames.
+  // The same controls looked up by id directly where a dialog's ids span a few thousand at
+  // most, as they do in practice: the id less the first is the place of the template's
+  // first control of that id, null where there is none. Empty where the ids lie farther
+  // apart, and Control searches byId. The hold-to-move timer asks for a score of controls.
   struct ControlTable {
     std::vector<ControlById> byId;
     int firstId = 0;
