@@ -20,10 +20,12 @@ DisplayList::DisplayList(const DisplayList& other) { *this = other; }
 DisplayList& DisplayList::operator=(const DisplayList& other) {
   if (this == &other) return *this;
   hasLater_ = false;  // whatever this list had to write out is replaced
+  run_ = kNoRun;
   laterSettings_.clear();
   commands_.assign(other.begin(), other.end());
   used_ = other.used_;
   room_ = used_;
+  if (ends_.size() < room_) ends_.resize(room_);
   store_.assign(other.store_.size(), '\0');
   storeUsed_ = other.storeUsed_;
   if (storeUsed_ > 0) std::memcpy(store_.data(), other.store_.data(), storeUsed_);
@@ -49,9 +51,12 @@ DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
   lastFace_ = std::exchange(other.lastFace_, {});
   hasLater_ = std::exchange(other.hasLater_, false);
   laterSettings_ = std::move(other.laterSettings_);
+  ends_ = std::move(other.ends_);
+  run_ = std::exchange(other.run_, kNoRun);
   other.commands_.clear();
   other.store_.clear();
   other.laterSettings_.clear();
+  other.ends_.clear();
   return *this;
 }
 
@@ -60,6 +65,7 @@ void DisplayList::clear() {
   storeUsed_ = 0;
   lastFace_ = {};
   hasLater_ = false;
+  run_ = kNoRun;
   laterSettings_.clear();
 }
 
@@ -72,15 +78,34 @@ uint32_t DisplayList::KeepLineSettings(const DrawCommand& shapeSettings) {
   return static_cast<uint32_t>(laterSettings_.size() - 1);
 }
 
+void DisplayList::CloseRun() const {
+  // Only a list that had lines added, which is not const, has a run open.
+  auto& commands = const_cast<std::vector<DrawCommand>&>(commands_);
+  commands[run_].penWidth = static_cast<int>(used_ - run_);
+  run_ = kNoRun;
+}
+
 void DisplayList::WriteOutLines() const {
+  if (run_ != kNoRun) CloseRun();
   // Only a list that had lines added, which is not const, has lines to write out.
   auto& commands = const_cast<std::vector<DrawCommand>&>(commands_);
-  for (size_t i = 0; i < used_; ++i) {
-    DrawCommand& c = commands[i];
-    if (c.kind != kLaterLine) continue;
-    const int x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
-    c = laterSettings_[c.colour];
-    c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+  size_t i = 0;
+  while (i < used_) {
+    DrawCommand& first = commands[i];
+    if (first.kind != kLaterLine) {
+      ++i;
+      continue;
+    }
+    const size_t length = static_cast<size_t>(first.penWidth);
+    const DrawCommand& settings = laterSettings_[first.colour];
+    int fromX = first.x0, fromY = first.y0;
+    for (size_t k = 0; k < length; ++k, ++i) {
+      DrawCommand& c = commands[i];
+      c = settings;
+      c.x0 = fromX, c.y0 = fromY;
+      c.x1 = fromX = ends_[i].x;
+      c.y1 = fromY = ends_[i].y;
+    }
   }
   hasLater_ = false;
 }
@@ -90,12 +115,14 @@ void DisplayList::reserve(size_t commands, size_t textBytes) {
     commands_.resize(commands);
     room_ = commands;
   }
+  if (ends_.size() < room_) ends_.resize(room_);
   if (textBytes > store_.size()) GrowStore(textBytes);
 }
 
 void DisplayList::GrowCommands() {
   room_ = std::max<size_t>(16, 2 * room_);
   commands_.resize(room_);
+  ends_.resize(room_);
 }
 
 // A new store, with every view of the old one moved onto it.

@@ -69,6 +69,7 @@ class DisplayList {
   // stores, as a dial's outline makes hundreds of these a frame.
   void AddShapeInRoom(const DrawCommand& shapeSettings, DrawCommand::Kind kind, int x0, int y0,
                       int x1, int y1) {
+    EndRun();
     DrawCommand& c = commands_[used_++];
     c = shapeSettings;
     c.kind = kind;
@@ -79,16 +80,33 @@ class DisplayList {
   // corners and the number of its settings (from KeepLineSettings), and the list writes it
   // out in full when it is first read. What the list holds when read is the same.
   //
+  // A line added later starts a run: lines that each go on from the end of the one before
+  // in the same settings (a dial's outline drawn with LineTo) are kept as their ends alone
+  // while nothing else is added between them.
+  //
   // The number of these settings (text and face empty) for lines added later, until clear.
   uint32_t KeepLineSettings(const DrawCommand& shapeSettings);
-  // Where HasRoom, a line of settings number `settings`: a few plain stores into the
-  // line's own slot, which keeps the number until the list is read.
+  // Where HasRoom, a line of settings number `settings`, which starts a run: a few plain
+  // stores into the line's own slot, which keeps the number until the list is read.
   void AddLineLater(uint32_t settings, int x0, int y0, int x1, int y1) {
-    DrawCommand& c = commands_[used_++];
+    EndRun();
+    run_ = used_;
+    DrawCommand& c = commands_[used_];
+    ends_[used_++] = {x1, y1};
     c.kind = kLaterLine;
     c.colour = settings;
     c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
     hasLater_ = true;
+  }
+  // Whether a line may go on the run: one is open (no other command added, no read, since
+  // it started) and there is room.
+  bool CanContinueRun() const { return run_ != kNoRun && used_ < room_; }
+  // Where CanContinueRun, the line from the run's last end to (x, y), in the run's settings:
+  // its end alone is stored.
+  void ContinueRun(int x, int y) { ends_[used_++] = {x, y}; }
+  // Ends the open run, if any: the next line starts a run of its own (the pen has moved).
+  void EndRun() {
+    if (run_ != kNoRun) CloseRun();
   }
   // Empty, with the room it had.
   void clear();
@@ -116,7 +134,15 @@ class DisplayList {
   // The kind of a slot that holds a line added later, its settings' number in colour: no
   // command of the list has it once the list is written out. 7 lies within the values the
   // kind can hold and names no kind.
+  // The first slot of a run holds its first line as it was added, and the run's length in
+  // penWidth once the run is closed; the other slots of a run are not written to.
   static constexpr DrawCommand::Kind kLaterLine = static_cast<DrawCommand::Kind>(7);
+  static constexpr size_t kNoRun = SIZE_MAX;
+  struct LineEnd {
+    int x = 0, y = 0;
+  };
+  // Writes the open run's length into its first slot.
+  void CloseRun() const;
   // Writes out the lines added later: a read sees every command in full.
   void WriteOut() const {
     if (hasLater_) WriteOutLines();
@@ -124,6 +150,7 @@ class DisplayList {
   void WriteOutLines() const;
 
   DrawCommand& NextSlot() {
+    EndRun();
     if (used_ == room_) GrowCommands();
     return commands_[used_++];
   }
@@ -147,6 +174,10 @@ class DisplayList {
   // are filled, so reads stay const.
   mutable bool hasLater_ = false;
   mutable std::vector<DrawCommand> laterSettings_;
+  // Per slot, where a line added later ends (as much room as commands_); the first slot of
+  // the open run, or none.
+  std::vector<LineEnd> ends_;
+  mutable size_t run_ = kNoRun;
 };
 
 // The texts of a display list, in order.

@@ -178,10 +178,23 @@ bool HudSketchpad::Text(int x, int y, const char* str, int len) {
 void HudSketchpad::MoveTo(int x, int y) {
   penX_ = x;
   penY_ = y;
+  commands_.EndRun();  // the next line starts from here, not from the last one's end
 }
 
-// As Line from the pen's place, written out: a dial's outline is a few hundred of these.
+// As Line from the pen's place: a dial's outline is a few hundred of these, and most go on
+// a run of lines added later (see LineShape).
 void HudSketchpad::LineTo(int x, int y) {
+  if (lineGeneration_ == tools_.Generation() && commands_.CanContinueRun()) {
+    penX_ = x;
+    penY_ = y;
+    commands_.ContinueRun(x, y);
+    return;
+  }
+  LineToAnew(x, y);
+}
+
+// Kept out of LineTo, so that the run's case is a few instructions with nothing to set up.
+void HudSketchpad::LineToAnew(int x, int y) {
   const int fromX = std::exchange(penX_, x);
   const int fromY = std::exchange(penY_, y);
   LineShape(fromX, fromY, x, y);

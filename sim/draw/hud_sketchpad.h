@@ -85,6 +85,7 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
     NewLine(x0, y0, x1, y1);
   }
   void NewLine(int x0, int y0, int x1, int y1);
+  [[gnu::noinline]] void LineToAnew(int x, int y);
   // A tool or the alignment was selected: the settings are worked out again when next used.
   void Unsettle() {
     settingsValid_ = false;

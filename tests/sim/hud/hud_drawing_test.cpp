@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,126 @@ TEST(DisplayList, LinesKeptShortReadInFullWhereverTheyWereDrawn) {
   EXPECT_EQ(next.Commands()[0].kind, sim::DrawCommand::LINE);
   EXPECT_EQ(next.Commands()[0].x1, 1);
   EXPECT_EQ(next.Commands()[1].text, "C");
+}
+
+// Lines drawn on from one another are kept as their ends alone until read: a run ends at a
+// move of the pen, at any other command, at a read, and goes on past nothing else.
+TEST(DisplayList, RunsOfLinesEndWhereThePenMovesOrTheListIsRead) {
+  sim::HudTools tools;
+  sim::HudSketchpad skp(tools, 800, 600, 0x0000FF00);
+  skp.MoveTo(0, 0);
+  skp.LineTo(1, 1);
+  skp.LineTo(2, 2);
+  ASSERT_EQ(skp.Commands().size(), 2u);  // read in the middle of a run
+  EXPECT_EQ(skp.Commands()[1].x0, 1);
+  EXPECT_EQ(skp.Commands()[1].y1, 2);
+  skp.LineTo(3, 3);
+  skp.MoveTo(10, 10);
+  skp.LineTo(11, 11);
+  skp.Text(5, 5, "T", 1);
+  skp.LineTo(12, 12);
+  skp.Line(20, 21, 22, 23);
+  skp.LineTo(24, 25);
+  struct Line {
+    sim::DrawCommand::Kind kind;
+    int x0, y0, x1, y1;
+  };
+  const Line expected[] = {
+      {sim::DrawCommand::LINE, 0, 0, 1, 1},     {sim::DrawCommand::LINE, 1, 1, 2, 2},
+      {sim::DrawCommand::LINE, 2, 2, 3, 3},     {sim::DrawCommand::LINE, 10, 10, 11, 11},
+      {sim::DrawCommand::TEXT, 5, 5, 0, 0},     {sim::DrawCommand::LINE, 11, 11, 12, 12},
+      {sim::DrawCommand::LINE, 20, 21, 22, 23}, {sim::DrawCommand::LINE, 22, 23, 24, 25},
+  };
+  const sim::DisplayList& list = skp.Commands();
+  ASSERT_EQ(list.size(), std::size(expected));
+  for (size_t i = 0; i < list.size(); ++i) {
+    const sim::DrawCommand& c = list[i];
+    EXPECT_EQ(c.kind, expected[i].kind) << i;
+    EXPECT_EQ(c.x0, expected[i].x0) << i;
+    EXPECT_EQ(c.y0, expected[i].y0) << i;
+    if (c.kind == sim::DrawCommand::LINE) {
+      EXPECT_EQ(c.x1, expected[i].x1) << i;
+      EXPECT_EQ(c.y1, expected[i].y1) << i;
+      EXPECT_EQ(c.colour, 0x0000FF00u) << i;
+      EXPECT_EQ(c.penWidth, 1) << i;
+    }
+  }
+}
+
+// Many frames of calls in a random order, with reads between them, give the same list with
+// lines kept short as with every line written in full when made: runs that start and end
+// everywhere, tools that change under them, lists that grow and are handed on.
+TEST(DisplayList, LinesKeptShortMatchLinesWrittenInFullInAnyOrderOfCalls) {
+  std::mt19937 random(20270101);
+  sim::HudTools shortTools, fullTools;
+  sim::DisplayList shortList, fullList;
+  for (int frame = 0; frame < 40; ++frame) {
+    sim::HudSketchpad shortPad(shortTools, 800, 600, 0x0000FF00, nullptr, std::move(shortList));
+    sim::HudSketchpad fullPad(fullTools, 800, 600, 0x0000FF00, nullptr, std::move(fullList));
+    fullPad.WriteLinesInFull();
+    oapi::Pen* shortPens[2] = {shortTools.CreatePen(1, 2, 0x000000FF),
+                               shortTools.CreatePen(2, 1, 0x00FF0000)};
+    oapi::Pen* fullPens[2] = {fullTools.CreatePen(1, 2, 0x000000FF),
+                              fullTools.CreatePen(2, 1, 0x00FF0000)};
+    const int calls = std::uniform_int_distribution<int>(0, 900)(random);
+    for (int k = 0; k < calls; ++k) {
+      const int op = std::uniform_int_distribution<int>(0, 99)(random);
+      const int x = std::uniform_int_distribution<int>(-5, 805)(random);
+      const int y = std::uniform_int_distribution<int>(-5, 605)(random);
+      if (op < 70) {
+        shortPad.LineTo(x, y);
+        fullPad.LineTo(x, y);
+      } else if (op < 78) {
+        shortPad.MoveTo(x, y);
+        fullPad.MoveTo(x, y);
+      } else if (op < 82) {
+        shortPad.Line(y, x, x, y);
+        fullPad.Line(y, x, x, y);
+      } else if (op < 85) {
+        shortPad.Text(x, y, "t", 1);
+        fullPad.Text(x, y, "t", 1);
+      } else if (op < 87) {
+        shortPad.Ellipse(x, y, x + 3, y + 3);
+        fullPad.Ellipse(x, y, x + 3, y + 3);
+      } else if (op < 93) {
+        const int pen = op % 3;
+        shortPad.SetPen(pen < 2 ? shortPens[pen] : nullptr);
+        fullPad.SetPen(pen < 2 ? fullPens[pen] : nullptr);
+      } else if (op < 95) {
+        shortTools.Release(shortTools.CreateBrush(0x00123456));  // the tools change
+        fullTools.Release(fullTools.CreateBrush(0x00123456));
+      } else {
+        ASSERT_EQ(shortPad.Commands().size(), fullPad.Commands().size());  // a read
+        if (!shortPad.Commands().empty()) {
+          EXPECT_EQ(shortPad.Commands().back().x1, fullPad.Commands().back().x1);
+        }
+      }
+    }
+    shortPad.SetPen(nullptr);
+    fullPad.SetPen(nullptr);
+    for (oapi::Pen* pen : shortPens) shortTools.Release(pen);
+    for (oapi::Pen* pen : fullPens) fullTools.Release(pen);
+    // Every third frame's list is handed on unread, to be refilled.
+    if (frame % 3 == 2) {
+      shortList = shortPad.TakeCommands();
+      fullList = fullPad.TakeCommands();
+      continue;
+    }
+    const sim::DisplayList& a = shortPad.Commands();
+    const sim::DisplayList& b = fullPad.Commands();
+    ASSERT_EQ(a.size(), b.size()) << "frame " << frame;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const sim::DrawCommand& p = a[i];
+      const sim::DrawCommand& q = b[i];
+      ASSERT_TRUE(p.kind == q.kind && p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 &&
+                  p.y1 == q.y1 && p.colour == q.colour && p.penStyle == q.penStyle &&
+                  p.penWidth == q.penWidth && p.filled == q.filled && p.fill == q.fill &&
+                  p.text == q.text && p.font.face == q.font.face)
+          << "frame " << frame << ", command " << i;
+    }
+    shortList = shortPad.TakeCommands();
+    fullList = fullPad.TakeCommands();
+  }
 }
 
 }  // namespace
