@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+// Where the processor has SSE2 registers for doubles (every 64-bit x86), two vertices are
+// measured at once; elsewhere (the 32-bit Windows build among them) one at a time.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#include <emmintrin.h>
+#define VEXA_VERTEX_PAIRS 1
+#endif
+
 namespace closest_search {
 namespace {
 
@@ -45,7 +52,38 @@ void VertexTriple::Offer(const VECTOR3& point, double distanceSquared) {
 void VertexTriple::OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR3& e) {
   // Most vertices are farther than the third slot: one comparison turns them away.
   double limit = slots_[kListSize - 1].distanceSquared;
-  for (size_t i = 0; i < count; ++i) {
+  size_t i = 0;
+#ifdef VEXA_VERTEX_PAIRS
+  // A pair's squares are worked out with the operations of the loop below in the same
+  // order, one vertex to a lane, so they are the same to the bit. Only when one of them is
+  // not beyond the limit are the two offered one after the other, each checked against the
+  // limit as it stands then, as the loop below does.
+  const __m128d ex = _mm_set1_pd(e.x), ey = _mm_set1_pd(e.y), ez = _mm_set1_pd(e.z);
+  __m128d limits = _mm_set1_pd(limit);
+  for (; i + 1 < count; i += 2) {
+    const NTVERTEX& a = vertices[i];
+    const NTVERTEX& b = vertices[i + 1];
+    const __m128d dx = _mm_sub_pd(_mm_set_pd(b.x, a.x), ex);
+    const __m128d dy = _mm_sub_pd(_mm_set_pd(b.y, a.y), ey);
+    const __m128d dz = _mm_sub_pd(_mm_set_pd(b.z, a.z), ez);
+    const __m128d d2 =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+    // Not greater, as the loop below tests (a square that is not a number is offered).
+    if (_mm_movemask_pd(_mm_cmpngt_pd(d2, limits)) == 0) continue;
+    const double d2a = _mm_cvtsd_f64(d2);
+    const double d2b = _mm_cvtsd_f64(_mm_unpackhi_pd(d2, d2));
+    if (!(d2a > limit)) {
+      Offer({a.x, a.y, a.z}, d2a);
+      limit = slots_[kListSize - 1].distanceSquared;
+    }
+    if (!(d2b > limit)) {
+      Offer({b.x, b.y, b.z}, d2b);
+      limit = slots_[kListSize - 1].distanceSquared;
+    }
+    limits = _mm_set1_pd(limit);
+  }
+#endif
+  for (; i < count; ++i) {
     const NTVERTEX& v = vertices[i];
     const double dx = v.x - e.x;
     const double dy = v.y - e.y;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -13,6 +14,8 @@
 namespace {
 
 using closest_search::EstimateSurface;
+using closest_search::kListSize;
+using closest_search::NearVertex;
 using closest_search::ShortList;
 using closest_search::VertexTriple;
 
@@ -125,6 +128,83 @@ TEST(VertexTriple, OfferAllMeasuresStoredSinglePrecisionPositions) {
   EXPECT_EQ(t.Slot(1).point.y, static_cast<double>(0.2f));
   EXPECT_EQ(t.Slot(2).point.z, static_cast<double>(0.3f));
   EXPECT_DOUBLE_EQ(t.Slot(2).distanceSquared, static_cast<double>(0.3f) * 0.3f);
+}
+
+// OfferAll, which may measure vertices in pairs, against each vertex offered by itself in
+// order with its square worked out as the plain loop does: the same slots to the bit, over
+// groups of every length up to a few dozen (odd and even), vertices that coincide, ties in
+// distance about E, coordinates that are not numbers or infinite, a range that takes none,
+// and groups offered one after another into the same triple.
+TEST(VertexTriple, OfferAllTakesTheSameVerticesAsOfferingEachInTurn) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_real_distribution<float> coordinate(-4.0f, 4.0f);
+  const float special[] = {std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), 0.0f, -0.0f};
+  const VECTOR3 e{0.25, -0.5, 1.0};
+  auto vertex = [&]() {
+    NTVERTEX v{};
+    const int kind = pick(random);
+    if (kind == 0) {  // the mirror image of a grid point through E: ties in distance
+      const float g[3] = {static_cast<float>(pick(random) - 5) * 0.5f,
+                          static_cast<float>(pick(random) - 5) * 0.5f,
+                          static_cast<float>(pick(random) - 5) * 0.5f};
+      v.x = g[0] + 0.25f;
+      v.y = g[1] - 0.5f;
+      v.z = g[2] + 1.0f;
+      if (pick(random) < 5) {
+        v.x = -g[0] + 0.25f;
+        v.y = -g[1] - 0.5f;
+        v.z = -g[2] + 1.0f;
+      }
+    } else if (kind == 1) {
+      v.x = special[pick(random) % 5];
+      v.y = coordinate(random);
+      v.z = special[pick(random) % 5];
+    } else {
+      v.x = coordinate(random);
+      v.y = coordinate(random);
+      v.z = coordinate(random);
+    }
+    return v;
+  };
+  auto same = [](const VertexTriple& a, const VertexTriple& b) {
+    if (a.Filled() != b.Filled()) return false;
+    for (int k = 0; k < kListSize; ++k) {
+      const NearVertex& p = a.Slot(k);
+      const NearVertex& q = b.Slot(k);
+      if (std::memcmp(&p.point, &q.point, sizeof p.point) != 0 ||
+          std::memcmp(&p.distanceSquared, &q.distanceSquared, sizeof(double)) != 0) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (int round = 0; round < 400; ++round) {
+    const double range = round % 50 == 0 ? 0.01 : (round % 7 == 0 ? 2.0 : 100.0);
+    VertexTriple all, each;
+    all.Clear(range);
+    each.Clear(range);
+    const int groups = 1 + round % 3;
+    for (int g = 0; g < groups; ++g) {
+      std::vector<NTVERTEX> vertices(static_cast<size_t>((round * 7 + g * 3) % 41));
+      for (NTVERTEX& v : vertices) v = vertex();
+      // A vertex given twice in a row, and one again further on.
+      if (vertices.size() > 4) {
+        vertices[1] = vertices[0];
+        vertices[vertices.size() - 1] = vertices[2];
+      }
+      all.OfferAll(vertices.data(), vertices.size(), e);
+      for (const NTVERTEX& v : vertices) {
+        const double dx = v.x - e.x;
+        const double dy = v.y - e.y;
+        const double dz = v.z - e.z;
+        each.Offer({v.x, v.y, v.z}, dx * dx + dy * dy + dz * dz);
+      }
+      ASSERT_TRUE(same(all, each)) << "round " << round << ", group " << g;
+    }
+  }
 }
 
 VertexTriple Triple(VECTOR3 p0, VECTOR3 p1, VECTOR3 p2) {
