@@ -2,10 +2,10 @@
 // run (the command line's timeline and trace) read arms through it; it reads const
 // accessors only, so watching an arm never moves, recolours, attaches or detaches it.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
+#include "base/fixed_text.h"
 #include "host/arm_record.h"
 #include "module/VEXA.h"
 #include "module/arm_registry.h"
@@ -22,11 +22,6 @@ void CopyVector(const VECTOR3& v, double* out) {
   out[2] = v.z;
 }
 
-// Cut to the buffer, always terminated; the text is data, never a format.
-void CopyText(const char* text, char* out, size_t size) {
-  std::snprintf(out, size, "%s", text ? text : "");
-}
-
 void FillModes(const VEXA& arm, VexaArmRecord& r) {
   r.mainStatus = arm.GetMainStatus();
   r.controlMode = arm.GetControlMode();
@@ -40,7 +35,7 @@ void FillModes(const VEXA& arm, VexaArmRecord& r) {
 }
 
 void FillCore(const VEXA& arm, VexaArmRecord& r) {
-  CopyText(arm.CoreName(), r.coreName, sizeof r.coreName);
+  CopyText(r.coreName, arm.CoreName());  // cut to the buffer, always terminated
   r.coreFound = arm.CoreShipPresent() ? 1 : 0;
   r.coreAttached = arm.AttachedToCore() ? 1 : 0;
 }
