@@ -59,6 +59,23 @@ TEST(ArmStateExport, WritesWhatTheArmHolds) {
 
 // Each joint's travel as the joint keeps it, and the end that stopped a joint in the last
 // step; a record from a module that ends before the travel tells none.
+// A core name as long as the record holds, and one longer: cut to the record's room and
+// terminated, nothing after the end.
+TEST(ArmStateExport, CutsTheCoreNameToTheRecordsRoom) {
+  const std::string fits(VEXA_NAME_SIZE - 1, 'c');
+  const std::string longer = std::string(VEXA_NAME_SIZE + 40, 'd');
+  for (const std::string& name : {fits, longer}) {
+    ArmWorld world(ArmScenario({{"Arm", "CORE_NAME " + name + "\n"}}));
+    const VexaArmRecord r = Read(world.Arm());
+    EXPECT_EQ(std::string(r.coreName), name.substr(0, VEXA_NAME_SIZE - 1));
+    EXPECT_EQ(r.coreName[VEXA_NAME_SIZE - 1], '\0');
+  }
+  ArmWorld none(ArmScenario({{"Arm", ""}}));
+  const VexaArmRecord r = Read(none.Arm());
+  EXPECT_EQ(r.coreName[0], '\0');
+  EXPECT_EQ(r.coreName[1], '\0');
+}
+
 TEST(ArmStateExport, TellsEachJointsTravelAndTheEndThatStoppedIt) {
   ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\nJOYSTICK_STATUS 1\n"}}));
   VEXA& arm = world.Arm();
