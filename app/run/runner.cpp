@@ -408,7 +408,6 @@ void Run::CheckOutputs() {
 void Run::OpenTrace() {
   if (!options_.trace) return;
   AsOutput([&] { trace_ = std::make_unique<TraceWriter>(*options_.trace); });
-  world_->Hud().ListReadEveryFrame(true);  // each traced frame holds the HUD's drawing
   nextTraceTime_ = options_.traceInterval.value_or(0.0);
 }
 

@@ -40,8 +40,9 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
 
   bool Selects(const void* tool) const override;
 
-  // Lines are written in full as they are made, for a list that is read after every frame
-  // (what the list holds is the same).
+  // Lines are written in full as they are made (what the list holds is the same): the plain
+  // way, for tests to hold the usual one against. A list read after every frame (a trace's)
+  // is still quicker with its lines kept short until read.
   void WriteLinesInFull() { linesInFull_ = true; }
 
   const DisplayList& Commands() const { return commands_; }

@@ -54,7 +54,6 @@ void HudDisplay::DrawFrame(Vessel* focus, bool cameraInternal, Diagnostics& warn
     frame_.mode = mode_;
     HUDPAINTSPEC spec = settings_.spec;  // the vessel's own copy
     HudSketchpad skp(tools_, spec.W, spec.H, settings_.colour, canvas.get(), std::move(reuse));
-    if (listReadEveryFrame_) skp.WriteLinesInFull();
     callbacks->clbkDrawHUD(mode_, &spec, &skp);
     frame_.commands = skp.TakeCommands();
     frame_.drawn = true;

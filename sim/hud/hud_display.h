@@ -59,10 +59,6 @@ class HudDisplay {
   // outside the cockpit view); the tools' problems become warnings.
   void DrawFrame(Vessel* focus, bool cameraInternal, Diagnostics& warnings);
   const HudFrame& LastFrame() const { return frame_; }
-  // Whether LastFrame's list is read after most frames (a trace reads every frame's): the
-  // sketchpad then writes every command in full as it is made instead of when first read.
-  // What the list holds is the same either way.
-  void ListReadEveryFrame(bool read) { listReadEveryFrame_ = read; }
 
   // The next frame is also painted over the dark background; TakePicture hands it over
   // after that frame (painted or, with no HUD drawn, the background alone).
@@ -81,7 +77,6 @@ class HudDisplay {
   int shownMode_ = HUD_ORBIT;  // the mode Show(true) gives back
   HudFrame frame_;
   bool pictureWanted_ = false;
-  bool listReadEveryFrame_ = false;
   std::unique_ptr<HudCanvas> picture_;
   std::set<std::string> warned_;  // each misuse is told once
 };
