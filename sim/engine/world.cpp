@@ -406,18 +406,21 @@ constexpr double kSurfaceMargin = 0.001;  // m
 void World::KeepWithinLimits() {
   constexpr uint32_t kHeld = RigidBody::kAttached | RigidBody::kLanded;
   constexpr double kMaxSpin = kMaxAngularSpeed * std::numbers::pi / 180.0;  // rad/s
+  constexpr double kMaxPosition2 = kMaxPosition * kMaxPosition;
+  constexpr double kMaxSpeed2 = kMaxSpeed * kMaxSpeed;
+  const bool gravity = gravity_;
   std::vector<Vessel*> past;
-  motion_.ForEachLive([&](RigidBody& b, BodyDetail& d) {
-    if (b.flags & kHeld) return;
-    const double r2 = dotp(b.pos, b.pos);
+  motion_.ForEachLive([&past, gravity](RigidBody& b, BodyDetail& d) {
+    const uint32_t flags = b.flags;
+    if (flags & kHeld) return;
+    const double r2 = dotp(b.pos, b.pos), v2 = dotp(b.vel, b.vel);
     const double surface = b.surface > 0 ? b.surface + kSurfaceMargin : 0.0;
+    // Nearly every vessel passes all three: tested together rather than one branch each.
+    const bool outside =
+        (gravity & (r2 < surface * surface)) | !(r2 <= kMaxPosition2) | !(v2 <= kMaxSpeed2);
     // The spin lives beside the hot state: read only for a vessel that spins.
-    const bool spinningFast =
-        (b.flags & RigidBody::kSpinning) && dotp(d.avel, d.avel) > kMaxSpin * kMaxSpin;
-    if ((gravity_ && r2 < surface * surface) || !(r2 <= kMaxPosition * kMaxPosition) ||
-        !(dotp(b.vel, b.vel) <= kMaxSpeed * kMaxSpeed) || spinningFast) {
+    if (outside || ((flags & RigidBody::kSpinning) && dotp(d.avel, d.avel) > kMaxSpin * kMaxSpin))
       past.push_back(d.owner);
-    }
   });
   for (Vessel* v : past) StopAtLimit(*v);
 }

@@ -31,8 +31,9 @@ void World::DeliverInput() {
                           [this](const std::string& vessel, size_t index, double level) {
                             if (Vessel* v = FindByName(vessel)) v->SetThrusterLevel(index, level);
                           });
+  // A vessel without a module has the stand-in's own callbacks, which take no keys.
   Vessel* focus = Focus();
-  VESSEL2* callbacks = focus ? focus->Callbacks() : nullptr;
+  VESSEL2* callbacks = focus && focus->IsModuleVessel() ? focus->Callbacks() : nullptr;
   if (!callbacks) {
     input_->DeliverFrame(frameStart, nullptr);
     return;

@@ -95,6 +95,12 @@ TEST_F(InputFiles, NoVesselOrbitsInsideItsBodyOrPastTheStandInsRange) {
       {"falls to the ground", "  RPOS 6400000 0 0\n  RVEL -10000 0 0\n",
        "warning: vessel 'C': reached the surface of Earth at 2.90 s: it stays there, landed\n",
        "  STATUS Landed Earth\n  RPOS 6371000.000 0.000 0.000\n  RVEL 0.0000 0.0000 0.0000\n"},
+      // The same fall while it turns at 10 deg/s (not a coasting vessel: the frame takes the
+      // full step for it): 29 degrees turned when it lands, and no spin left.
+      {"falls to the ground turning", "  RPOS 6400000 0 0\n  RVEL -10000 0 0\n  VROT 10 0 0\n",
+       "warning: vessel 'C': reached the surface of Earth at 2.90 s: it stays there, landed\n",
+       "  STATUS Landed Earth\n  RPOS 6371000.000 0.000 0.000\n  RVEL 0.0000 0.0000 0.0000\n"
+       "  AROT -29.000 0.000 0.000\n  PRPLEVEL"},
       {"flies off at the speed of light", "  RPOS 999999999999999 0 0\n  RVEL 299792458 0 0\n",
        "warning: vessel 'C': went past the stand-in's limit of 1e+15 m from the centre of Earth "
        "at 0.02 s: stopped there\n",
