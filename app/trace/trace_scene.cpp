@@ -105,7 +105,7 @@ bool FillScene(TraceScene& scene, sim::Vessel& v) {
   }
   scene.thrusters.resize(v.ThrusterCount());
   for (size_t i = 0; i < scene.thrusters.size(); ++i) {
-    const sim::ThrusterDef& d = v.ThrusterAt(i)->def;
+    const sim::ThrusterDef& d = v.ThrusterDefAt(i);
     scene.thrusters[i] = {Array(d.pos), Array(d.dir), d.maxThrust};
   }
   return kept;

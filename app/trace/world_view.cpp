@@ -136,7 +136,7 @@ void FillTrace(TraceVessel& t, sim::Vessel& v, const ArmState* arm) {
     t.arm.reset();
   }
   t.thrusters.resize(v.ThrusterCount());
-  for (size_t i = 0; i < t.thrusters.size(); ++i) t.thrusters[i] = v.ThrusterAt(i)->level;
+  for (size_t i = 0; i < t.thrusters.size(); ++i) t.thrusters[i] = v.ThrusterLevel(i);
   if (!t.scene) t.scene.emplace();
   // A slot of the frame may hold another vessel than the frame before (one before it was
   // deleted): that vessel's definitions are not this one's, whatever their number.

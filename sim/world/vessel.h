@@ -134,6 +134,9 @@ class Vessel {
   void DefineThrusters(const std::vector<ThrusterDef>& defs);
   size_t ThrusterCount() const { return thrusterDefs_ ? thrusterDefs_->size() : 0; }
   const Thruster* ThrusterAt(size_t index) const;
+  // Its definition (index below ThrusterCount()), without making the list: readers of
+  // every vessel each frame leave a vessel that never fires without one.
+  const ThrusterDef& ThrusterDefAt(size_t index) const { return (*thrusterDefs_)[index]; }
   // Its level (0 for a bad index), without making the list.
   double ThrusterLevel(size_t index) const;
   // Its index, or -1 unless th is one of this vessel's thrusters (th is not dereferenced).
