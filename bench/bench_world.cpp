@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <random>
+#include <sstream>
 #include <stdexcept>
 
 #include "plugin/exports.h"
@@ -54,6 +56,42 @@ void KeepEveryJointTurning(VEXA& arm) {
     if (joint.GetDirection() == RotaryJoint::HOLD || fraction > 0.8) joint.Decrease();
     if (fraction < 0.2) joint.Increase();
   }
+}
+
+std::unique_ptr<ArmWorld> CargoCrowd(int n) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0), far(20.0, 95.0), near(3.0, 6.0);
+  std::ostringstream ships;
+  ships.precision(12);
+  for (int i = 0; i < n; ++i) {
+    VECTOR3 dir{unit(rng), unit(rng), unit(rng)};
+    dir = dir / length(dir);
+    const VECTOR3 at = dir * (i < 3 ? near(rng) : far(rng)) + VECTOR3{0, 8, 0};
+    ships << "C" << i << ":Cargo\n  STATUS Orbiting Earth\n  RPOS " << 6778000 + at.x << " " << at.y
+          << " " << at.z << "\n  RVEL 0 7668.5 0\nEND\n";
+  }
+  std::string scn = OneArmScenario("  MAIN_STATUS 2\n");
+  scn.insert(scn.find("END_SHIPS"), ships.str());
+  auto world = ArmWorld::FromText(scn);
+  world->World().Step(kDt);
+  return world;
+}
+
+std::string DemoWithCargo(int n) {
+  std::ifstream in(std::filesystem::path(VEXA_DEFAULT_DATA_ROOT) / "scenarios" / "demo.scn");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string scn = text.str();
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> off(-400.0, 400.0);
+  std::ostringstream ships;
+  ships.precision(12);
+  for (int i = 0; i < n; ++i) {
+    ships << "Crowd" << i << ":Cargo\n  STATUS Orbiting Earth\n  RPOS " << 6778000 + off(rng) << " "
+          << off(rng) << " " << off(rng) << "\n  RVEL 0 7668.5 0\nEND\n";
+  }
+  scn.insert(scn.find("END_SHIPS"), ships.str());
+  return scn;
 }
 
 }  // namespace bench

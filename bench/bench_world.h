@@ -30,6 +30,14 @@ class ArmWorld {
 // A station named "Station" and an arm named "Arm" on it; armLines go into the arm's block.
 std::string OneArmScenario(const std::string& armLines);
 
+// That station, the arm on-line, and n cargo modules: three within a few metres of the end
+// effector, the rest 20 to 95 m off (the same seeded crowd at every size), one frame stepped.
+std::unique_ptr<ArmWorld> CargoCrowd(int n);
+
+// The bundled demo's scenario text with n cargo vessels scattered within 400 m of the
+// station (the same seeded scatter at every size).
+std::string DemoWithCargo(int n);
+
 // Keeps every joint turning: each turns back well before it would reach a stop.
 void KeepEveryJointTurning(VEXA& arm);
 

@@ -24,6 +24,7 @@
 
 #include "app/live/live_frame.h"
 #include "app/live/live_scene_feed.h"
+#include "bench/bench_world.h"
 #include "sim/engine/world.h"
 #include "sim/input/script.h"
 #include "sim/play/script_player.h"
@@ -91,19 +92,7 @@ BENCHMARK(BM_LiveStream)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The demo with n cargo vessels around the station.
 std::unique_ptr<sim::World> CrowdWorld(int n) {
-  std::ifstream in(kRoot / "scenarios" / "demo.scn");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string scn = text.str();
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<double> off(-400.0, 400.0);
-  std::ostringstream ships;
-  ships.precision(12);
-  for (int i = 0; i < n; ++i) {
-    ships << "Crowd" << i << ":Cargo\n  STATUS Orbiting Earth\n  RPOS " << 6778000 + off(rng) << " "
-          << off(rng) << " " << off(rng) << "\n  RVEL 0 7668.5 0\nEND\n";
-  }
-  scn.insert(scn.find("END_SHIPS"), ships.str());
+  const std::string scn = bench::DemoWithCargo(n);
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("vexa_live_bench_" + std::to_string(getpid()));
   {

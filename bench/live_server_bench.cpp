@@ -29,6 +29,7 @@
 #include "app/common/data_paths.h"
 #include "app/live/live_run.h"
 #include "app/run/run_options.h"
+#include "bench/bench_world.h"
 
 namespace {
 
@@ -147,19 +148,7 @@ BENCHMARK(BM_LiveKeyLatency)->Iterations(20)->UseRealTime()->Unit(benchmark::kMi
 
 void BM_LivePace(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  std::ifstream in(std::filesystem::path(VEXA_DEFAULT_DATA_ROOT) / "scenarios" / "demo.scn");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string scn = text.str();
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<double> off(-400.0, 400.0);
-  std::ostringstream ships;
-  ships.precision(12);
-  for (int i = 0; i < n; ++i) {
-    ships << "Crowd" << i << ":Cargo\n  STATUS Orbiting Earth\n  RPOS " << 6778000 + off(rng) << " "
-          << off(rng) << " " << off(rng) << "\n  RVEL 0 7668.5 0\nEND\n";
-  }
-  scn.insert(scn.find("END_SHIPS"), ships.str());
+  const std::string scn = bench::DemoWithCargo(n);
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("vexa_live_pace_" + std::to_string(getpid()) + ".scn");
   {

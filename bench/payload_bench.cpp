@@ -175,29 +175,8 @@ BENCHMARK(BM_SearchOfOneVesselWith300kVerticesAnd600kTriangles);
 
 constexpr int kCrowd = 1000;
 
-// The station, an on-line arm, and 1000 cargo modules: three within a few metres of the
-// end effector, the rest 20 to 95 m off.
-std::unique_ptr<bench::ArmWorld> Crowd() {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> unit(-1.0, 1.0), far(20.0, 95.0), near(3.0, 6.0);
-  std::ostringstream ships;
-  ships.precision(12);
-  for (int i = 0; i < kCrowd; ++i) {
-    VECTOR3 dir{unit(rng), unit(rng), unit(rng)};
-    dir = dir / length(dir);
-    const VECTOR3 at = dir * (i < 3 ? near(rng) : far(rng)) + VECTOR3{0, 8, 0};
-    ships << "C" << i << ":Cargo\n  STATUS Orbiting Earth\n  RPOS " << 6778000 + at.x << " " << at.y
-          << " " << at.z << "\n  RVEL 0 7668.5 0\nEND\n";
-  }
-  std::string scn = bench::OneArmScenario("  MAIN_STATUS 2\n");
-  scn.insert(scn.find("END_SHIPS"), ships.str());
-  auto world = bench::ArmWorld::FromText(scn);
-  world->World().Step(kDt);
-  return world;
-}
-
 void BM_SearchAmong1000Vessels(benchmark::State& state) {
-  auto crowd = Crowd();
+  auto crowd = bench::CargoCrowd(kCrowd);
   PayloadHandler& payload = crowd->Arm("Arm").Payload();
   AllocationCounter allocations;
   for (auto _ : state) {
@@ -212,7 +191,7 @@ BENCHMARK(BM_SearchAmong1000Vessels);
 
 // The same search's vertex scan alone: the three vessels nearest by origin, every vertex.
 void BM_SearchAmong1000Vessels_VertexScanOnly(benchmark::State& state) {
-  auto crowd = Crowd();
+  auto crowd = bench::CargoCrowd(kCrowd);
   VEXA& arm = crowd->Arm("Arm");
   VECTOR3 e;
   arm.Local2Global(arm.EndEffector(), e);
@@ -246,7 +225,7 @@ BENCHMARK(BM_SearchAmong1000Vessels_VertexScanOnly);
 
 // The host calls the search makes, without the search: the stand-in's own lookups.
 void BM_SearchAmong1000Vessels_HostLookupsOnly(benchmark::State& state) {
-  auto crowd = Crowd();
+  auto crowd = bench::CargoCrowd(kCrowd);
   VEXA& arm = crowd->Arm("Arm");
   const OBJHANDLE near[3] = {oapiGetVesselByName("C0"), oapiGetVesselByName("C1"),
                              oapiGetVesselByName("C2")};

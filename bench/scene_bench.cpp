@@ -319,29 +319,8 @@ BENCHMARK(BM_SceneTearDown)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-// A station, an on-line arm on it and n cargo modules: three within a few metres of the
-// end effector, the rest 20 to 95 m off (the search's seeded crowd, at any size).
-std::unique_ptr<bench::ArmWorld> Crowd(int n) {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> unit(-1.0, 1.0), far(20.0, 95.0), near(3.0, 6.0);
-  std::ostringstream ships;
-  ships.precision(12);
-  for (int i = 0; i < n; ++i) {
-    VECTOR3 dir{unit(rng), unit(rng), unit(rng)};
-    dir = dir / length(dir);
-    const VECTOR3 at = dir * (i < 3 ? near(rng) : far(rng)) + VECTOR3{0, 8, 0};
-    ships << "C" << i << ":Cargo\n  STATUS Orbiting Earth\n  RPOS " << 6778000 + at.x << " " << at.y
-          << " " << at.z << "\n  RVEL 0 7668.5 0\nEND\n";
-  }
-  std::string scn = bench::OneArmScenario("  MAIN_STATUS 2\n");
-  scn.insert(scn.find("END_SHIPS"), ships.str());
-  auto world = bench::ArmWorld::FromText(scn);
-  world->World().Step(kDt);
-  return world;
-}
-
 void BM_ClosestSearch(benchmark::State& state) {
-  auto crowd = Crowd(static_cast<int>(state.range(0)));
+  auto crowd = bench::CargoCrowd(static_cast<int>(state.range(0)));
   PayloadHandler& payload = crowd->Arm("Arm").Payload();
   for (auto _ : state) {
     payload.FindClosestObject(true);

@@ -232,17 +232,6 @@ void LiveRun::PlayScriptUntil(double simt) {
   }
 }
 
-std::string HoldSecondsTextImpl(long frames, double dt) {
-  frames = std::max(1L, frames);
-  // Held for the frames that start before start + seconds: halfway into the last one.
-  const double target = (static_cast<double>(frames) - 0.5) * dt;
-  for (int decimals = 3; decimals <= 17; ++decimals) {
-    const std::string text = fmt::format("{:.{}f}", target, decimals);
-    if (std::fabs(Reread(text) - target) < dt / 4) return text;
-  }
-  return fmt::format("{}", target);
-}
-
 long FramesBetween(double start, double now, double dt) {
   return std::max(1L, std::lround((now - start) / dt));
 }
@@ -251,8 +240,7 @@ void LiveRun::ReleaseKey(DWORD key) {
   auto it = holds_.find(key);
   if (it == holds_.end()) return;
   const OpenHold& h = it->second;
-  const std::string seconds =
-      HoldSecondsTextImpl(FramesBetween(h.start, world_->SimTime(), dt_), dt_);
+  const std::string seconds = HoldSecondsText(FramesBetween(h.start, world_->SimTime(), dt_), dt_);
   sim::Input& input = world_->GetInput();
   input.ReleaseKey(key, h.start + Reread(seconds));
   const std::string name = sim::KeyChordName(h.chord);
@@ -266,8 +254,7 @@ void LiveRun::ReleaseDialog(const std::string& key) {
   auto it = dialogHolds_.find(key);
   if (it == dialogHolds_.end()) return;
   OpenDialogHold& h = it->second;
-  const std::string seconds =
-      HoldSecondsTextImpl(FramesBetween(h.start, world_->SimTime(), dt_), dt_);
+  const std::string seconds = HoldSecondsText(FramesBetween(h.start, world_->SimTime(), dt_), dt_);
   h.action.seconds = Reread(seconds);
   sim::Input& input = world_->GetInput();
   input.PatchRecord(h.recordLine, h.action.Script());
@@ -609,7 +596,16 @@ int LiveRun::Execute(const std::function<void(const std::string&)>& ready) {
 
 }  // namespace
 
-std::string HoldSecondsText(long frames, double dt) { return HoldSecondsTextImpl(frames, dt); }
+std::string HoldSecondsText(long frames, double dt) {
+  frames = std::max(1L, frames);
+  // Held for the frames that start before start + seconds: halfway into the last one.
+  const double target = (static_cast<double>(frames) - 0.5) * dt;
+  for (int decimals = 3; decimals <= 17; ++decimals) {
+    const std::string text = fmt::format("{:.{}f}", target, decimals);
+    if (std::fabs(Reread(text) - target) < dt / 4) return text;
+  }
+  return fmt::format("{}", target);
+}
 
 int RunLive(const LiveOptions& options, const DataPaths& paths, std::ostream& out,
             std::ostream& err, const std::function<void(const std::string&)>& ready) {

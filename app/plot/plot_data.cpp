@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "app/trace/json_fields.h"
 #include "app/trace/trace_reader.h"
 #include "sim/base/diagnostics.h"
 
@@ -17,32 +18,9 @@ namespace app {
 namespace {
 
 using json = nlohmann::json;
+using namespace json_fields;
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-
-// What is wrong with one value of a line; turned into "file:line: what" by the caller.
-struct Fault {
-  std::string what;
-};
-
-[[noreturn]] void Fail(const std::string& what) { throw Fault{what}; }
-
-const json* Optional(const json& object, const char* key) {
-  const auto it = object.find(key);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
-double Number(const json& v, const std::string& what) {
-  if (!v.is_number()) Fail(fmt::format("{} is not a number", what));
-  const double x = v.get<double>();
-  if (!std::isfinite(x)) Fail(fmt::format("{} is not finite", what));
-  return x;
-}
-
-std::string Text(const json& v, const std::string& what) {
-  if (!v.is_string()) Fail(fmt::format("{} is not a text", what));
-  return v.get<std::string>();
-}
 
 const json* Object(const json& parent, const char* key, const std::string& what) {
   const json* v = Optional(parent, key);

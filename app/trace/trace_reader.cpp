@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/trace/json_fields.h"
 #include "sim/base/diagnostics.h"
 #include "sim/base/file_io.h"
 
@@ -13,41 +14,7 @@ namespace app {
 namespace {
 
 using json = nlohmann::json;
-
-// What is wrong with one value of a line; turned into "file:line: what" by the caller.
-struct Fault {
-  std::string what;
-};
-
-[[noreturn]] void Fail(const std::string& what) { throw Fault{what}; }
-
-const json& Member(const json& object, const char* key, const std::string& where) {
-  const auto it = object.find(key);
-  if (it == object.end()) Fail(fmt::format("{} has no \"{}\"", where, key));
-  return *it;
-}
-
-const json* Optional(const json& object, const char* key) {
-  const auto it = object.find(key);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
-double Number(const json& v, const std::string& what) {
-  if (!v.is_number()) Fail(fmt::format("{} is not a number", what));
-  const double x = v.get<double>();
-  if (!std::isfinite(x)) Fail(fmt::format("{} is not finite", what));
-  return x;
-}
-
-int Integer(const json& v, const std::string& what) {
-  if (!v.is_number_integer()) Fail(fmt::format("{} is not a whole number", what));
-  return v.get<int>();
-}
-
-std::string Text(const json& v, const std::string& what) {
-  if (!v.is_string()) Fail(fmt::format("{} is not a text", what));
-  return v.get<std::string>();
-}
+using namespace json_fields;
 
 template <size_t N>
 std::array<double, N> Numbers(const json& v, const std::string& what) {
