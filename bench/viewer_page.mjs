@@ -18,6 +18,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { chromiumPath } from '../viewer/test/chromium_path.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const viewer = path.join(repo, 'viewer');
@@ -27,16 +28,6 @@ const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vexa-page-bench-'));
 process.env.TMPDIR = dir;
 const require = createRequire(path.join(viewer, 'package.json'));
 const { chromium } = require('playwright-core');
-
-function findOnPath(names) {
-  for (const d of (process.env.PATH || '').split(path.delimiter)) {
-    for (const n of names) {
-      const p = path.join(d, n);
-      try { fs.accessSync(p, fs.constants.X_OK); return p; } catch { /* not here */ }
-    }
-  }
-  return null;
-}
 
 const kB = (n) => `${(n / 1000).toFixed(1)} kB`;
 const base64Size = (n) => Math.ceil(n / 3) * 4;
@@ -177,7 +168,7 @@ function printParts(file, parts) {
 }
 
 try {
-  const browserPath = process.env.VEXA_CHROMIUM || findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
+  const browserPath = chromiumPath();
   if (!browserPath) throw new Error('no chromium on PATH (scripts/setup installs it; or set VEXA_CHROMIUM)');
   let pages = givenPages;
   if (!pages.length) {

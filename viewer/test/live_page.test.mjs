@@ -13,6 +13,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { chromiumPath } from './chromium_path.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '..', '..');
@@ -20,17 +21,8 @@ const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vexa-live-test-'));
 process.env.TMPDIR = dir;
 const { chromium } = await import('playwright-core');
 
-function findOnPath(names) {
-  for (const d of (process.env.PATH || '').split(path.delimiter)) {
-    for (const n of names) {
-      const p = path.join(d, n);
-      try { fs.accessSync(p, fs.constants.X_OK); return p; } catch { /* not here */ }
-    }
-  }
-  return null;
-}
 const vexaSim = process.env.VEXA_SIM || path.join(repo, 'build', 'vexa-sim');
-const browserPath = process.env.VEXA_CHROMIUM || findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
+const browserPath = chromiumPath();
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let live, url, context, page, exited, stdout = '', stderr = '';

@@ -11,6 +11,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { chromiumPath } from './chromium_path.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const viewer = path.resolve(here, '..');
@@ -18,21 +19,8 @@ const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vexa-plots-test-'));
 process.env.TMPDIR = dir;
 const { chromium } = await import('playwright-core');
 
-function findOnPath(names) {
-  for (const d of (process.env.PATH || '').split(path.delimiter)) {
-    for (const n of names) {
-      const p = path.join(d, n);
-      try {
-        fs.accessSync(p, fs.constants.X_OK);
-        return p;
-      } catch { /* not here */ }
-    }
-  }
-  return null;
-}
-
 const vexaSim = process.env.VEXA_SIM || path.join(viewer, '..', 'build', 'vexa-sim');
-const browserPath = process.env.VEXA_CHROMIUM || findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
+const browserPath = chromiumPath();
 let context;
 const problems = [];
 
