@@ -33,11 +33,23 @@ void ShortList::Offer(OBJHANDLE vessel, double distance) {
 }
 
 void VertexTriple::Clear(double range) {
-  for (NearVertex& v : slots_) v = {{0.0, 0.0, 0.0}, range * range};
+  for (NearVertex& v : slots_) v = {{0.0, 0.0, 0.0}, range * range, {}};
   filled_ = 0;
+  ceiling_ = range * range;
 }
 
-void VertexTriple::Offer(const VECTOR3& point, double distanceSquared) {
+void VertexTriple::Narrow(double distanceSquared) {
+  if (distanceSquared < ceiling_) ceiling_ = distanceSquared;
+}
+
+double VertexTriple::DistanceSquared(const NTVERTEX& v, const VECTOR3& e) {
+  const double dx = v.x - e.x;
+  const double dy = v.y - e.y;
+  const double dz = v.z - e.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+void VertexTriple::Offer(const VECTOR3& point, double distanceSquared, MeshPlace place) {
   if (!(distanceSquared <= slots_[kListSize - 1].distanceSquared)) return;
   for (int i = 0; i < filled_; ++i) {
     if (slots_[i].distanceSquared == distanceSquared && SamePoint(slots_[i].point, point)) return;
@@ -45,13 +57,23 @@ void VertexTriple::Offer(const VECTOR3& point, double distanceSquared) {
   int at = 0;
   while (slots_[at].distanceSquared < distanceSquared) ++at;  // stops at the last slot at most
   for (int i = kListSize - 1; i > at; --i) slots_[i] = slots_[i - 1];
-  slots_[at] = {point, distanceSquared};
+  slots_[at] = {point, distanceSquared, place};
   if (filled_ < kListSize) ++filled_;
 }
 
-void VertexTriple::OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR3& e) {
-  // Most vertices are farther than the third slot: one comparison turns them away.
-  double limit = slots_[kListSize - 1].distanceSquared;
+void VertexTriple::OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR3& e,
+                            uint32_t groupPlace) {
+  // Most vertices are farther than the third slot (or the ceiling): one comparison turns
+  // them away.
+  auto limitNow = [&] {
+    const double third = slots_[kListSize - 1].distanceSquared;
+    return third < ceiling_ ? third : ceiling_;
+  };
+  auto at = [&](size_t i) {
+    return groupPlace == MeshPlace::kNone ? MeshPlace{}
+                                          : MeshPlace{groupPlace, static_cast<uint32_t>(i)};
+  };
+  double limit = limitNow();
   size_t i = 0;
 #ifdef VEXA_VERTEX_PAIRS
   // A pair's squares are worked out with the operations of the loop below in the same
@@ -73,12 +95,12 @@ void VertexTriple::OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR
     const double d2a = _mm_cvtsd_f64(d2);
     const double d2b = _mm_cvtsd_f64(_mm_unpackhi_pd(d2, d2));
     if (!(d2a > limit)) {
-      Offer({a.x, a.y, a.z}, d2a);
-      limit = slots_[kListSize - 1].distanceSquared;
+      Offer({a.x, a.y, a.z}, d2a, at(i));
+      limit = limitNow();
     }
     if (!(d2b > limit)) {
-      Offer({b.x, b.y, b.z}, d2b);
-      limit = slots_[kListSize - 1].distanceSquared;
+      Offer({b.x, b.y, b.z}, d2b, at(i + 1));
+      limit = limitNow();
     }
     limits = _mm_set1_pd(limit);
   }
@@ -90,8 +112,8 @@ void VertexTriple::OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR
     const double dz = v.z - e.z;
     const double d2 = dx * dx + dy * dy + dz * dz;
     if (d2 > limit) continue;
-    Offer({v.x, v.y, v.z}, d2);
-    limit = slots_[kListSize - 1].distanceSquared;
+    Offer({v.x, v.y, v.z}, d2, at(i));
+    limit = limitNow();
   }
 }
 
@@ -192,13 +214,27 @@ void NearestTriangle::Clear(double bound) {
   reach_ = Reach(bound);
   bestSquared_ = reach_ * reach_;
   point_ = {0.0, 0.0, 0.0};
+  place_ = {};
   found_ = false;
   hasTriangles_ = false;
 }
 
+bool NearestTriangle::TriangleDistance(const MESHGROUP& group, uint32_t index, const VECTOR3& e,
+                                       double& distance) {
+  if (!group.Vtx || !group.Idx || index >= group.nIdx / 3) return false;
+  const WORD* idx = group.Idx + 3 * static_cast<size_t>(index);
+  if (idx[0] >= group.nVtx || idx[1] >= group.nVtx || idx[2] >= group.nVtx) return false;
+  const NTVERTEX& a = group.Vtx[idx[0]];
+  const NTVERTEX& b = group.Vtx[idx[1]];
+  const NTVERTEX& c = group.Vtx[idx[2]];
+  const VECTOR3 q = NearestOnTriangle(e, {a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
+  distance = std::sqrt(DistanceSquared(e, q));
+  return true;
+}
+
 double NearestTriangle::Distance() const { return std::sqrt(bestSquared_); }
 
-void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e) {
+void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e, uint32_t groupPlace) {
   if (!group.Vtx || !group.Idx || group.nIdx < 3) return;
   const NTVERTEX* v = group.Vtx;
   const DWORD count = group.nVtx;
@@ -241,6 +277,7 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e) {
     if (d2 < bestSquared_ || (!found_ && d2 <= bestSquared_)) {
       bestSquared_ = d2;
       point_ = q;
+      place_ = {groupPlace, t};
       found_ = true;
       reach = Reach(std::sqrt(d2));
     }
