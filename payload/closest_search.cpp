@@ -1,12 +1,15 @@
 #include "payload/closest_search.h"
 
 #include <cmath>
+#include <limits>
 
-// Where the processor has SSE2 registers for doubles (every 64-bit x86), two vertices are
-// measured at once; elsewhere (the 32-bit Windows build among them) one at a time.
+// Where the processor has SSE2 (every 64-bit x86), two vertices are measured at once, and
+// a vertex's three coordinates are held against the faces of a box in one instruction each
+// way, as the single-precision numbers they are stored as; elsewhere (the 32-bit Windows
+// build among them) one vertex and one coordinate at a time.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
 #include <emmintrin.h>
-#define VEXA_VERTEX_PAIRS 1
+#define VEXA_VERTEX_BOX 1
 #endif
 
 namespace closest_search {
@@ -15,6 +18,40 @@ namespace {
 bool SamePoint(const VECTOR3& a, const VECTOR3& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
+
+#ifdef VEXA_VERTEX_BOX
+// The largest float not above x, and the smallest not below it (an infinity past the
+// float range; a number that is not one stays so).
+float FloatBelow(double x) {
+  if (x > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+  if (x < -std::numeric_limits<float>::max()) return -INFINITY;
+  float f = static_cast<float>(x);
+  if (f > x) f = std::nextafter(f, -INFINITY);
+  return f;
+}
+float FloatAbove(double x) { return -FloatBelow(-x); }
+
+// The box [lo, hi] in single precision, rounded outward so that a stored coordinate below
+// lo (above hi) lies below (above) the double-precision face it stands for. The fourth lane
+// (a vertex's normal x) is held against infinities and so never counts.
+class SingleBox {
+ public:
+  SingleBox(const VECTOR3& lo, const VECTOR3& hi)
+      : lo_(_mm_setr_ps(FloatBelow(lo.x), FloatBelow(lo.y), FloatBelow(lo.z), -INFINITY)),
+        hi_(_mm_setr_ps(FloatAbove(hi.x), FloatAbove(hi.y), FloatAbove(hi.z), INFINITY)) {}
+
+  // Bit k: coordinate k lies below lo; bit k + 3: above hi.
+  unsigned Sides(const NTVERTEX& v) const {
+    const __m128 p = _mm_loadu_ps(&v.x);
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(p, lo_))) |
+           static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(p, hi_))) << 3;
+  }
+
+ private:
+  __m128 lo_, hi_;
+};
+
+#endif
 
 }  // namespace
 
@@ -75,7 +112,7 @@ void VertexTriple::OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR
   };
   double limit = limitNow();
   size_t i = 0;
-#ifdef VEXA_VERTEX_PAIRS
+#ifdef VEXA_VERTEX_BOX
   // A pair's squares are worked out with the operations of the loop below in the same
   // order, one vertex to a lane, so they are the same to the bit. Only when one of them is
   // not beyond the limit are the two offered one after the other, each checked against the
@@ -250,11 +287,17 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e, uint3
   const double xLo = e.x - reach, xHi = e.x + reach;
   const double yLo = e.y - reach, yHi = e.y + reach;
   const double zLo = e.z - reach, zHi = e.z + reach;
+#ifdef VEXA_VERTEX_BOX
+  // In single precision, rounded outward: a bit set here is set by the test below too.
+  const SingleBox box({xLo, yLo, zLo}, {xHi, yHi, zHi});
+  for (DWORD i = 0; i < count; ++i) sides_[i] = static_cast<unsigned char>(box.Sides(v[i]));
+#else
   for (DWORD i = 0; i < count; ++i) {
     const NTVERTEX& p = v[i];
     sides_[i] = static_cast<unsigned char>((p.x < xLo) | (p.x > xHi) << 1 | (p.y < yLo) << 2 |
                                            (p.y > yHi) << 3 | (p.z < zLo) << 4 | (p.z > zHi) << 5);
   }
+#endif
 
   for (DWORD t = 0; t < triangles; ++t) {
     const WORD* idx = group.Idx + 3 * t;
