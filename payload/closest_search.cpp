@@ -9,7 +9,7 @@
 // build among them) one vertex and one coordinate at a time.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
 #include <emmintrin.h>
-#define VEXA_VERTEX_BOX 1
+#define VEXA_SSE2 1
 #endif
 
 namespace closest_search {
@@ -19,7 +19,7 @@ bool SamePoint(const VECTOR3& a, const VECTOR3& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-#ifdef VEXA_VERTEX_BOX
+#ifdef VEXA_SSE2
 // The largest float not above x, and the smallest not below it (an infinity past the
 // float range; a number that is not one stays so).
 float FloatBelow(double x) {
@@ -30,6 +30,20 @@ float FloatBelow(double x) {
   return f;
 }
 float FloatAbove(double x) { return -FloatBelow(-x); }
+
+// Beyond this coordinate of E the single-precision test is not used (E's coordinates must
+// be floats, and the widening below stays small against the distances measured).
+constexpr double kMostSingleE = 1e30;
+
+// A square distance in single precision beyond which the double-precision square of the
+// same vertex (as DistanceSquared works it out) lies beyond limit. Each single-precision
+// step is off by at most 2^-24 of its result, E's rounding to floats by 2^-24 of its
+// largest coordinate A: the distance is widened by a millionth and by 2e-7 A, which covers
+// both, and the square rounded up.
+float SingleLimit(double limit, double farthestOfE) {
+  const double r = std::sqrt(limit) * (1.0 + 1e-6) + 2e-7 * farthestOfE;
+  return FloatAbove(r * r * (1.0 + 1e-6));
+}
 
 // The box [lo, hi] in single precision, rounded outward so that a stored coordinate below
 // lo (above hi) lies below (above) the double-precision face it stands for. The fourth lane
@@ -112,7 +126,36 @@ void VertexTriple::OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR
   };
   double limit = limitNow();
   size_t i = 0;
-#ifdef VEXA_VERTEX_BOX
+  auto offerIfNear = [&](size_t k) {
+    const NTVERTEX& v = vertices[k];
+    const double d2 = DistanceSquared(v, e);
+    if (d2 > limit) return;
+    Offer({v.x, v.y, v.z}, d2, at(k));
+    limit = limitNow();
+  };
+#ifdef VEXA_SSE2
+  // First four at a time in single precision, against a limit widened past every rounding
+  // (SingleLimit): only four with one among them not beyond it go through the exact
+  // arithmetic, one after the other and in order, as the loop at the end does.
+  const double farthestOfE = std::fmax(std::fabs(e.x), std::fmax(std::fabs(e.y), std::fabs(e.z)));
+  if (farthestOfE < kMostSingleE) {
+    const __m128 ex4 = _mm_set1_ps(static_cast<float>(e.x));
+    const __m128 ey4 = _mm_set1_ps(static_cast<float>(e.y));
+    const __m128 ez4 = _mm_set1_ps(static_cast<float>(e.z));
+    __m128 limit4 = _mm_set1_ps(SingleLimit(limit, farthestOfE));
+    for (; i + 3 < count; i += 4) {
+      __m128 x = _mm_loadu_ps(&vertices[i].x), y = _mm_loadu_ps(&vertices[i + 1].x);
+      __m128 z = _mm_loadu_ps(&vertices[i + 2].x), normal = _mm_loadu_ps(&vertices[i + 3].x);
+      _MM_TRANSPOSE4_PS(x, y, z, normal);  // rows of four x, four y, four z
+      const __m128 dx = _mm_sub_ps(x, ex4), dy = _mm_sub_ps(y, ey4), dz = _mm_sub_ps(z, ez4);
+      const __m128 d2 =
+          _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+      // Not greater: a square that is not a number goes the exact way.
+      if (_mm_movemask_ps(_mm_cmpngt_ps(d2, limit4)) == 0) continue;
+      for (size_t k = i; k < i + 4; ++k) offerIfNear(k);
+      limit4 = _mm_set1_ps(SingleLimit(limit, farthestOfE));
+    }
+  }
   // A pair's squares are worked out with the operations of the loop below in the same
   // order, one vertex to a lane, so they are the same to the bit. Only when one of them is
   // not beyond the limit are the two offered one after the other, each checked against the
@@ -142,16 +185,7 @@ void VertexTriple::OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR
     limits = _mm_set1_pd(limit);
   }
 #endif
-  for (; i < count; ++i) {
-    const NTVERTEX& v = vertices[i];
-    const double dx = v.x - e.x;
-    const double dy = v.y - e.y;
-    const double dz = v.z - e.z;
-    const double d2 = dx * dx + dy * dy + dz * dz;
-    if (d2 > limit) continue;
-    Offer({v.x, v.y, v.z}, d2, at(i));
-    limit = limitNow();
-  }
+  for (; i < count; ++i) offerIfNear(i);
 }
 
 SurfaceEstimate EstimateSurface(const VertexTriple& triple, const VECTOR3& e, double tolerance) {
@@ -287,7 +321,7 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e, uint3
   const double xLo = e.x - reach, xHi = e.x + reach;
   const double yLo = e.y - reach, yHi = e.y + reach;
   const double zLo = e.z - reach, zHi = e.z + reach;
-#ifdef VEXA_VERTEX_BOX
+#ifdef VEXA_SSE2
   // In single precision, rounded outward: a bit set here is set by the test below too.
   const SingleBox box({xLo, yLo, zLo}, {xHi, yHi, zHi});
   for (DWORD i = 0; i < count; ++i) sides_[i] = static_cast<unsigned char>(box.Sides(v[i]));
