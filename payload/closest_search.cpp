@@ -20,15 +20,17 @@ bool SamePoint(const VECTOR3& a, const VECTOR3& b) {
 }
 
 #ifdef VEXA_SSE2
-// The largest float not above x, and the smallest not below it (an infinity past the
-// float range; a number that is not one stays so).
+// A float not above x, within a few steps of floats below it (an infinity past the float
+// range; at +infinity, and for a number that is not one, not a number, which every test
+// takes as "not beyond"): x is first moved down by more than a float's step, so that
+// rounding to the nearest float cannot come back above it.
 float FloatBelow(double x) {
-  if (x > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
-  if (x < -std::numeric_limits<float>::max()) return -INFINITY;
-  float f = static_cast<float>(x);
-  if (f > x) f = std::nextafter(f, -INFINITY);
-  return f;
+  const double below = x - std::fabs(x) * 2.4e-7 - 1e-44;
+  if (below > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+  if (below < -std::numeric_limits<float>::max()) return -INFINITY;
+  return static_cast<float>(below);
 }
+// A float not below x, likewise.
 float FloatAbove(double x) { return -FloatBelow(-x); }
 
 // Beyond this coordinate of E the single-precision test is not used (E's coordinates must
