@@ -1,12 +1,15 @@
 #include "payload/closest_search.h"
 
 #include <cmath>
+#include <limits>
 
-// Where the processor has SSE2 registers for doubles (every 64-bit x86), two vertices are
-// measured at once; elsewhere (the 32-bit Windows build among them) one at a time.
+// Where the processor has SSE2 (every 64-bit x86), two vertices are measured at once, and
+// a vertex's three coordinates are held against the faces of a box in one instruction each
+// way, as the single-precision numbers they are stored as; elsewhere (the 32-bit Windows
+// build among them) one vertex and one coordinate at a time.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
 #include <emmintrin.h>
-#define VEXA_VERTEX_PAIRS 1
+#define VEXA_SSE2 1
 #endif
 
 namespace closest_search {
@@ -15,6 +18,56 @@ namespace {
 bool SamePoint(const VECTOR3& a, const VECTOR3& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
+
+#ifdef VEXA_SSE2
+// A float not above x, within a few steps of floats below it (an infinity past the float
+// range; at +infinity, and for a number that is not one, not a number, which every test
+// takes as "not beyond"): x is first moved down by more than a float's step, so that
+// rounding to the nearest float cannot come back above it.
+float FloatBelow(double x) {
+  const double below = x - std::fabs(x) * 2.4e-7 - 1e-44;
+  if (below > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+  if (below < -std::numeric_limits<float>::max()) return -INFINITY;
+  return static_cast<float>(below);
+}
+// A float not below x, likewise.
+float FloatAbove(double x) { return -FloatBelow(-x); }
+
+// Beyond this coordinate of E the single-precision test is not used (E's coordinates must
+// be floats, and the widening below stays small against the distances measured).
+constexpr double kMostSingleE = 1e30;
+
+// A square distance in single precision beyond which the double-precision square of the
+// same vertex (as DistanceSquared works it out) lies beyond limit. Each single-precision
+// step is off by at most 2^-24 of its result, E's rounding to floats by 2^-24 of its
+// largest coordinate A: the distance is widened by a millionth and by 2e-7 A, which covers
+// both, and the square rounded up.
+float SingleLimit(double limit, double farthestOfE) {
+  const double r = std::sqrt(limit) * (1.0 + 1e-6) + 2e-7 * farthestOfE;
+  return FloatAbove(r * r * (1.0 + 1e-6));
+}
+
+// The box [lo, hi] in single precision, rounded outward so that a stored coordinate below
+// lo (above hi) lies below (above) the double-precision face it stands for. The fourth lane
+// (a vertex's normal x) is held against infinities and so never counts.
+class SingleBox {
+ public:
+  SingleBox(const VECTOR3& lo, const VECTOR3& hi)
+      : lo_(_mm_setr_ps(FloatBelow(lo.x), FloatBelow(lo.y), FloatBelow(lo.z), -INFINITY)),
+        hi_(_mm_setr_ps(FloatAbove(hi.x), FloatAbove(hi.y), FloatAbove(hi.z), INFINITY)) {}
+
+  // Bit k: coordinate k lies below lo; bit k + 3: above hi.
+  unsigned Sides(const NTVERTEX& v) const {
+    const __m128 p = _mm_loadu_ps(&v.x);
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(p, lo_))) |
+           static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(p, hi_))) << 3;
+  }
+
+ private:
+  __m128 lo_, hi_;
+};
+
+#endif
 
 }  // namespace
 
@@ -33,11 +86,23 @@ void ShortList::Offer(OBJHANDLE vessel, double distance) {
 }
 
 void VertexTriple::Clear(double range) {
-  for (NearVertex& v : slots_) v = {{0.0, 0.0, 0.0}, range * range};
+  for (NearVertex& v : slots_) v = {{0.0, 0.0, 0.0}, range * range, {}};
   filled_ = 0;
+  ceiling_ = range * range;
 }
 
-void VertexTriple::Offer(const VECTOR3& point, double distanceSquared) {
+void VertexTriple::Narrow(double distanceSquared) {
+  if (distanceSquared < ceiling_) ceiling_ = distanceSquared;
+}
+
+double VertexTriple::DistanceSquared(const NTVERTEX& v, const VECTOR3& e) {
+  const double dx = v.x - e.x;
+  const double dy = v.y - e.y;
+  const double dz = v.z - e.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+void VertexTriple::Offer(const VECTOR3& point, double distanceSquared, MeshPlace place) {
   if (!(distanceSquared <= slots_[kListSize - 1].distanceSquared)) return;
   for (int i = 0; i < filled_; ++i) {
     if (slots_[i].distanceSquared == distanceSquared && SamePoint(slots_[i].point, point)) return;
@@ -45,15 +110,54 @@ void VertexTriple::Offer(const VECTOR3& point, double distanceSquared) {
   int at = 0;
   while (slots_[at].distanceSquared < distanceSquared) ++at;  // stops at the last slot at most
   for (int i = kListSize - 1; i > at; --i) slots_[i] = slots_[i - 1];
-  slots_[at] = {point, distanceSquared};
+  slots_[at] = {point, distanceSquared, place};
   if (filled_ < kListSize) ++filled_;
 }
 
-void VertexTriple::OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR3& e) {
-  // Most vertices are farther than the third slot: one comparison turns them away.
-  double limit = slots_[kListSize - 1].distanceSquared;
+void VertexTriple::OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR3& e,
+                            uint32_t groupPlace) {
+  // Most vertices are farther than the third slot (or the ceiling): one comparison turns
+  // them away.
+  auto limitNow = [&] {
+    const double third = slots_[kListSize - 1].distanceSquared;
+    return third < ceiling_ ? third : ceiling_;
+  };
+  auto at = [&](size_t i) {
+    return groupPlace == MeshPlace::kNone ? MeshPlace{}
+                                          : MeshPlace{groupPlace, static_cast<uint32_t>(i)};
+  };
+  double limit = limitNow();
   size_t i = 0;
-#ifdef VEXA_VERTEX_PAIRS
+  auto offerIfNear = [&](size_t k) {
+    const NTVERTEX& v = vertices[k];
+    const double d2 = DistanceSquared(v, e);
+    if (d2 > limit) return;
+    Offer({v.x, v.y, v.z}, d2, at(k));
+    limit = limitNow();
+  };
+#ifdef VEXA_SSE2
+  // First four at a time in single precision, against a limit widened past every rounding
+  // (SingleLimit): only four with one among them not beyond it go through the exact
+  // arithmetic, one after the other and in order, as the loop at the end does.
+  const double farthestOfE = std::fmax(std::fabs(e.x), std::fmax(std::fabs(e.y), std::fabs(e.z)));
+  if (farthestOfE < kMostSingleE) {
+    const __m128 ex4 = _mm_set1_ps(static_cast<float>(e.x));
+    const __m128 ey4 = _mm_set1_ps(static_cast<float>(e.y));
+    const __m128 ez4 = _mm_set1_ps(static_cast<float>(e.z));
+    __m128 limit4 = _mm_set1_ps(SingleLimit(limit, farthestOfE));
+    for (; i + 3 < count; i += 4) {
+      __m128 x = _mm_loadu_ps(&vertices[i].x), y = _mm_loadu_ps(&vertices[i + 1].x);
+      __m128 z = _mm_loadu_ps(&vertices[i + 2].x), normal = _mm_loadu_ps(&vertices[i + 3].x);
+      _MM_TRANSPOSE4_PS(x, y, z, normal);  // rows of four x, four y, four z
+      const __m128 dx = _mm_sub_ps(x, ex4), dy = _mm_sub_ps(y, ey4), dz = _mm_sub_ps(z, ez4);
+      const __m128 d2 =
+          _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+      // Not greater: a square that is not a number goes the exact way.
+      if (_mm_movemask_ps(_mm_cmpngt_ps(d2, limit4)) == 0) continue;
+      for (size_t k = i; k < i + 4; ++k) offerIfNear(k);
+      limit4 = _mm_set1_ps(SingleLimit(limit, farthestOfE));
+    }
+  }
   // A pair's squares are worked out with the operations of the loop below in the same
   // order, one vertex to a lane, so they are the same to the bit. Only when one of them is
   // not beyond the limit are the two offered one after the other, each checked against the
@@ -73,26 +177,17 @@ void VertexTriple::OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR
     const double d2a = _mm_cvtsd_f64(d2);
     const double d2b = _mm_cvtsd_f64(_mm_unpackhi_pd(d2, d2));
     if (!(d2a > limit)) {
-      Offer({a.x, a.y, a.z}, d2a);
-      limit = slots_[kListSize - 1].distanceSquared;
+      Offer({a.x, a.y, a.z}, d2a, at(i));
+      limit = limitNow();
     }
     if (!(d2b > limit)) {
-      Offer({b.x, b.y, b.z}, d2b);
-      limit = slots_[kListSize - 1].distanceSquared;
+      Offer({b.x, b.y, b.z}, d2b, at(i + 1));
+      limit = limitNow();
     }
     limits = _mm_set1_pd(limit);
   }
 #endif
-  for (; i < count; ++i) {
-    const NTVERTEX& v = vertices[i];
-    const double dx = v.x - e.x;
-    const double dy = v.y - e.y;
-    const double dz = v.z - e.z;
-    const double d2 = dx * dx + dy * dy + dz * dz;
-    if (d2 > limit) continue;
-    Offer({v.x, v.y, v.z}, d2);
-    limit = slots_[kListSize - 1].distanceSquared;
-  }
+  for (; i < count; ++i) offerIfNear(i);
 }
 
 SurfaceEstimate EstimateSurface(const VertexTriple& triple, const VECTOR3& e, double tolerance) {
@@ -192,13 +287,27 @@ void NearestTriangle::Clear(double bound) {
   reach_ = Reach(bound);
   bestSquared_ = reach_ * reach_;
   point_ = {0.0, 0.0, 0.0};
+  place_ = {};
   found_ = false;
   hasTriangles_ = false;
 }
 
+bool NearestTriangle::TriangleDistance(const MESHGROUP& group, uint32_t index, const VECTOR3& e,
+                                       double& distance) {
+  if (!group.Vtx || !group.Idx || index >= group.nIdx / 3) return false;
+  const WORD* idx = group.Idx + 3 * static_cast<size_t>(index);
+  if (idx[0] >= group.nVtx || idx[1] >= group.nVtx || idx[2] >= group.nVtx) return false;
+  const NTVERTEX& a = group.Vtx[idx[0]];
+  const NTVERTEX& b = group.Vtx[idx[1]];
+  const NTVERTEX& c = group.Vtx[idx[2]];
+  const VECTOR3 q = NearestOnTriangle(e, {a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
+  distance = std::sqrt(DistanceSquared(e, q));
+  return true;
+}
+
 double NearestTriangle::Distance() const { return std::sqrt(bestSquared_); }
 
-void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e) {
+void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e, uint32_t groupPlace) {
   if (!group.Vtx || !group.Idx || group.nIdx < 3) return;
   const NTVERTEX* v = group.Vtx;
   const DWORD count = group.nVtx;
@@ -214,11 +323,17 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e) {
   const double xLo = e.x - reach, xHi = e.x + reach;
   const double yLo = e.y - reach, yHi = e.y + reach;
   const double zLo = e.z - reach, zHi = e.z + reach;
+#ifdef VEXA_SSE2
+  // In single precision, rounded outward: a bit set here is set by the test below too.
+  const SingleBox box({xLo, yLo, zLo}, {xHi, yHi, zHi});
+  for (DWORD i = 0; i < count; ++i) sides_[i] = static_cast<unsigned char>(box.Sides(v[i]));
+#else
   for (DWORD i = 0; i < count; ++i) {
     const NTVERTEX& p = v[i];
     sides_[i] = static_cast<unsigned char>((p.x < xLo) | (p.x > xHi) << 1 | (p.y < yLo) << 2 |
                                            (p.y > yHi) << 3 | (p.z < zLo) << 4 | (p.z > zHi) << 5);
   }
+#endif
 
   for (DWORD t = 0; t < triangles; ++t) {
     const WORD* idx = group.Idx + 3 * t;
@@ -241,6 +356,7 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e) {
     if (d2 < bestSquared_ || (!found_ && d2 <= bestSquared_)) {
       bestSquared_ = d2;
       point_ = q;
+      place_ = {groupPlace, t};
       found_ = true;
       reach = Reach(std::sqrt(d2));
     }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "host/host.h"
@@ -49,11 +50,22 @@ class ShortList {
   double range_ = 0.0;
 };
 
+// Where a vertex or a triangle was found: the group's place among the groups offered, and
+// the vertex's (or triangle's) index in it. Lets the next search of the same vessel look
+// there first.
+struct MeshPlace {
+  static constexpr uint32_t kNone = UINT32_MAX;
+  uint32_t group = kNone;
+  uint32_t index = 0;
+  bool Known() const { return group != kNone; }
+};
+
 // A mesh vertex by its distance from E. Distances are kept as squares: the same order
 // and the same ties, without a square root per vertex.
 struct NearVertex {
   VECTOR3 point{0.0, 0.0, 0.0};  // vessel frame, m
   double distanceSquared = 0.0;  // m^2
+  MeshPlace place;               // where OfferAll found it; unknown for Offer's own
 };
 
 // The three distinct vertices nearest E, nearest first.
@@ -64,9 +76,19 @@ class VertexTriple {
   // Goes before the first slot that is as far or farther (so among equal distances the
   // vertex offered last comes first); one farther than the third slot is ignored, and one
   // that coincides exactly with a held slot at the same distance is not taken twice.
-  void Offer(const VECTOR3& point, double distanceSquared);
+  void Offer(const VECTOR3& point, double distanceSquared, MeshPlace place = {});
   // Offers every vertex of a group, in order: positions as stored (single precision).
-  void OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR3& e);
+  // groupPlace: the group's place among those offered, kept with the vertices that stay.
+  void OfferAll(const NTVERTEX* vertices, size_t count, const VECTOR3& e,
+                uint32_t groupPlace = MeshPlace::kNone);
+  // Tells OfferAll that three vertices of distinct positions, still to be offered, lie
+  // within this square distance (as OfferAll works it out): the third slot will end at or
+  // below it, so a vertex farther away cannot stay and is not offered. The slots end the
+  // same as without it: a vertex beyond the third slot's final distance never moves one
+  // that ends nearer, nor shows in any slot at the end.
+  void Narrow(double distanceSquared);
+  // The square distance from E of a vertex as stored, worked out as OfferAll does.
+  static double DistanceSquared(const NTVERTEX& v, const VECTOR3& e);
   const NearVertex& Slot(int i) const { return slots_[i]; }
   // How many slots a vertex has reached (0 to 3).
   int Filled() const { return filled_; }
@@ -74,6 +96,7 @@ class VertexTriple {
  private:
   NearVertex slots_[kListSize];
   int filled_ = 0;
+  double ceiling_ = 0.0;  // m^2: no vertex farther is offered (Narrow)
 };
 
 struct SurfaceEstimate {
@@ -100,19 +123,28 @@ class NearestTriangle {
   // bound: m, or infinity to measure every triangle.
   void Clear(double bound);
   // The group's triangles (index triples; a triple naming a vertex the group lacks is
-  // skipped), positions as stored.
-  void OfferGroup(const MESHGROUP& group, const VECTOR3& e);
+  // skipped), positions as stored. groupPlace: its place among the groups offered.
+  void OfferGroup(const MESHGROUP& group, const VECTOR3& e, uint32_t groupPlace = MeshPlace::kNone);
   // Some group offered had a triangle, near or not.
   bool HasTriangles() const { return hasTriangles_; }
   // A triangle within the bound was found.
   bool Found() const { return found_; }
   double Distance() const;                         // m
   const VECTOR3& Point() const { return point_; }  // vessel frame
+  // Where the nearest triangle was found.
+  MeshPlace Place() const { return place_; }
+  // The distance from E to triangle `index` of the group, worked out as OfferGroup does;
+  // none for a triangle the group lacks or that names a vertex it lacks. Any triangle's
+  // distance bounds the nearest one's, so a scan may start from it (Clear) and find the
+  // same nearest triangle as from any larger bound.
+  static bool TriangleDistance(const MESHGROUP& group, uint32_t index, const VECTOR3& e,
+                               double& distance);
 
  private:
   double reach_ = 0.0;        // m: the bound, widened by a rounding's worth
   double bestSquared_ = 0.0;  // m^2: of the nearest triangle found, or of the reach
   VECTOR3 point_{0.0, 0.0, 0.0};
+  MeshPlace place_;
   bool found_ = false;
   bool hasTriangles_ = false;
   // Per vertex of the group being scanned: the faces of the bound's box it lies beyond.

@@ -115,9 +115,24 @@ class PayloadHandler {
   VECTOR3 EndEffectorGlobal() const;
   bool IsExcluded(OBJHANDLE h) const;
   bool IsExcludedClass(const VESSEL& v) const;
+  // Where a vessel's nearest vertices and triangle were found when it was last measured.
+  // Any three vertices of distinct positions bound the third nearest, and any triangle the
+  // nearest one, so a memory that no longer fits (the vessel moved, its mesh changed, the
+  // handle is a new vessel's) only makes the next search start from a looser bound.
+  struct Remembered {
+    OBJHANDLE vessel = nullptr;
+    closest_search::MeshPlace vertices[closest_search::kListSize];
+    closest_search::MeshPlace triangle;
+  };
+
   Measured SurfaceDistance(OBJHANDLE h, double fallback);
+  // Every group of every mesh of the vessel's visual, in order, into groups_.
+  void CollectGroups(const VESSEL& v, VISHANDLE visual);
+  Remembered& RememberedFor(OBJHANDLE h);
+  // Narrows the vertex search by the remembered vertices, read again where they are now.
+  void NarrowByRemembered(const Remembered& r, const VECTOR3& e);
   // Where the plane's foot lies outside: the exact distance to the nearest triangle.
-  void MeasureTriangles(const VESSEL& v, VISHANDLE visual, Measured& m);
+  void MeasureTriangles(Remembered& r, Measured& m);
   void SetCheckMessage(const char* text);
   void Refused(const char* message);
   // The grapple of the closest object was refused by the host: it stays refused, and says
@@ -158,6 +173,9 @@ class PayloadHandler {
   closest_search::VertexTriple triple_;
   closest_search::NearestTriangle nearestTriangle_;
   closest_search::ShortList shortList_;
+  std::vector<const MESHGROUP*> groups_;  // of the vessel being measured
+  Remembered remembered_[closest_search::kListSize];
+  unsigned nextRemembered_ = 0;  // the slot a vessel not remembered takes
   vessel_tree::Ancestors coreAncestors_;
   EndEffectorView endEffector_;
   double loadFactor_;

@@ -19,19 +19,6 @@ bool BeginsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// Every group of every mesh of the vessel's visual, in order.
-template <typename F>
-void ForEachGroup(const VESSEL& v, VISHANDLE visual, F&& f) {
-  for (UINT i = 0; i < kMaxMeshes; ++i) {
-    const MESHHANDLE mesh = v.GetMesh(visual, i);
-    if (!mesh) break;
-    const DWORD groups = oapiMeshGroupCount(mesh);
-    for (DWORD g = 0; g < groups; ++g) {
-      if (const MESHGROUP* group = oapiMeshGroup(mesh, g)) f(*group);
-    }
-  }
-}
-
 }  // namespace
 
 VECTOR3 PayloadHandler::EndEffectorGlobal() const {
@@ -129,32 +116,96 @@ PayloadHandler::Measured PayloadHandler::SurfaceDistance(OBJHANDLE h, double fal
   VISHANDLE* visual = oapiObjectVisualPtr(h);
   if (!visual || !*visual) return m;
 
+  CollectGroups(*v, *visual);
+  Remembered& remembered = RememberedFor(h);
   triple_.Clear(searchRange_);
-  ForEachGroup(*v, *visual, [&](const MESHGROUP& group) {
-    triple_.OfferAll(group.Vtx, group.nVtx, m.endEffector);
-  });
+  NarrowByRemembered(remembered, m.endEffector);
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    triple_.OfferAll(groups_[g]->Vtx, groups_[g]->nVtx, m.endEffector, static_cast<uint32_t>(g));
+  }
+  for (int k = 0; k < closest_search::kListSize; ++k) {
+    remembered.vertices[k] = triple_.Slot(k).place;
+  }
   const closest_search::SurfaceEstimate s =
       closest_search::EstimateSurface(triple_, m.endEffector, surfaceTolerance_);
   if (s.found) {
     m.distance = s.distance;
     m.point = s.point;
   } else if (s.footOutside) {
-    MeasureTriangles(*v, *visual, m);
+    MeasureTriangles(remembered, m);
   }
   return m;
 }
 
+void PayloadHandler::CollectGroups(const VESSEL& v, VISHANDLE visual) {
+  groups_.clear();
+  for (UINT i = 0; i < kMaxMeshes; ++i) {
+    const MESHHANDLE mesh = v.GetMesh(visual, i);
+    if (!mesh) break;
+    const DWORD groups = oapiMeshGroupCount(mesh);
+    for (DWORD g = 0; g < groups; ++g) {
+      if (const MESHGROUP* group = oapiMeshGroup(mesh, g)) groups_.push_back(group);
+    }
+  }
+}
+
+PayloadHandler::Remembered& PayloadHandler::RememberedFor(OBJHANDLE h) {
+  for (Remembered& r : remembered_) {
+    if (r.vessel == h) return r;
+  }
+  Remembered& r = remembered_[nextRemembered_];
+  nextRemembered_ = (nextRemembered_ + 1) % closest_search::kListSize;
+  r = Remembered{};
+  r.vessel = h;
+  return r;
+}
+
+// Only three vertices that are still there, at three distinct positions and all within
+// reach, narrow the search; their farthest bounds the third nearest.
+void PayloadHandler::NarrowByRemembered(const Remembered& r, const VECTOR3& e) {
+  VECTOR3 points[closest_search::kListSize];
+  double farthest = 0.0;
+  for (int k = 0; k < closest_search::kListSize; ++k) {
+    const closest_search::MeshPlace& place = r.vertices[k];
+    if (!place.Known() || place.group >= groups_.size()) return;
+    const MESHGROUP& group = *groups_[place.group];
+    if (!group.Vtx || place.index >= group.nVtx) return;
+    const NTVERTEX& vertex = group.Vtx[place.index];
+    points[k] = {vertex.x, vertex.y, vertex.z};
+    for (int j = 0; j < k; ++j) {
+      if (points[j].x == points[k].x && points[j].y == points[k].y && points[j].z == points[k].z)
+        return;
+    }
+    const double d2 = closest_search::VertexTriple::DistanceSquared(vertex, e);
+    if (std::isnan(d2)) return;
+    if (d2 > farthest) farthest = d2;
+  }
+  triple_.Narrow(farthest);
+}
+
 // The nearest vertex lies on the surface (when some triangle has it as a corner), so no
-// triangle farther than it can be the nearest; a mesh whose nearest vertex is a stray one
-// is measured once more without the bound.
-void PayloadHandler::MeasureTriangles(const VESSEL& v, VISHANDLE visual, Measured& m) {
+// triangle farther than it can be the nearest, and neither can one farther than the
+// triangle found nearest last time; a mesh whose nearest vertex is a stray one is measured
+// once more without the bound.
+void PayloadHandler::MeasureTriangles(Remembered& r, Measured& m) {
   closest_search::NearestTriangle& nearest = nearestTriangle_;
   auto scan = [&](double bound) {
     nearest.Clear(bound);
-    ForEachGroup(v, visual, [&](const MESHGROUP& g) { nearest.OfferGroup(g, m.endEffector); });
+    for (size_t g = 0; g < groups_.size(); ++g) {
+      nearest.OfferGroup(*groups_[g], m.endEffector, static_cast<uint32_t>(g));
+    }
   };
-  scan(std::sqrt(triple_.Slot(0).distanceSquared));
+  double bound = std::sqrt(triple_.Slot(0).distanceSquared);
+  double last = 0.0;
+  if (r.triangle.Known() && r.triangle.group < groups_.size() &&
+      closest_search::NearestTriangle::TriangleDistance(*groups_[r.triangle.group],
+                                                        r.triangle.index, m.endEffector, last) &&
+      last < bound) {
+    bound = last;
+  }
+  scan(bound);
   if (!nearest.Found() && nearest.HasTriangles()) scan(std::numeric_limits<double>::infinity());
+  r.triangle = nearest.Place();
   if (!nearest.Found()) return;
   m.distance = nearest.Distance();
   m.point = nearest.Point();

@@ -142,67 +142,72 @@ TEST(VertexTriple, OfferAllTakesTheSameVerticesAsOfferingEachInTurn) {
   const float special[] = {std::numeric_limits<float>::quiet_NaN(),
                            std::numeric_limits<float>::infinity(),
                            -std::numeric_limits<float>::infinity(), 0.0f, -0.0f};
-  const VECTOR3 e{0.25, -0.5, 1.0};
-  auto vertex = [&]() {
-    NTVERTEX v{};
-    const int kind = pick(random);
-    if (kind == 0) {  // the mirror image of a grid point through E: ties in distance
-      const float g[3] = {static_cast<float>(pick(random) - 5) * 0.5f,
-                          static_cast<float>(pick(random) - 5) * 0.5f,
-                          static_cast<float>(pick(random) - 5) * 0.5f};
-      v.x = g[0] + 0.25f;
-      v.y = g[1] - 0.5f;
-      v.z = g[2] + 1.0f;
-      if (pick(random) < 5) {
-        v.x = -g[0] + 0.25f;
-        v.y = -g[1] - 0.5f;
-        v.z = -g[2] + 1.0f;
+  // Near the mesh origin, and far from it (where floats are 2^-11 m apart and the
+  // single-precision first look at four vertices must still turn none away that counts).
+  for (const VECTOR3 e : {VECTOR3{0.25, -0.5, 1.0}, VECTOR3{4096.25, -1500.5, 700.0}}) {
+    const float ex = static_cast<float>(e.x), ey = static_cast<float>(e.y),
+                ez = static_cast<float>(e.z);
+    auto vertex = [&]() {
+      NTVERTEX v{};
+      const int kind = pick(random);
+      if (kind == 0) {  // the mirror image of a grid point through E: ties in distance
+        const float g[3] = {static_cast<float>(pick(random) - 5) * 0.5f,
+                            static_cast<float>(pick(random) - 5) * 0.5f,
+                            static_cast<float>(pick(random) - 5) * 0.5f};
+        v.x = g[0] + ex;
+        v.y = g[1] + ey;
+        v.z = g[2] + ez;
+        if (pick(random) < 5) {
+          v.x = -g[0] + ex;
+          v.y = -g[1] + ey;
+          v.z = -g[2] + ez;
+        }
+      } else if (kind == 1) {
+        v.x = special[pick(random) % 5];
+        v.y = coordinate(random) + ey;
+        v.z = special[pick(random) % 5];
+      } else {
+        v.x = coordinate(random) + ex;
+        v.y = coordinate(random) + ey;
+        v.z = coordinate(random) + ez;
       }
-    } else if (kind == 1) {
-      v.x = special[pick(random) % 5];
-      v.y = coordinate(random);
-      v.z = special[pick(random) % 5];
-    } else {
-      v.x = coordinate(random);
-      v.y = coordinate(random);
-      v.z = coordinate(random);
-    }
-    return v;
-  };
-  auto same = [](const VertexTriple& a, const VertexTriple& b) {
-    if (a.Filled() != b.Filled()) return false;
-    for (int k = 0; k < kListSize; ++k) {
-      const NearVertex& p = a.Slot(k);
-      const NearVertex& q = b.Slot(k);
-      if (std::memcmp(&p.point, &q.point, sizeof p.point) != 0 ||
-          std::memcmp(&p.distanceSquared, &q.distanceSquared, sizeof(double)) != 0) {
-        return false;
+      return v;
+    };
+    auto same = [](const VertexTriple& a, const VertexTriple& b) {
+      if (a.Filled() != b.Filled()) return false;
+      for (int k = 0; k < kListSize; ++k) {
+        const NearVertex& p = a.Slot(k);
+        const NearVertex& q = b.Slot(k);
+        if (std::memcmp(&p.point, &q.point, sizeof p.point) != 0 ||
+            std::memcmp(&p.distanceSquared, &q.distanceSquared, sizeof(double)) != 0) {
+          return false;
+        }
       }
-    }
-    return true;
-  };
-  for (int round = 0; round < 400; ++round) {
-    const double range = round % 50 == 0 ? 0.01 : (round % 7 == 0 ? 2.0 : 100.0);
-    VertexTriple all, each;
-    all.Clear(range);
-    each.Clear(range);
-    const int groups = 1 + round % 3;
-    for (int g = 0; g < groups; ++g) {
-      std::vector<NTVERTEX> vertices(static_cast<size_t>((round * 7 + g * 3) % 41));
-      for (NTVERTEX& v : vertices) v = vertex();
-      // A vertex given twice in a row, and one again further on.
-      if (vertices.size() > 4) {
-        vertices[1] = vertices[0];
-        vertices[vertices.size() - 1] = vertices[2];
+      return true;
+    };
+    for (int round = 0; round < 400; ++round) {
+      const double range = round % 50 == 0 ? 0.01 : (round % 7 == 0 ? 2.0 : 100.0);
+      VertexTriple all, each;
+      all.Clear(range);
+      each.Clear(range);
+      const int groups = 1 + round % 3;
+      for (int g = 0; g < groups; ++g) {
+        std::vector<NTVERTEX> vertices(static_cast<size_t>((round * 7 + g * 3) % 41));
+        for (NTVERTEX& v : vertices) v = vertex();
+        // A vertex given twice in a row, and one again further on.
+        if (vertices.size() > 4) {
+          vertices[1] = vertices[0];
+          vertices[vertices.size() - 1] = vertices[2];
+        }
+        all.OfferAll(vertices.data(), vertices.size(), e);
+        for (const NTVERTEX& v : vertices) {
+          const double dx = v.x - e.x;
+          const double dy = v.y - e.y;
+          const double dz = v.z - e.z;
+          each.Offer({v.x, v.y, v.z}, dx * dx + dy * dy + dz * dz);
+        }
+        ASSERT_TRUE(same(all, each)) << "E.x " << e.x << ", round " << round << ", group " << g;
       }
-      all.OfferAll(vertices.data(), vertices.size(), e);
-      for (const NTVERTEX& v : vertices) {
-        const double dx = v.x - e.x;
-        const double dy = v.y - e.y;
-        const double dz = v.z - e.z;
-        each.Offer({v.x, v.y, v.z}, dx * dx + dy * dy + dz * dz);
-      }
-      ASSERT_TRUE(same(all, each)) << "round " << round << ", group " << g;
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -338,6 +339,99 @@ TEST(ClosestObjectSearch, AgreesWithTheBruteForceReferenceOverEveryScene) {
       EXPECT_EQ(got ? got->name : "", *s.expected) << s.what;
     }
   }
+}
+
+// A search remembers where it found each vessel's nearest vertices and triangle and starts
+// the next from there. Whatever has moved since, it must give what a handler that never
+// searched before gives, to the bit: one handler follows a run of steps (the objects move
+// and turn under an end effector that stands still, then the end effector moves, a block
+// comes nearer than the hull and leaves again), and at each step a fresh scene placed the
+// same is searched once, and the brute-force reference is worked out.
+TEST(ClosestObjectSearch, ASearchThatRemembersGivesWhatAFreshOneGives) {
+  struct Step {
+    const char* what;
+    VECTOR3 endEffector;  // Own's frame
+    VECTOR3 hullPos, hullRot, blockPos, blockRot;
+  };
+  const Step steps[] = {
+      {"start: under the hull's long face",
+       {0, 0, 0},
+       {-1, 2.39, 0},
+       {0, 0, 0},
+       {0, -6, 0},
+       {0, 0, 0}},
+      {"the hull drifts a little", {0, 0, 0}, {-1.01, 2.4, 0.02}, {0, 0, 0}, {0, -6, 0}, {0, 0, 0}},
+      {"the hull turns", {0, 0, 0}, {-1.01, 2.4, 0.02}, {20, 5, 0}, {0, -6, 0}, {0, 0, 0}},
+      {"the hull slides along its axis",
+       {0, 0, 0},
+       {3.5, 2.3, 0},
+       {20, 5, 0},
+       {0, -6, 0},
+       {0, 0, 0}},
+      {"the hull turns end on", {0, 0, 0}, {3.5, 2.3, 0}, {0, 90, 0}, {0, -6, 0}, {0, 0, 0}},
+      {"the block comes nearer than the hull",
+       {0, 0, 0},
+       {3.5, 2.3, 0},
+       {0, 90, 0},
+       {0, -1.8, 0.5},
+       {10, 0, 30}},
+      {"the block turns under a still end effector",
+       {0, 0, 0},
+       {3.5, 2.3, 0},
+       {0, 90, 0},
+       {0, -1.8, 0.5},
+       {80, 40, -30}},
+      {"the end effector moves",
+       {0.4, 0.9, -0.3},
+       {3.5, 2.3, 0},
+       {0, 90, 0},
+       {0, -1.8, 0.5},
+       {80, 40, -30}},
+      {"the block leaves", {0.4, 0.9, -0.3}, {3.5, 2.3, 0}, {0, 90, 0}, {0, -40, 0}, {0, 0, 0}},
+      {"the hull comes back under a still end effector",
+       {0.4, 0.9, -0.3},
+       {-1, 2.39, 0},
+       {0, 0, 0},
+       {0, -40, 0},
+       {0, 0, 0}},
+      {"and both again as they started",
+       {0, 0, 0},
+       {-1, 2.39, 0},
+       {0, 0, 0},
+       {0, -6, 0},
+       {0, 0, 0}},
+  };
+  auto ships = [](const Step& step) {
+    std::vector<ShipSpec> s = OwnAndCore({0.3, -0.2, 0.1}, {10, 20, 30});
+    s.push_back({"HULL", "Hull", step.hullPos, step.hullRot, ""});
+    s.push_back({"BLOCK", "Block", step.blockPos, step.blockRot, ""});
+    return s;
+  };
+  PayloadScene remembering(ships(steps[0]));
+  std::vector<std::string> found;
+  for (const Step& step : steps) {
+    PayloadScene fresh(ships(step));
+    for (const char* name : {"Own", "Core", "HULL", "BLOCK"}) {
+      remembering.Vessel(name).SetGlobalPos(fresh.Vessel(name).GlobalPos());
+      remembering.Vessel(name).SetRotation(fresh.Vessel(name).Rotation());
+    }
+    const std::optional<Found> want = HandlerSearch(fresh, step.endEffector);
+    const std::optional<Found> reference = ReferenceSearch(fresh, step.endEffector);
+    remembering.World().MakeCurrent();  // the host serves the world made current last
+    const std::optional<Found> got = HandlerSearch(remembering, step.endEffector);
+    ASSERT_TRUE(got.has_value()) << step.what;
+    ASSERT_TRUE(want.has_value()) << step.what;
+    EXPECT_EQ(got->name, want->name) << step.what;
+    EXPECT_EQ(std::memcmp(&got->distance, &want->distance, sizeof(double)), 0) << step.what;
+    EXPECT_EQ(std::memcmp(&got->pointOwn, &want->pointOwn, sizeof(VECTOR3)), 0) << step.what;
+    ExpectSame(got, reference, step.what);
+    found.push_back(got->name);
+  }
+  // The steps do what they say: the block is the closest while it is near and the end
+  // effector stands by it.
+  const std::vector<std::string> expected = {"HULL",  "HULL", "HULL", "HULL", "HULL", "BLOCK",
+                                             "BLOCK", "HULL", "HULL", "HULL", "HULL"};
+  EXPECT_EQ(found, expected);
 }
 
 TEST(ClosestObjectSearch, AFallBackPointIsTheVesselsOrigin) {
