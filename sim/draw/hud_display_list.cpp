@@ -69,12 +69,15 @@ void DisplayList::clear() {
   laterSettings_.clear();
 }
 
+// A frame goes back to the settings it had (a line after each dot, whose brush is put
+// back): those are kept once.
 uint32_t DisplayList::KeepLineSettings(const DrawCommand& shapeSettings) {
-  laterSettings_.push_back(shapeSettings);
-  DrawCommand& kept = laterSettings_.back();
+  DrawCommand kept = shapeSettings;
   kept.kind = DrawCommand::LINE;
   kept.text = {};
   kept.font.face = {};
+  kept.x0 = kept.y0 = kept.x1 = kept.y1 = 0;
+  if (laterSettings_.empty() || !(laterSettings_.back() == kept)) laterSettings_.push_back(kept);
   return static_cast<uint32_t>(laterSettings_.size() - 1);
 }
 
@@ -176,14 +179,22 @@ void DisplayList::push_back(const DrawCommand& c) {
   NextSlot() = kept;
 }
 
-DrawCommand& DisplayList::AddText(const DrawCommand& settings, std::string_view text) {
-  DrawCommand kept = settings;
-  kept.kind = DrawCommand::TEXT;
-  kept.text = text;
-  KeepTextAndFace(kept);
-  DrawCommand& added = NextSlot();
-  added = kept;
-  return added;
+// Written into place. The face is looked at first and the text copied last: a copy may
+// move the store (GrowStore takes lastFace_ along).
+DrawCommand& DisplayList::AddText(const DrawCommand& shapeSettings, std::string_view face,
+                                  std::string_view text) {
+  if (face != lastFace_) {
+    const size_t faceAt = Keep(face);
+    lastFace_ = {store_.data() + faceAt, face.size()};
+  }
+  const size_t textAt = Keep(text);
+  DrawCommand& c = NextSlot();
+  c = shapeSettings;
+  c.kind = DrawCommand::TEXT;
+  c.text =
+      text.empty() ? std::string_view{} : std::string_view{store_.data() + textAt, text.size()};
+  c.font.face = lastFace_;
+  return c;
 }
 
 std::vector<std::string> TextsOf(const DisplayList& list) {

@@ -20,6 +20,7 @@ struct HudFontSpec {
   std::string_view face = "Sans";
   int height = 16;          // pixels, of a character cell
   int style = FONT_NORMAL;  // FONT_BOLD, FONT_ITALIC, FONT_UNDERLINE may be combined
+  bool operator==(const HudFontSpec&) const = default;
 };
 
 struct DrawCommand {
@@ -33,6 +34,7 @@ struct DrawCommand {
   oapi::Sketchpad::TAlign_horizontal alignH = oapi::Sketchpad::LEFT;
   oapi::Sketchpad::TAlign_vertical alignV = oapi::Sketchpad::TOP;
   bool filled = false;  // rectangle and ellipse with a brush selected: filled with fill
+  bool operator==(const DrawCommand&) const = default;
 };
 
 // Commands in the order they were made. Every text and face of a command in the list
@@ -62,7 +64,10 @@ class DisplayList {
     c.font.face = {};
     return c;
   }
-  DrawCommand& AddText(const DrawCommand& settings, std::string_view text);
+  // The text from settings whose text and face are empty, in the font of the settings with
+  // the face given apart (neither text nor face a view into this list).
+  DrawCommand& AddText(const DrawCommand& shapeSettings, std::string_view face,
+                       std::string_view text);
   // Whether a shape can be added without the list growing.
   bool HasRoom() const { return used_ < room_; }
   // AddShape where HasRoom, from settings whose text and face are already empty: plain
@@ -84,7 +89,8 @@ class DisplayList {
   // in the same settings (a dial's outline drawn with LineTo) are kept as their ends alone
   // while nothing else is added between them.
   //
-  // The number of these settings (text and face empty) for lines added later, until clear.
+  // The number of these settings (text and face empty) for lines added later, until clear:
+  // the same number as the last call's for the same settings.
   uint32_t KeepLineSettings(const DrawCommand& shapeSettings);
   // Where HasRoom, a line of settings number `settings`, which starts a run: a few plain
   // stores into the line's own slot, which keeps the number until the list is read.

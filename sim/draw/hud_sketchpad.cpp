@@ -46,20 +46,23 @@ HudSketchpad::~HudSketchpad() { tools_.EndDraw(); }
 
 oapi::Font* HudSketchpad::SetFont(oapi::Font* font) {
   if (font && !tools_.FindFont(font)) tools_.Report("selected a font that is not live");
-  Unsettle();
-  return std::exchange(font_, font);
+  oapi::Font* previous = std::exchange(font_, font);
+  if (font != previous && SettingsHold()) SettleFont();
+  return previous;
 }
 
 oapi::Pen* HudSketchpad::SetPen(oapi::Pen* pen) {
   if (pen && !tools_.FindPen(pen)) tools_.Report("selected a pen that is not live");
-  Unsettle();
-  return std::exchange(pen_, pen);
+  oapi::Pen* previous = std::exchange(pen_, pen);
+  if (pen != previous && SettingsHold()) SettlePen();
+  return previous;
 }
 
 oapi::Brush* HudSketchpad::SetBrush(oapi::Brush* brush) {
   if (brush && !tools_.FindBrush(brush)) tools_.Report("selected a brush that is not live");
-  Unsettle();
-  return std::exchange(brush_, brush);
+  oapi::Brush* previous = std::exchange(brush_, brush);
+  if (brush != previous && SettingsHold()) SettleBrush();
+  return previous;
 }
 
 bool HudSketchpad::Selects(const void* tool) const {
@@ -69,9 +72,10 @@ bool HudSketchpad::Selects(const void* tool) const {
 }
 
 void HudSketchpad::SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) {
-  alignH_ = tah;
-  alignV_ = tav;
-  Unsettle();
+  if (tah == alignH_ && tav == alignV_) return;
+  alignH_ = settings_.alignH = tah;
+  alignV_ = settings_.alignV = tav;
+  Resettle();
 }
 
 DWORD HudSketchpad::SetTextColor(DWORD col) { return std::exchange(textColour_, col); }
@@ -106,32 +110,46 @@ DWORD HudSketchpad::GetTextWidth(const char* str, int len) {
 
 // ---- drawing ----------------------------------------------------------------------
 
-// The settings every command is made with, worked out again only when a tool is selected,
-// made or released (any of which may change what a selected pointer stands for).
+// The settings every command is made with, worked out in full only when the tools'
+// generation has changed (a tool made or released that may change what a selected pointer
+// stands for, or a draw ended).
 const DrawCommand& HudSketchpad::NewSettings() {
-  DrawCommand& c = settings_;
-  c = DrawCommand{};
-  c.colour = ownPenColour_;
-  if (const HudPen* pen = tools_.FindPen(pen_)) {
-    c.colour = pen->colour;
-    c.penStyle = pen->style;
-    c.penWidth = pen->width;
-  }
-  if (const HudBrush* brush = tools_.FindBrush(brush_)) {
-    c.filled = true;
-    c.fill = brush->colour;
-  }
-  c.font = FontSpec();
-  c.alignH = alignH_;
-  c.alignV = alignV_;
-  shapeSettings_ = c;
-  shapeSettings_.text = {};
-  shapeSettings_.font.face = {};
-  settingsValid_ = true;
+  settings_ = DrawCommand{};
+  settings_.font.face = {};
+  settings_.alignH = alignH_;
+  settings_.alignV = alignV_;
+  SettleFont();
+  SettlePen();
+  SettleBrush();
   settingsGeneration_ = tools_.Generation();
-  lineSettings_ = kNoLineSettings;
-  lineGeneration_ = kNoGeneration;
-  return c;
+  return settings_;
+}
+
+void HudSketchpad::SettleFont() {
+  const HudFontSpec spec = FontSpec();
+  settings_.font.height = spec.height;
+  settings_.font.style = spec.style;
+  face_ = spec.face;
+  Resettle();
+}
+
+void HudSketchpad::SettlePen() {
+  settings_.colour = ownPenColour_;
+  settings_.penStyle = 1;
+  settings_.penWidth = 1;
+  if (const HudPen* pen = tools_.FindPen(pen_)) {
+    settings_.colour = pen->colour;
+    settings_.penStyle = pen->style;
+    settings_.penWidth = pen->width;
+  }
+  Resettle();
+}
+
+void HudSketchpad::SettleBrush() {
+  const HudBrush* brush = tools_.FindBrush(brush_);
+  settings_.filled = brush != nullptr;
+  settings_.fill = brush ? brush->colour : 0;
+  Resettle();
 }
 
 // Any shape: the settings worked out again if need be, the list grown if full, the canvas
@@ -148,8 +166,7 @@ void HudSketchpad::NewShape(DrawCommand::Kind kind, int x0, int y0, int x1, int 
 void HudSketchpad::NewLine(int x0, int y0, int x1, int y1) {
   if (!canvas_) {
     Settings();
-    if (lineSettings_ == kNoLineSettings)
-      lineSettings_ = commands_.KeepLineSettings(shapeSettings_);
+    if (lineSettings_ == kNoLineSettings) lineSettings_ = commands_.KeepLineSettings(settings_);
     lineGeneration_ = settingsGeneration_;
     if (commands_.HasRoom()) {
       commands_.AddLineLater(lineSettings_, x0, y0, x1, y1);
@@ -167,7 +184,8 @@ void HudSketchpad::Paint(const DrawCommand& c) {
 
 bool HudSketchpad::Text(int x, int y, const char* str, int len) {
   if (!str) return false;
-  DrawCommand& c = commands_.AddText(Settings(), std::string_view(str, TextLength(str, len)));
+  const DrawCommand& settings = Settings();
+  DrawCommand& c = commands_.AddText(settings, face_, std::string_view(str, TextLength(str, len)));
   c.x0 = x;
   c.y0 = y;
   c.colour = textColour_;

@@ -57,26 +57,36 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
 
  private:
   // Every command of a frame passes here: the common case stays in line.
+  bool SettingsHold() const { return settingsGeneration_ == tools_.Generation(); }
   const DrawCommand& Settings() {
-    if (settingsValid_ && settingsGeneration_ == tools_.Generation()) return settings_;
+    if (SettingsHold()) return settings_;
     return NewSettings();
   }
   const DrawCommand& NewSettings();
   HudFontSpec FontSpec() const;
+  // Each selection changes its own part of the settings in place while they hold, so that
+  // a tool selected and put back (a dot's brush, a few times a frame) costs a lookup of
+  // that tool alone; the lines' settings are kept anew when next needed.
+  void SettleFont();
+  void SettlePen();
+  void SettleBrush();
+  void Resettle() {
+    lineSettings_ = kNoLineSettings;
+    lineGeneration_ = kNoGeneration;
+  }
   // Without a canvas, with the settings as they stand and room in the list, a shape is a
-  // copy into place and no call: a dial's outline is a few hundred of these a frame.
+  // copy into place and no call.
   void Shape(DrawCommand::Kind kind, int x0, int y0, int x1, int y1) {
-    if (!canvas_ && settingsValid_ && settingsGeneration_ == tools_.Generation() &&
-        commands_.HasRoom()) {
-      commands_.AddShapeInRoom(shapeSettings_, kind, x0, y0, x1, y1);
+    if (!canvas_ && SettingsHold() && commands_.HasRoom()) {
+      commands_.AddShapeInRoom(settings_, kind, x0, y0, x1, y1);
       return;
     }
     NewShape(kind, x0, y0, x1, y1);
   }
   void NewShape(DrawCommand::Kind kind, int x0, int y0, int x1, int y1);
-  // A line as Shape draws it, added to the list to be written out when read: a dial's
-  // outline is a few hundred of these a frame, and most frames' lists are never read. The
-  // common case is one comparison of the tools' generation and one of the list's room.
+  // A line as Shape draws it, added to the list to be written out when read: lines are
+  // most of a frame's commands, and most frames' lists are never read. The common case is
+  // one comparison of the tools' generation and one of the list's room.
   void LineShape(int x0, int y0, int x1, int y1) {
     if (lineGeneration_ == tools_.Generation() && commands_.HasRoom()) {
       commands_.AddLineLater(lineSettings_, x0, y0, x1, y1);
@@ -87,11 +97,6 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   }
   void NewLine(int x0, int y0, int x1, int y1);
   [[gnu::noinline]] void LineToAnew(int x, int y);
-  // A tool or the alignment was selected: the settings are worked out again when next used.
-  void Unsettle() {
-    settingsValid_ = false;
-    lineGeneration_ = kNoGeneration;
-  }
   void Paint(const DrawCommand& c);
   HudCanvas& Measurer();
 
@@ -107,19 +112,21 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   TAlign_vertical alignV_ = TOP;
   DWORD textColour_;
   int penX_ = 0, penY_ = 0;
-  DrawCommand settings_;       // tools and alignment as they stand, for the next command
-  DrawCommand shapeSettings_;  // the same without text or face, as a shape takes them
-  bool settingsValid_ = false;
-  // The number in the list of shapeSettings_ for lines added later; none until a line
-  // needs them, and none again when the settings are worked out anew.
+  static constexpr unsigned long kNoGeneration = ~0UL;
+  // The tools and alignment as they stand, as a shape takes them (no text, no face), and
+  // the face of the selected font for a text: they hold for the tools' generation
+  // settingsGeneration_ (none until first worked out).
+  DrawCommand settings_;
+  std::string_view face_;
+  unsigned long settingsGeneration_ = kNoGeneration;
+  // The number in the list of settings_ for lines added later; none until a line needs
+  // them, and none again when the settings change.
   static constexpr uint32_t kNoLineSettings = UINT32_MAX;
   uint32_t lineSettings_ = kNoLineSettings;
   // The tools' generation for which lineSettings_ holds and lines may be added later (no
   // canvas to paint); none otherwise.
-  static constexpr unsigned long kNoGeneration = ~0UL;
   unsigned long lineGeneration_ = kNoGeneration;
   bool linesInFull_ = false;
-  unsigned long settingsGeneration_ = 0;
   DisplayList commands_;
 };
 

@@ -77,7 +77,7 @@ oapi::Font* HudTools::CreateFont(int height, bool prop, const char* face, int st
   f->orientation = orientation;
   fonts_.push_back(f);
   ++created_.fonts;
-  ++generation_;
+  if (MaySelect(static_cast<oapi::Font*>(f))) ++generation_;
   return f;
 }
 
@@ -88,7 +88,7 @@ oapi::Pen* HudTools::CreatePen(int style, int width, DWORD colour) {
   p->colour = colour;
   pens_.push_back(p);
   ++created_.pens;
-  ++generation_;
+  if (MaySelect(static_cast<oapi::Pen*>(p))) ++generation_;
   return p;
 }
 
@@ -97,7 +97,7 @@ oapi::Brush* HudTools::CreateBrush(DWORD colour) {
   b->colour = colour;
   brushes_.push_back(b);
   ++created_.brushes;
-  ++generation_;
+  if (MaySelect(static_cast<oapi::Brush*>(b))) ++generation_;
   return b;
 }
 
@@ -111,7 +111,7 @@ bool HudTools::ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std:
     return false;
   }
   std::erase(live, found);
-  ++generation_;
+  if (MaySelect(tool)) ++generation_;
   if (user_ != nullptr && user_->Selects(tool)) {
     Report(std::string("released a ") + kind + " while it was selected in the sketchpad");
     retired.push_back(found);
@@ -148,6 +148,7 @@ const HudBrush* HudTools::FindBrush(const oapi::Brush* brush) const {
 
 void HudTools::EndDraw() {
   user_ = nullptr;
+  if (draws_ > 0) --draws_;
   ++generation_;
   MoveAll(retiredFonts_, spareFonts_);
   MoveAll(retiredPens_, sparePens_);

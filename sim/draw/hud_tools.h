@@ -72,7 +72,10 @@ class HudTools {
 
   // ---- a draw: while a user draws, a tool it selects that is released is a problem,
   // and is kept (still usable, as a platform keeps a selected object) until the draw ends.
-  void BeginDraw(const ToolUser& user) { user_ = &user; }
+  void BeginDraw(const ToolUser& user) {
+    user_ = &user;
+    ++draws_;
+  }
   void EndDraw();
 
   struct Counts {
@@ -80,8 +83,10 @@ class HudTools {
     int Total() const { return fonts + pens + brushes; }
   };
   Counts Created() const { return created_; }
-  // Changes whenever a tool is made or released, or a draw ends: what a pointer stands for
-  // may have changed.
+  // Changes whenever what a pointer selected by the user of the draw stands for may have
+  // changed: a tool made in the place a selected pointer points to, a selected tool
+  // released, the end of a draw, and any tool made or released with no one user drawing.
+  // A tool made and released that no one selects leaves it as it is.
   unsigned long Generation() const { return generation_; }
   Counts Live() const;
   int LiveTools() const { return Live().Total(); }
@@ -91,6 +96,10 @@ class HudTools {
   std::vector<std::string> TakeProblems();
 
  private:
+  // Whether the tool's place may be what a pointer the user selects points to.
+  bool MaySelect(const void* tool) const {
+    return user_ == nullptr || draws_ != 1 || user_->Selects(tool);
+  }
   template <typename T>
   bool ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std::vector<T*>& spare,
                    const void* tool, const char* kind, const char* creator);
@@ -108,6 +117,7 @@ class HudTools {
   std::vector<HudPen*> sparePens_;
   std::vector<HudBrush*> spareBrushes_;
   const ToolUser* user_ = nullptr;
+  int draws_ = 0;  // begun and not yet ended: with more than one, the user is not known
   Counts created_;
   unsigned long generation_ = 0;
   std::vector<std::string> problems_;
