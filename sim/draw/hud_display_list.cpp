@@ -21,6 +21,7 @@ DisplayList& DisplayList::operator=(const DisplayList& other) {
   if (this == &other) return *this;
   hasLater_ = false;  // whatever this list had to write out is replaced
   run_ = kNoRun;
+  runLimit_ = 0;
   laterSettings_.clear();
   commands_.assign(other.begin(), other.end());
   used_ = other.used_;
@@ -53,6 +54,7 @@ DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
   laterSettings_ = std::move(other.laterSettings_);
   ends_ = std::move(other.ends_);
   run_ = std::exchange(other.run_, kNoRun);
+  runLimit_ = std::exchange(other.runLimit_, 0);
   other.commands_.clear();
   other.store_.clear();
   other.laterSettings_.clear();
@@ -66,6 +68,7 @@ void DisplayList::clear() {
   lastFace_ = {};
   hasLater_ = false;
   run_ = kNoRun;
+  runLimit_ = 0;
   laterSettings_.clear();
 }
 
@@ -86,6 +89,7 @@ void DisplayList::CloseRun() const {
   auto& commands = const_cast<std::vector<DrawCommand>&>(commands_);
   commands[run_].penWidth = static_cast<int>(used_ - run_);
   run_ = kNoRun;
+  runLimit_ = 0;
 }
 
 void DisplayList::WriteOutLines() const {

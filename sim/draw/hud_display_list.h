@@ -97,6 +97,7 @@ class DisplayList {
   void AddLineLater(uint32_t settings, int x0, int y0, int x1, int y1) {
     EndRun();
     run_ = used_;
+    runLimit_ = room_;
     DrawCommand& c = commands_[used_];
     ends_[used_++] = {x1, y1};
     c.kind = kLaterLine;
@@ -106,7 +107,7 @@ class DisplayList {
   }
   // Whether a line may go on the run: one is open (no other command added, no read, since
   // it started) and there is room.
-  bool CanContinueRun() const { return run_ != kNoRun && used_ < room_; }
+  bool CanContinueRun() const { return used_ < runLimit_; }
   // Where CanContinueRun, the line from the run's last end to (x, y), in the run's settings:
   // its end alone is stored.
   void ContinueRun(int x, int y) { ends_[used_++] = {x, y}; }
@@ -184,6 +185,7 @@ class DisplayList {
   // the open run, or none.
   std::vector<LineEnd> ends_;
   mutable size_t run_ = kNoRun;
+  mutable size_t runLimit_ = 0;  // room_ while a run is open, 0 otherwise
 };
 
 // The texts of a display list, in order.

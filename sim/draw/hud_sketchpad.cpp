@@ -40,28 +40,28 @@ HudSketchpad::HudSketchpad(HudTools& tools, int width, int height, DWORD hudColo
   tools_.BeginDraw(*this);
 }
 
-HudSketchpad::~HudSketchpad() { tools_.EndDraw(); }
+HudSketchpad::~HudSketchpad() { tools_.EndDraw(*this); }
 
 // ---- tools and settings -----------------------------------------------------------
 
 oapi::Font* HudSketchpad::SetFont(oapi::Font* font) {
   if (font && !tools_.FindFont(font)) tools_.Report("selected a font that is not live");
   oapi::Font* previous = std::exchange(font_, font);
-  if (font != previous && SettingsHold()) SettleFont();
+  if (font != previous && settingsHold_) SettleFont();
   return previous;
 }
 
 oapi::Pen* HudSketchpad::SetPen(oapi::Pen* pen) {
   if (pen && !tools_.FindPen(pen)) tools_.Report("selected a pen that is not live");
   oapi::Pen* previous = std::exchange(pen_, pen);
-  if (pen != previous && SettingsHold()) SettlePen();
+  if (pen != previous && settingsHold_) SettlePen();
   return previous;
 }
 
 oapi::Brush* HudSketchpad::SetBrush(oapi::Brush* brush) {
   if (brush && !tools_.FindBrush(brush)) tools_.Report("selected a brush that is not live");
   oapi::Brush* previous = std::exchange(brush_, brush);
-  if (brush != previous && SettingsHold()) SettleBrush();
+  if (brush != previous && settingsHold_) SettleBrush();
   return previous;
 }
 
@@ -110,9 +110,13 @@ DWORD HudSketchpad::GetTextWidth(const char* str, int len) {
 
 // ---- drawing ----------------------------------------------------------------------
 
-// The settings every command is made with, worked out in full only when the tools'
-// generation has changed (a tool made or released that may change what a selected pointer
-// stands for, or a draw ended).
+void HudSketchpad::ToolsChanged() {
+  settingsHold_ = false;
+  Resettle();
+}
+
+// The settings every command is made with, worked out in full only when first needed and
+// when the tools have told of a change to what a selected pointer stands for.
 const DrawCommand& HudSketchpad::NewSettings() {
   settings_ = DrawCommand{};
   settings_.font.face = {};
@@ -121,7 +125,7 @@ const DrawCommand& HudSketchpad::NewSettings() {
   SettleFont();
   SettlePen();
   SettleBrush();
-  settingsGeneration_ = tools_.Generation();
+  settingsHold_ = true;
   return settings_;
 }
 
@@ -167,7 +171,6 @@ void HudSketchpad::NewLine(int x0, int y0, int x1, int y1) {
   if (!canvas_) {
     Settings();
     if (lineSettings_ == kNoLineSettings) lineSettings_ = commands_.KeepLineSettings(settings_);
-    lineGeneration_ = settingsGeneration_;
     if (commands_.HasRoom()) {
       commands_.AddLineLater(lineSettings_, x0, y0, x1, y1);
       return;
@@ -200,9 +203,10 @@ void HudSketchpad::MoveTo(int x, int y) {
 }
 
 // As Line from the pen's place: a dial's outline is a few hundred of these, and most go on
-// a run of lines added later (see LineShape).
+// a run of lines added later (see LineShape). A run is open only while its settings stand:
+// whatever changes them ends it.
 void HudSketchpad::LineTo(int x, int y) {
-  if (lineGeneration_ == tools_.Generation() && commands_.CanContinueRun()) {
+  if (commands_.CanContinueRun()) {
     penX_ = x;
     penY_ = y;
     commands_.ContinueRun(x, y);

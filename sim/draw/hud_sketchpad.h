@@ -39,6 +39,7 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   DWORD GetTextWidth(const char* str, int len = 0) override;
 
   bool Selects(const void* tool) const override;
+  void ToolsChanged() override;
 
   // Lines are written in full as they are made (what the list holds is the same): the plain
   // way, for tests to hold the usual one against. A list read after every frame (a trace's)
@@ -48,7 +49,6 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   const DisplayList& Commands() const { return commands_; }
   DisplayList TakeCommands() {
     lineSettings_ = kNoLineSettings;
-    lineGeneration_ = kNoGeneration;
     return std::move(commands_);
   }
   std::vector<std::string> Texts() const { return TextsOf(commands_); }
@@ -57,9 +57,8 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
 
  private:
   // Every command of a frame passes here: the common case stays in line.
-  bool SettingsHold() const { return settingsGeneration_ == tools_.Generation(); }
   const DrawCommand& Settings() {
-    if (SettingsHold()) return settings_;
+    if (settingsHold_) return settings_;
     return NewSettings();
   }
   const DrawCommand& NewSettings();
@@ -70,14 +69,15 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   void SettleFont();
   void SettlePen();
   void SettleBrush();
+  // The lines' settings are kept anew, and the run of lines ends: it has the old ones.
   void Resettle() {
     lineSettings_ = kNoLineSettings;
-    lineGeneration_ = kNoGeneration;
+    commands_.EndRun();
   }
   // Without a canvas, with the settings as they stand and room in the list, a shape is a
   // copy into place and no call.
   void Shape(DrawCommand::Kind kind, int x0, int y0, int x1, int y1) {
-    if (!canvas_ && SettingsHold() && commands_.HasRoom()) {
+    if (!canvas_ && settingsHold_ && commands_.HasRoom()) {
       commands_.AddShapeInRoom(settings_, kind, x0, y0, x1, y1);
       return;
     }
@@ -86,9 +86,9 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   void NewShape(DrawCommand::Kind kind, int x0, int y0, int x1, int y1);
   // A line as Shape draws it, added to the list to be written out when read: lines are
   // most of a frame's commands, and most frames' lists are never read. The common case is
-  // one comparison of the tools' generation and one of the list's room.
+  // a look at the lines' settings and one at the list's room.
   void LineShape(int x0, int y0, int x1, int y1) {
-    if (lineGeneration_ == tools_.Generation() && commands_.HasRoom()) {
+    if (lineSettings_ != kNoLineSettings && commands_.HasRoom()) {
       commands_.AddLineLater(lineSettings_, x0, y0, x1, y1);
       return;
     }
@@ -112,20 +112,16 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   TAlign_vertical alignV_ = TOP;
   DWORD textColour_;
   int penX_ = 0, penY_ = 0;
-  static constexpr unsigned long kNoGeneration = ~0UL;
   // The tools and alignment as they stand, as a shape takes them (no text, no face), and
-  // the face of the selected font for a text: they hold for the tools' generation
-  // settingsGeneration_ (none until first worked out).
+  // the face of the selected font for a text; worked out in full when first needed and
+  // again after the tools told of a change.
   DrawCommand settings_;
   std::string_view face_;
-  unsigned long settingsGeneration_ = kNoGeneration;
-  // The number in the list of settings_ for lines added later; none until a line needs
-  // them, and none again when the settings change.
+  bool settingsHold_ = false;
+  // The number in the list of settings_ for lines added later (no canvas to paint); none
+  // until a line needs them, and none again when the settings change.
   static constexpr uint32_t kNoLineSettings = UINT32_MAX;
   uint32_t lineSettings_ = kNoLineSettings;
-  // The tools' generation for which lineSettings_ holds and lines may be added later (no
-  // canvas to paint); none otherwise.
-  unsigned long lineGeneration_ = kNoGeneration;
   bool linesInFull_ = false;
   DisplayList commands_;
 };

@@ -42,8 +42,10 @@ void MoveAll(auto& from, auto& to) {
 }  // namespace
 
 HudTools::~HudTools() {
-  EndDraw();
   DeleteAll(fonts_);
+  DeleteAll(retiredFonts_);
+  DeleteAll(retiredPens_);
+  DeleteAll(retiredBrushes_);
   DeleteAll(pens_);
   DeleteAll(brushes_);
   DeleteAll(spareFonts_);
@@ -77,7 +79,7 @@ oapi::Font* HudTools::CreateFont(int height, bool prop, const char* face, int st
   f->orientation = orientation;
   fonts_.push_back(f);
   ++created_.fonts;
-  if (MaySelect(static_cast<oapi::Font*>(f))) ++generation_;
+  TellUsersOf(static_cast<oapi::Font*>(f));
   return f;
 }
 
@@ -88,7 +90,7 @@ oapi::Pen* HudTools::CreatePen(int style, int width, DWORD colour) {
   p->colour = colour;
   pens_.push_back(p);
   ++created_.pens;
-  if (MaySelect(static_cast<oapi::Pen*>(p))) ++generation_;
+  TellUsersOf(static_cast<oapi::Pen*>(p));
   return p;
 }
 
@@ -97,7 +99,7 @@ oapi::Brush* HudTools::CreateBrush(DWORD colour) {
   b->colour = colour;
   brushes_.push_back(b);
   ++created_.brushes;
-  if (MaySelect(static_cast<oapi::Brush*>(b))) ++generation_;
+  TellUsersOf(static_cast<oapi::Brush*>(b));
   return b;
 }
 
@@ -111,8 +113,7 @@ bool HudTools::ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std:
     return false;
   }
   std::erase(live, found);
-  if (MaySelect(tool)) ++generation_;
-  if (user_ != nullptr && user_->Selects(tool)) {
+  if (TellUsersOf(tool)) {
     Report(std::string("released a ") + kind + " while it was selected in the sketchpad");
     retired.push_back(found);
   } else {
@@ -146,10 +147,19 @@ const HudBrush* HudTools::FindBrush(const oapi::Brush* brush) const {
   return FindIn(retiredBrushes_, brush);
 }
 
-void HudTools::EndDraw() {
-  user_ = nullptr;
-  if (draws_ > 0) --draws_;
-  ++generation_;
+bool HudTools::TellUsersOf(const void* tool) {
+  bool told = false;
+  for (ToolUser* user : users_) {
+    if (!user->Selects(tool)) continue;
+    user->ToolsChanged();
+    told = true;
+  }
+  return told;
+}
+
+void HudTools::EndDraw(const ToolUser& user) {
+  std::erase(users_, &user);
+  if (!users_.empty()) return;
   MoveAll(retiredFonts_, spareFonts_);
   MoveAll(retiredPens_, sparePens_);
   MoveAll(retiredBrushes_, spareBrushes_);

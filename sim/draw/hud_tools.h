@@ -32,11 +32,14 @@ struct HudBrush : oapi::Brush {
   DWORD colour = 0;
 };
 
-// Whatever selects tools while it draws (a sketchpad): asked when a tool is released.
+// Whatever selects tools while it draws (a sketchpad): asked, when a tool is made or
+// released, whether it selects the tool's place, and then told that what it selects may
+// stand for something else now.
 class ToolUser {
  public:
   virtual ~ToolUser() = default;
   virtual bool Selects(const void* tool) const = 0;
+  virtual void ToolsChanged() = 0;
 };
 
 class HudTools {
@@ -71,23 +74,18 @@ class HudTools {
   const HudBrush* FindBrush(const oapi::Brush* brush) const;
 
   // ---- a draw: while a user draws, a tool it selects that is released is a problem,
-  // and is kept (still usable, as a platform keeps a selected object) until the draw ends.
-  void BeginDraw(const ToolUser& user) {
-    user_ = &user;
-    ++draws_;
-  }
-  void EndDraw();
+  // and is kept (still usable, as a platform keeps a selected object) until the last draw
+  // ends. A user that draws is told whenever a tool is made in the place of a pointer it
+  // selects (one released before) or a tool it selects is released; nothing else changes
+  // what its pointers stand for while it draws.
+  void BeginDraw(ToolUser& user) { users_.push_back(&user); }
+  void EndDraw(const ToolUser& user);
 
   struct Counts {
     int fonts = 0, pens = 0, brushes = 0;
     int Total() const { return fonts + pens + brushes; }
   };
   Counts Created() const { return created_; }
-  // Changes whenever what a pointer selected by the user of the draw stands for may have
-  // changed: a tool made in the place a selected pointer points to, a selected tool
-  // released, the end of a draw, and any tool made or released with no one user drawing.
-  // A tool made and released that no one selects leaves it as it is.
-  unsigned long Generation() const { return generation_; }
   Counts Live() const;
   int LiveTools() const { return Live().Total(); }
 
@@ -96,10 +94,8 @@ class HudTools {
   std::vector<std::string> TakeProblems();
 
  private:
-  // Whether the tool's place may be what a pointer the user selects points to.
-  bool MaySelect(const void* tool) const {
-    return user_ == nullptr || draws_ != 1 || user_->Selects(tool);
-  }
+  // Tells each user that selects the tool's place; whether there was one.
+  bool TellUsersOf(const void* tool);
   template <typename T>
   bool ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std::vector<T*>& spare,
                    const void* tool, const char* kind, const char* creator);
@@ -116,10 +112,8 @@ class HudTools {
   std::vector<HudFont*> spareFonts_;
   std::vector<HudPen*> sparePens_;
   std::vector<HudBrush*> spareBrushes_;
-  const ToolUser* user_ = nullptr;
-  int draws_ = 0;  // begun and not yet ended: with more than one, the user is not known
+  std::vector<ToolUser*> users_;  // drawing now: one, as a rule
   Counts created_;
-  unsigned long generation_ = 0;
   std::vector<std::string> problems_;
 };
 
