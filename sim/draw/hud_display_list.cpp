@@ -88,6 +88,7 @@ void DisplayList::CloseRun() const {
   // Only a list that had lines added, which is not const, has a run open.
   auto& commands = const_cast<std::vector<DrawCommand>&>(commands_);
   commands[run_].penWidth = static_cast<int>(used_ - run_);
+  closedRunEnd_ = ends_[used_ - 1];
   run_ = kNoRun;
   runLimit_ = 0;
 }
@@ -191,7 +192,13 @@ DrawCommand& DisplayList::AddText(const DrawCommand& shapeSettings, std::string_
     const size_t faceAt = Keep(face);
     lastFace_ = {store_.data() + faceAt, face.size()};
   }
-  const size_t textAt = Keep(text);
+  size_t textAt = storeUsed_;
+  if (text.size() <= store_.size() - storeUsed_) {  // the usual case: a copy into the room
+    if (!text.empty()) std::memcpy(store_.data() + textAt, text.data(), text.size());
+    storeUsed_ += text.size();
+  } else {
+    textAt = Keep(text);
+  }
   DrawCommand& c = NextSlot();
   c = shapeSettings;
   c.kind = DrawCommand::TEXT;

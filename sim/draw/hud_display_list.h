@@ -111,6 +111,11 @@ class DisplayList {
   // Where CanContinueRun, the line from the run's last end to (x, y), in the run's settings:
   // its end alone is stored.
   void ContinueRun(int x, int y) { ends_[used_++] = {x, y}; }
+  struct LineEnd {
+    int x = 0, y = 0;
+  };
+  // The end of the last line on the open run, or else on the run closed last.
+  LineEnd LastRunEnd() const { return run_ != kNoRun ? ends_[used_ - 1] : closedRunEnd_; }
   // Ends the open run, if any: the next line starts a run of its own (the pen has moved).
   void EndRun() {
     if (run_ != kNoRun) CloseRun();
@@ -145,9 +150,6 @@ class DisplayList {
   // penWidth once the run is closed; the other slots of a run are not written to.
   static constexpr DrawCommand::Kind kLaterLine = static_cast<DrawCommand::Kind>(7);
   static constexpr size_t kNoRun = SIZE_MAX;
-  struct LineEnd {
-    int x = 0, y = 0;
-  };
   // Writes the open run's length into its first slot.
   void CloseRun() const;
   // Writes out the lines added later: a read sees every command in full.
@@ -186,6 +188,7 @@ class DisplayList {
   std::vector<LineEnd> ends_;
   mutable size_t run_ = kNoRun;
   mutable size_t runLimit_ = 0;  // room_ while a run is open, 0 otherwise
+  mutable LineEnd closedRunEnd_;
 };
 
 // The texts of a display list, in order.

@@ -59,9 +59,10 @@ oapi::Pen* HudSketchpad::SetPen(oapi::Pen* pen) {
 }
 
 oapi::Brush* HudSketchpad::SetBrush(oapi::Brush* brush) {
-  if (brush && !tools_.FindBrush(brush)) tools_.Report("selected a brush that is not live");
+  const HudBrush* found = tools_.FindBrush(brush);
+  if (brush && !found) tools_.Report("selected a brush that is not live");
   oapi::Brush* previous = std::exchange(brush_, brush);
-  if (brush != previous && settingsHold_) SettleBrush();
+  if (brush != previous && settingsHold_) SettleBrush(found);
   return previous;
 }
 
@@ -124,7 +125,7 @@ const DrawCommand& HudSketchpad::NewSettings() {
   settings_.alignV = alignV_;
   SettleFont();
   SettlePen();
-  SettleBrush();
+  SettleBrush(tools_.FindBrush(brush_));
   settingsHold_ = true;
   return settings_;
 }
@@ -149,11 +150,20 @@ void HudSketchpad::SettlePen() {
   Resettle();
 }
 
-void HudSketchpad::SettleBrush() {
-  const HudBrush* brush = tools_.FindBrush(brush_);
-  settings_.filled = brush != nullptr;
-  settings_.fill = brush ? brush->colour : 0;
+// A brush selected for one shape and the one before put back (a dot) leaves the lines'
+// settings as they were: they are taken up again, not kept anew.
+void HudSketchpad::SettleBrush(const HudBrush* brush) {
+  const bool filled = brush != nullptr;
+  const DWORD fill = brush ? brush->colour : 0;
+  if (filled == settings_.filled && fill == settings_.fill) return;
+  const BrushBefore before{settings_.filled, settings_.fill, lineSettings_};
+  const bool goesBack = filled == brushBefore_.filled && fill == brushBefore_.fill;
+  const uint32_t lines = goesBack ? brushBefore_.lineSettings : kNoLineSettings;
+  settings_.filled = filled;
+  settings_.fill = fill;
   Resettle();
+  brushBefore_ = before;
+  lineSettings_ = lines;
 }
 
 // Any shape: the settings worked out again if need be, the list grown if full, the canvas
@@ -173,9 +183,11 @@ void HudSketchpad::NewLine(int x0, int y0, int x1, int y1) {
     if (lineSettings_ == kNoLineSettings) lineSettings_ = commands_.KeepLineSettings(settings_);
     if (commands_.HasRoom()) {
       commands_.AddLineLater(lineSettings_, x0, y0, x1, y1);
+      penOnRun_ = true;
       return;
     }
   }
+  penOnRun_ = false;  // the caller puts the pen at the line's end
   Shape(DrawCommand::LINE, x0, y0, x1, y1);
 }
 
@@ -199,6 +211,7 @@ bool HudSketchpad::Text(int x, int y, const char* str, int len) {
 void HudSketchpad::MoveTo(int x, int y) {
   penX_ = x;
   penY_ = y;
+  penOnRun_ = false;
   commands_.EndRun();  // the next line starts from here, not from the last one's end
 }
 
@@ -207,9 +220,7 @@ void HudSketchpad::MoveTo(int x, int y) {
 // whatever changes them ends it.
 void HudSketchpad::LineTo(int x, int y) {
   if (commands_.CanContinueRun()) {
-    penX_ = x;
-    penY_ = y;
-    commands_.ContinueRun(x, y);
+    commands_.ContinueRun(x, y);  // the pen is on the run (penOnRun_)
     return;
   }
   LineToAnew(x, y);
@@ -217,6 +228,7 @@ void HudSketchpad::LineTo(int x, int y) {
 
 // Kept out of LineTo, so that the run's case is a few instructions with nothing to set up.
 void HudSketchpad::LineToAnew(int x, int y) {
+  SettlePenPlace();
   const int fromX = std::exchange(penX_, x);
   const int fromY = std::exchange(penY_, y);
   LineShape(fromX, fromY, x, y);

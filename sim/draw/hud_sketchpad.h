@@ -48,7 +48,9 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
 
   const DisplayList& Commands() const { return commands_; }
   DisplayList TakeCommands() {
+    SettlePenPlace();
     lineSettings_ = kNoLineSettings;
+    brushBefore_.lineSettings = kNoLineSettings;
     return std::move(commands_);
   }
   std::vector<std::string> Texts() const { return TextsOf(commands_); }
@@ -68,10 +70,11 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   // that tool alone; the lines' settings are kept anew when next needed.
   void SettleFont();
   void SettlePen();
-  void SettleBrush();
+  void SettleBrush(const HudBrush* brush);
   // The lines' settings are kept anew, and the run of lines ends: it has the old ones.
   void Resettle() {
     lineSettings_ = kNoLineSettings;
+    brushBefore_.lineSettings = kNoLineSettings;
     commands_.EndRun();
   }
   // Without a canvas, with the settings as they stand and room in the list, a shape is a
@@ -90,12 +93,20 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   void LineShape(int x0, int y0, int x1, int y1) {
     if (lineSettings_ != kNoLineSettings && commands_.HasRoom()) {
       commands_.AddLineLater(lineSettings_, x0, y0, x1, y1);
+      penOnRun_ = true;
       return;
     }
     if (linesInFull_) return Shape(DrawCommand::LINE, x0, y0, x1, y1);
     NewLine(x0, y0, x1, y1);
   }
   void NewLine(int x0, int y0, int x1, int y1);
+  void SettlePenPlace() {
+    if (!penOnRun_) return;
+    const DisplayList::LineEnd end = commands_.LastRunEnd();
+    penX_ = end.x;
+    penY_ = end.y;
+    penOnRun_ = false;
+  }
   [[gnu::noinline]] void LineToAnew(int x, int y);
   void Paint(const DrawCommand& c);
   HudCanvas& Measurer();
@@ -111,7 +122,10 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   TAlign_horizontal alignH_ = LEFT;
   TAlign_vertical alignV_ = TOP;
   DWORD textColour_;
+  // The pen's place; while penOnRun_, the end of the list's last run of lines instead: a
+  // line that goes on a run moves the pen with no store of its own.
   int penX_ = 0, penY_ = 0;
+  bool penOnRun_ = false;
   // The tools and alignment as they stand, as a shape takes them (no text, no face), and
   // the face of the selected font for a text; worked out in full when first needed and
   // again after the tools told of a change.
@@ -122,6 +136,13 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   // until a line needs them, and none again when the settings change.
   static constexpr uint32_t kNoLineSettings = UINT32_MAX;
   uint32_t lineSettings_ = kNoLineSettings;
+  // The brush part of the settings before the brush last changed, and the number of the
+  // lines' settings then, while nothing else has changed since.
+  struct BrushBefore {
+    bool filled = false;
+    DWORD fill = 0;
+    uint32_t lineSettings = kNoLineSettings;
+  } brushBefore_;
   bool linesInFull_ = false;
   DisplayList commands_;
 };
