@@ -184,21 +184,15 @@ void DisplayList::push_back(const DrawCommand& c) {
   NextSlot() = kept;
 }
 
-// Written into place. The face is looked at first and the text copied last: a copy may
-// move the store (GrowStore takes lastFace_ along).
-DrawCommand& DisplayList::AddText(const DrawCommand& shapeSettings, std::string_view face,
-                                  std::string_view text) {
+// Another face, or the store or the list grown. The face is looked at first and the text
+// copied last: a copy may move the store (GrowStore takes lastFace_ along).
+DrawCommand& DisplayList::AddTextAnew(const DrawCommand& shapeSettings, std::string_view face,
+                                      std::string_view text) {
   if (face != lastFace_) {
     const size_t faceAt = Keep(face);
     lastFace_ = {store_.data() + faceAt, face.size()};
   }
-  size_t textAt = storeUsed_;
-  if (text.size() <= store_.size() - storeUsed_) {  // the usual case: a copy into the room
-    if (!text.empty()) std::memcpy(store_.data() + textAt, text.data(), text.size());
-    storeUsed_ += text.size();
-  } else {
-    textAt = Keep(text);
-  }
+  const size_t textAt = Keep(text);
   DrawCommand& c = NextSlot();
   c = shapeSettings;
   c.kind = DrawCommand::TEXT;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,9 +66,24 @@ class DisplayList {
     return c;
   }
   // The text from settings whose text and face are empty, in the font of the settings with
-  // the face given apart (neither text nor face a view into this list).
+  // the face given apart (neither text nor face a view into this list). In the usual case,
+  // the face of the last text and room for all, a copy into place.
   DrawCommand& AddText(const DrawCommand& shapeSettings, std::string_view face,
-                       std::string_view text);
+                       std::string_view text) {
+    if (face != lastFace_ || text.size() > store_.size() - storeUsed_ || used_ == room_) {
+      return AddTextAnew(shapeSettings, face, text);
+    }
+    EndRun();
+    const size_t at = storeUsed_;
+    if (!text.empty()) std::memcpy(store_.data() + at, text.data(), text.size());
+    storeUsed_ += text.size();
+    DrawCommand& c = commands_[used_++];
+    c = shapeSettings;
+    c.kind = DrawCommand::TEXT;
+    c.text = text.empty() ? std::string_view{} : std::string_view{store_.data() + at, text.size()};
+    c.font.face = lastFace_;
+    return c;
+  }
   // Whether a shape can be added without the list growing.
   bool HasRoom() const { return used_ < room_; }
   // AddShape where HasRoom, from settings whose text and face are already empty: plain
@@ -158,6 +174,8 @@ class DisplayList {
   }
   void WriteOutLines() const;
 
+  DrawCommand& AddTextAnew(const DrawCommand& shapeSettings, std::string_view face,
+                           std::string_view text);
   DrawCommand& NextSlot() {
     EndRun();
     if (used_ == room_) GrowCommands();

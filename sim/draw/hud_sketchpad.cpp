@@ -47,6 +47,7 @@ HudSketchpad::~HudSketchpad() { tools_.EndDraw(*this); }
 oapi::Font* HudSketchpad::SetFont(oapi::Font* font) {
   if (font && !tools_.FindFont(font)) tools_.Report("selected a font that is not live");
   oapi::Font* previous = std::exchange(font_, font);
+  Selected(kFont, font);
   if (font != previous && settingsHold_) SettleFont();
   return previous;
 }
@@ -54,6 +55,7 @@ oapi::Font* HudSketchpad::SetFont(oapi::Font* font) {
 oapi::Pen* HudSketchpad::SetPen(oapi::Pen* pen) {
   if (pen && !tools_.FindPen(pen)) tools_.Report("selected a pen that is not live");
   oapi::Pen* previous = std::exchange(pen_, pen);
+  Selected(kPen, pen);
   if (pen != previous && settingsHold_) SettlePen();
   return previous;
 }
@@ -62,14 +64,9 @@ oapi::Brush* HudSketchpad::SetBrush(oapi::Brush* brush) {
   const HudBrush* found = tools_.FindBrush(brush);
   if (brush && !found) tools_.Report("selected a brush that is not live");
   oapi::Brush* previous = std::exchange(brush_, brush);
+  Selected(kBrush, brush);
   if (brush != previous && settingsHold_) SettleBrush(found);
   return previous;
-}
-
-bool HudSketchpad::Selects(const void* tool) const {
-  return tool != nullptr &&
-         (tool == static_cast<const void*>(font_) || tool == static_cast<const void*>(pen_) ||
-          tool == static_cast<const void*>(brush_));
 }
 
 void HudSketchpad::SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) {

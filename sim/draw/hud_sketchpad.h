@@ -38,7 +38,6 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   DWORD GetCharSize();
   DWORD GetTextWidth(const char* str, int len = 0) override;
 
-  bool Selects(const void* tool) const override;
   void ToolsChanged() override;
 
   // Lines are written in full as they are made (what the list holds is the same): the plain

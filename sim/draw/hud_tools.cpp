@@ -17,6 +17,7 @@ void DeleteAll(std::vector<T*>& tools) {
 // The tool in a list whose address is p; the pointer is compared, never followed.
 template <typename T>
 T* FindIn(const std::vector<T*>& tools, const void* p) {
+  if (p == nullptr) return nullptr;
   for (T* t : tools) {
     if (static_cast<const void*>(static_cast<const typename T::Base*>(t)) == p) return t;
   }
@@ -145,16 +146,6 @@ const HudPen* HudTools::FindPen(const oapi::Pen* pen) const {
 const HudBrush* HudTools::FindBrush(const oapi::Brush* brush) const {
   if (const HudBrush* b = FindIn(brushes_, brush)) return b;
   return FindIn(retiredBrushes_, brush);
-}
-
-bool HudTools::TellUsersOf(const void* tool) {
-  bool told = false;
-  for (ToolUser* user : users_) {
-    if (!user->Selects(tool)) continue;
-    user->ToolsChanged();
-    told = true;
-  }
-  return told;
 }
 
 void HudTools::EndDraw(const ToolUser& user) {

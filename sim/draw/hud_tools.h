@@ -32,14 +32,25 @@ struct HudBrush : oapi::Brush {
   DWORD colour = 0;
 };
 
-// Whatever selects tools while it draws (a sketchpad): asked, when a tool is made or
-// released, whether it selects the tool's place, and then told that what it selects may
-// stand for something else now.
+// Whatever selects tools while it draws (a sketchpad): looked at, when a tool is made or
+// released, for whether it selects the tool's place, and then told that what it selects
+// may stand for something else now.
 class ToolUser {
  public:
   virtual ~ToolUser() = default;
-  virtual bool Selects(const void* tool) const = 0;
+  // The places are compared, never followed.
+  bool Selects(const void* tool) const {
+    return tool != nullptr &&
+           (tool == selected_[0] || tool == selected_[1] || tool == selected_[2]);
+  }
   virtual void ToolsChanged() = 0;
+
+ protected:
+  enum Slot { kFont, kPen, kBrush };
+  void Selected(Slot slot, const void* tool) { selected_[slot] = tool; }
+
+ private:
+  const void* selected_[3] = {};
 };
 
 class HudTools {
@@ -95,7 +106,15 @@ class HudTools {
 
  private:
   // Tells each user that selects the tool's place; whether there was one.
-  bool TellUsersOf(const void* tool);
+  bool TellUsersOf(const void* tool) {
+    bool told = false;
+    for (ToolUser* user : users_) {
+      if (!user->Selects(tool)) continue;
+      user->ToolsChanged();
+      told = true;
+    }
+    return told;
+  }
   template <typename T>
   bool ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std::vector<T*>& spare,
                    const void* tool, const char* kind, const char* creator);
