@@ -40,7 +40,21 @@ DisplayList& DisplayList::operator=(const DisplayList& other) {
   return *this;
 }
 
-DisplayList::DisplayList(DisplayList&& other) noexcept { *this = std::move(other); }
+// Each member moved in place (a frame's list is moved a few times a frame); a moved-from
+// vector is empty.
+DisplayList::DisplayList(DisplayList&& other) noexcept
+    : commands_(std::move(other.commands_)),
+      used_(std::exchange(other.used_, 0)),
+      room_(std::exchange(other.room_, 0)),
+      store_(std::move(other.store_)),
+      storeUsed_(std::exchange(other.storeUsed_, 0)),
+      lastFace_(std::exchange(other.lastFace_, {})),
+      hasLater_(std::exchange(other.hasLater_, false)),
+      laterSettings_(std::move(other.laterSettings_)),
+      ends_(std::move(other.ends_)),
+      run_(std::exchange(other.run_, kNoRun)),
+      runLimit_(std::exchange(other.runLimit_, 0)),
+      closedRunEnd_(other.closedRunEnd_) {}
 
 DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
   if (this == &other) return *this;
@@ -55,6 +69,7 @@ DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
   ends_ = std::move(other.ends_);
   run_ = std::exchange(other.run_, kNoRun);
   runLimit_ = std::exchange(other.runLimit_, 0);
+  closedRunEnd_ = other.closedRunEnd_;
   other.commands_.clear();
   other.store_.clear();
   other.laterSettings_.clear();
@@ -82,15 +97,6 @@ uint32_t DisplayList::KeepLineSettings(const DrawCommand& shapeSettings) {
   kept.x0 = kept.y0 = kept.x1 = kept.y1 = 0;
   if (laterSettings_.empty() || !(laterSettings_.back() == kept)) laterSettings_.push_back(kept);
   return static_cast<uint32_t>(laterSettings_.size() - 1);
-}
-
-void DisplayList::CloseRun() const {
-  // Only a list that had lines added, which is not const, has a run open.
-  auto& commands = const_cast<std::vector<DrawCommand>&>(commands_);
-  commands[run_].penWidth = static_cast<int>(used_ - run_);
-  closedRunEnd_ = ends_[used_ - 1];
-  run_ = kNoRun;
-  runLimit_ = 0;
 }
 
 void DisplayList::WriteOutLines() const {

@@ -70,8 +70,14 @@ class DisplayList {
   // the face of the last text and room for all, a copy into place.
   DrawCommand& AddText(const DrawCommand& shapeSettings, std::string_view face,
                        std::string_view text) {
-    if (face != lastFace_ || text.size() > store_.size() - storeUsed_ || used_ == room_) {
-      return AddTextAnew(shapeSettings, face, text);
+    if (face != lastFace_) return AddTextAnew(shapeSettings, face, text);
+    return AddTextInLastFace(shapeSettings, text);
+  }
+  // AddText in the face of the text added last, which the caller knows to be the one it
+  // means (the list's own copy of it stands).
+  DrawCommand& AddTextInLastFace(const DrawCommand& shapeSettings, std::string_view text) {
+    if (text.size() > store_.size() - storeUsed_ || used_ == room_) {
+      return AddTextAnew(shapeSettings, lastFace_, text);  // compared before the store can move
     }
     EndRun();
     const size_t at = storeUsed_;
@@ -166,8 +172,15 @@ class DisplayList {
   // penWidth once the run is closed; the other slots of a run are not written to.
   static constexpr DrawCommand::Kind kLaterLine = static_cast<DrawCommand::Kind>(7);
   static constexpr size_t kNoRun = SIZE_MAX;
-  // Writes the open run's length into its first slot.
-  void CloseRun() const;
+  // Writes the open run's length into its first slot. Only a list that had lines added,
+  // which is not const, has a run open.
+  void CloseRun() const {
+    auto& commands = const_cast<std::vector<DrawCommand>&>(commands_);
+    commands[run_].penWidth = static_cast<int>(used_ - run_);
+    closedRunEnd_ = ends_[used_ - 1];
+    run_ = kNoRun;
+    runLimit_ = 0;
+  }
   // Writes out the lines added later: a read sees every command in full.
   void WriteOut() const {
     if (hasLater_) WriteOutLines();

@@ -132,6 +132,7 @@ void HudSketchpad::SettleFont() {
   settings_.font.height = spec.height;
   settings_.font.style = spec.style;
   face_ = spec.face;
+  faceIsLast_ = false;
   Resettle();
 }
 
@@ -197,7 +198,10 @@ void HudSketchpad::Paint(const DrawCommand& c) {
 bool HudSketchpad::Text(int x, int y, const char* str, int len) {
   if (!str) return false;
   const DrawCommand& settings = Settings();
-  DrawCommand& c = commands_.AddText(settings, face_, std::string_view(str, TextLength(str, len)));
+  const std::string_view text(str, TextLength(str, len));
+  DrawCommand& c = faceIsLast_ ? commands_.AddTextInLastFace(settings, text)
+                               : commands_.AddText(settings, face_, text);
+  faceIsLast_ = true;
   c.x0 = x;
   c.y0 = y;
   c.colour = textColour_;

@@ -48,6 +48,7 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   const DisplayList& Commands() const { return commands_; }
   DisplayList TakeCommands() {
     SettlePenPlace();
+    faceIsLast_ = false;
     lineSettings_ = kNoLineSettings;
     brushBefore_.lineSettings = kNoLineSettings;
     return std::move(commands_);
@@ -130,6 +131,8 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   // again after the tools told of a change.
   DrawCommand settings_;
   std::string_view face_;
+  // Whether the list's last text is in face_ (so that the next need not compare faces).
+  bool faceIsLast_ = false;
   bool settingsHold_ = false;
   // The number in the list of settings_ for lines added later (no canvas to paint); none
   // until a line needs them, and none again when the settings change.

@@ -107,13 +107,16 @@ oapi::Brush* HudTools::CreateBrush(DWORD colour) {
 template <typename T>
 bool HudTools::ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std::vector<T*>& spare,
                            const void* tool, const char* kind, const char* creator) {
-  T* found = FindIn(live, tool);
-  if (found == nullptr) {
+  const auto at = std::find_if(live.begin(), live.end(), [tool](const T* t) {
+    return static_cast<const void*>(static_cast<const typename T::Base*>(t)) == tool;
+  });
+  if (tool == nullptr || at == live.end()) {
     Report(std::string("released a ") + kind +
            " that is not live (released twice, or not made by " + creator + ")");
     return false;
   }
-  std::erase(live, found);
+  T* found = *at;
+  live.erase(at);
   if (TellUsersOf(tool)) {
     Report(std::string("released a ") + kind + " while it was selected in the sketchpad");
     retired.push_back(found);
