@@ -21,6 +21,7 @@ DisplayList& DisplayList::operator=(const DisplayList& other) {
   if (this == &other) return *this;
   hasLater_ = false;  // whatever this list had to write out is replaced
   run_ = kNoRun;
+  runLimit_ = 0;
   laterSettings_.clear();
   commands_.assign(other.begin(), other.end());
   used_ = other.used_;
@@ -39,7 +40,21 @@ DisplayList& DisplayList::operator=(const DisplayList& other) {
   return *this;
 }
 
-DisplayList::DisplayList(DisplayList&& other) noexcept { *this = std::move(other); }
+// Each member moved in place (a frame's list is moved a few times a frame); a moved-from
+// vector is empty.
+DisplayList::DisplayList(DisplayList&& other) noexcept
+    : commands_(std::move(other.commands_)),
+      used_(std::exchange(other.used_, 0)),
+      room_(std::exchange(other.room_, 0)),
+      store_(std::move(other.store_)),
+      storeUsed_(std::exchange(other.storeUsed_, 0)),
+      lastFace_(std::exchange(other.lastFace_, {})),
+      hasLater_(std::exchange(other.hasLater_, false)),
+      laterSettings_(std::move(other.laterSettings_)),
+      ends_(std::move(other.ends_)),
+      run_(std::exchange(other.run_, kNoRun)),
+      runLimit_(std::exchange(other.runLimit_, 0)),
+      closedRunEnd_(other.closedRunEnd_) {}
 
 DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
   if (this == &other) return *this;
@@ -53,6 +68,8 @@ DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
   laterSettings_ = std::move(other.laterSettings_);
   ends_ = std::move(other.ends_);
   run_ = std::exchange(other.run_, kNoRun);
+  runLimit_ = std::exchange(other.runLimit_, 0);
+  closedRunEnd_ = other.closedRunEnd_;
   other.commands_.clear();
   other.store_.clear();
   other.laterSettings_.clear();
@@ -66,23 +83,20 @@ void DisplayList::clear() {
   lastFace_ = {};
   hasLater_ = false;
   run_ = kNoRun;
+  runLimit_ = 0;
   laterSettings_.clear();
 }
 
+// A frame goes back to the settings it had (a line after each dot, whose brush is put
+// back): those are kept once.
 uint32_t DisplayList::KeepLineSettings(const DrawCommand& shapeSettings) {
-  laterSettings_.push_back(shapeSettings);
-  DrawCommand& kept = laterSettings_.back();
+  DrawCommand kept = shapeSettings;
   kept.kind = DrawCommand::LINE;
   kept.text = {};
   kept.font.face = {};
+  kept.x0 = kept.y0 = kept.x1 = kept.y1 = 0;
+  if (laterSettings_.empty() || !(laterSettings_.back() == kept)) laterSettings_.push_back(kept);
   return static_cast<uint32_t>(laterSettings_.size() - 1);
-}
-
-void DisplayList::CloseRun() const {
-  // Only a list that had lines added, which is not const, has a run open.
-  auto& commands = const_cast<std::vector<DrawCommand>&>(commands_);
-  commands[run_].penWidth = static_cast<int>(used_ - run_);
-  run_ = kNoRun;
 }
 
 void DisplayList::WriteOutLines() const {
@@ -176,14 +190,22 @@ void DisplayList::push_back(const DrawCommand& c) {
   NextSlot() = kept;
 }
 
-DrawCommand& DisplayList::AddText(const DrawCommand& settings, std::string_view text) {
-  DrawCommand kept = settings;
-  kept.kind = DrawCommand::TEXT;
-  kept.text = text;
-  KeepTextAndFace(kept);
-  DrawCommand& added = NextSlot();
-  added = kept;
-  return added;
+// Another face, or the store or the list grown. The face is looked at first and the text
+// copied last: a copy may move the store (GrowStore takes lastFace_ along).
+DrawCommand& DisplayList::AddTextAnew(const DrawCommand& shapeSettings, std::string_view face,
+                                      std::string_view text) {
+  if (face != lastFace_) {
+    const size_t faceAt = Keep(face);
+    lastFace_ = {store_.data() + faceAt, face.size()};
+  }
+  const size_t textAt = Keep(text);
+  DrawCommand& c = NextSlot();
+  c = shapeSettings;
+  c.kind = DrawCommand::TEXT;
+  c.text =
+      text.empty() ? std::string_view{} : std::string_view{store_.data() + textAt, text.size()};
+  c.font.face = lastFace_;
+  return c;
 }
 
 std::vector<std::string> TextsOf(const DisplayList& list) {

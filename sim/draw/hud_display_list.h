@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@ struct HudFontSpec {
   std::string_view face = "Sans";
   int height = 16;          // pixels, of a character cell
   int style = FONT_NORMAL;  // FONT_BOLD, FONT_ITALIC, FONT_UNDERLINE may be combined
+  bool operator==(const HudFontSpec&) const = default;
 };
 
 struct DrawCommand {
@@ -33,6 +35,7 @@ struct DrawCommand {
   oapi::Sketchpad::TAlign_horizontal alignH = oapi::Sketchpad::LEFT;
   oapi::Sketchpad::TAlign_vertical alignV = oapi::Sketchpad::TOP;
   bool filled = false;  // rectangle and ellipse with a brush selected: filled with fill
+  bool operator==(const DrawCommand&) const = default;
 };
 
 // Commands in the order they were made. Every text and face of a command in the list
@@ -62,7 +65,31 @@ class DisplayList {
     c.font.face = {};
     return c;
   }
-  DrawCommand& AddText(const DrawCommand& settings, std::string_view text);
+  // The text from settings whose text and face are empty, in the font of the settings with
+  // the face given apart (neither text nor face a view into this list). In the usual case,
+  // the face of the last text and room for all, a copy into place.
+  DrawCommand& AddText(const DrawCommand& shapeSettings, std::string_view face,
+                       std::string_view text) {
+    if (face != lastFace_) return AddTextAnew(shapeSettings, face, text);
+    return AddTextInLastFace(shapeSettings, text);
+  }
+  // AddText in the face of the text added last, which the caller knows to be the one it
+  // means (the list's own copy of it stands).
+  DrawCommand& AddTextInLastFace(const DrawCommand& shapeSettings, std::string_view text) {
+    if (text.size() > store_.size() - storeUsed_ || used_ == room_) {
+      return AddTextAnew(shapeSettings, lastFace_, text);  // compared before the store can move
+    }
+    EndRun();
+    const size_t at = storeUsed_;
+    if (!text.empty()) std::memcpy(store_.data() + at, text.data(), text.size());
+    storeUsed_ += text.size();
+    DrawCommand& c = commands_[used_++];
+    c = shapeSettings;
+    c.kind = DrawCommand::TEXT;
+    c.text = text.empty() ? std::string_view{} : std::string_view{store_.data() + at, text.size()};
+    c.font.face = lastFace_;
+    return c;
+  }
   // Whether a shape can be added without the list growing.
   bool HasRoom() const { return used_ < room_; }
   // AddShape where HasRoom, from settings whose text and face are already empty: plain
@@ -84,13 +111,15 @@ class DisplayList {
   // in the same settings (a dial's outline drawn with LineTo) are kept as their ends alone
   // while nothing else is added between them.
   //
-  // The number of these settings (text and face empty) for lines added later, until clear.
+  // The number of these settings (text and face empty) for lines added later, until clear:
+  // the same number as the last call's for the same settings.
   uint32_t KeepLineSettings(const DrawCommand& shapeSettings);
   // Where HasRoom, a line of settings number `settings`, which starts a run: a few plain
   // stores into the line's own slot, which keeps the number until the list is read.
   void AddLineLater(uint32_t settings, int x0, int y0, int x1, int y1) {
     EndRun();
     run_ = used_;
+    runLimit_ = room_;
     DrawCommand& c = commands_[used_];
     ends_[used_++] = {x1, y1};
     c.kind = kLaterLine;
@@ -100,10 +129,15 @@ class DisplayList {
   }
   // Whether a line may go on the run: one is open (no other command added, no read, since
   // it started) and there is room.
-  bool CanContinueRun() const { return run_ != kNoRun && used_ < room_; }
+  bool CanContinueRun() const { return used_ < runLimit_; }
   // Where CanContinueRun, the line from the run's last end to (x, y), in the run's settings:
   // its end alone is stored.
   void ContinueRun(int x, int y) { ends_[used_++] = {x, y}; }
+  struct LineEnd {
+    int x = 0, y = 0;
+  };
+  // The end of the last line on the open run, or else on the run closed last.
+  LineEnd LastRunEnd() const { return run_ != kNoRun ? ends_[used_ - 1] : closedRunEnd_; }
   // Ends the open run, if any: the next line starts a run of its own (the pen has moved).
   void EndRun() {
     if (run_ != kNoRun) CloseRun();
@@ -138,17 +172,23 @@ class DisplayList {
   // penWidth once the run is closed; the other slots of a run are not written to.
   static constexpr DrawCommand::Kind kLaterLine = static_cast<DrawCommand::Kind>(7);
   static constexpr size_t kNoRun = SIZE_MAX;
-  struct LineEnd {
-    int x = 0, y = 0;
-  };
-  // Writes the open run's length into its first slot.
-  void CloseRun() const;
+  // Writes the open run's length into its first slot. Only a list that had lines added,
+  // which is not const, has a run open.
+  void CloseRun() const {
+    auto& commands = const_cast<std::vector<DrawCommand>&>(commands_);
+    commands[run_].penWidth = static_cast<int>(used_ - run_);
+    closedRunEnd_ = ends_[used_ - 1];
+    run_ = kNoRun;
+    runLimit_ = 0;
+  }
   // Writes out the lines added later: a read sees every command in full.
   void WriteOut() const {
     if (hasLater_) WriteOutLines();
   }
   void WriteOutLines() const;
 
+  DrawCommand& AddTextAnew(const DrawCommand& shapeSettings, std::string_view face,
+                           std::string_view text);
   DrawCommand& NextSlot() {
     EndRun();
     if (used_ == room_) GrowCommands();
@@ -178,6 +218,8 @@ class DisplayList {
   // the open run, or none.
   std::vector<LineEnd> ends_;
   mutable size_t run_ = kNoRun;
+  mutable size_t runLimit_ = 0;  // room_ while a run is open, 0 otherwise
+  mutable LineEnd closedRunEnd_;
 };
 
 // The texts of a display list, in order.

@@ -40,38 +40,40 @@ HudSketchpad::HudSketchpad(HudTools& tools, int width, int height, DWORD hudColo
   tools_.BeginDraw(*this);
 }
 
-HudSketchpad::~HudSketchpad() { tools_.EndDraw(); }
+HudSketchpad::~HudSketchpad() { tools_.EndDraw(*this); }
 
 // ---- tools and settings -----------------------------------------------------------
 
 oapi::Font* HudSketchpad::SetFont(oapi::Font* font) {
   if (font && !tools_.FindFont(font)) tools_.Report("selected a font that is not live");
-  Unsettle();
-  return std::exchange(font_, font);
+  oapi::Font* previous = std::exchange(font_, font);
+  Selected(kFont, font);
+  if (font != previous && settingsHold_) SettleFont();
+  return previous;
 }
 
 oapi::Pen* HudSketchpad::SetPen(oapi::Pen* pen) {
   if (pen && !tools_.FindPen(pen)) tools_.Report("selected a pen that is not live");
-  Unsettle();
-  return std::exchange(pen_, pen);
+  oapi::Pen* previous = std::exchange(pen_, pen);
+  Selected(kPen, pen);
+  if (pen != previous && settingsHold_) SettlePen();
+  return previous;
 }
 
 oapi::Brush* HudSketchpad::SetBrush(oapi::Brush* brush) {
-  if (brush && !tools_.FindBrush(brush)) tools_.Report("selected a brush that is not live");
-  Unsettle();
-  return std::exchange(brush_, brush);
-}
-
-bool HudSketchpad::Selects(const void* tool) const {
-  return tool != nullptr &&
-         (tool == static_cast<const void*>(font_) || tool == static_cast<const void*>(pen_) ||
-          tool == static_cast<const void*>(brush_));
+  const HudBrush* found = tools_.FindBrush(brush);
+  if (brush && !found) tools_.Report("selected a brush that is not live");
+  oapi::Brush* previous = std::exchange(brush_, brush);
+  Selected(kBrush, brush);
+  if (brush != previous && settingsHold_) SettleBrush(found);
+  return previous;
 }
 
 void HudSketchpad::SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) {
-  alignH_ = tah;
-  alignV_ = tav;
-  Unsettle();
+  if (tah == alignH_ && tav == alignV_) return;
+  alignH_ = settings_.alignH = tah;
+  alignV_ = settings_.alignV = tav;
+  Resettle();
 }
 
 DWORD HudSketchpad::SetTextColor(DWORD col) { return std::exchange(textColour_, col); }
@@ -106,32 +108,60 @@ DWORD HudSketchpad::GetTextWidth(const char* str, int len) {
 
 // ---- drawing ----------------------------------------------------------------------
 
-// The settings every command is made with, worked out again only when a tool is selected,
-// made or released (any of which may change what a selected pointer stands for).
+void HudSketchpad::ToolsChanged() {
+  settingsHold_ = false;
+  Resettle();
+}
+
+// The settings every command is made with, worked out in full only when first needed and
+// when the tools have told of a change to what a selected pointer stands for.
 const DrawCommand& HudSketchpad::NewSettings() {
-  DrawCommand& c = settings_;
-  c = DrawCommand{};
-  c.colour = ownPenColour_;
+  settings_ = DrawCommand{};
+  settings_.font.face = {};
+  settings_.alignH = alignH_;
+  settings_.alignV = alignV_;
+  SettleFont();
+  SettlePen();
+  SettleBrush(tools_.FindBrush(brush_));
+  settingsHold_ = true;
+  return settings_;
+}
+
+void HudSketchpad::SettleFont() {
+  const HudFontSpec spec = FontSpec();
+  settings_.font.height = spec.height;
+  settings_.font.style = spec.style;
+  face_ = spec.face;
+  faceIsLast_ = false;
+  Resettle();
+}
+
+void HudSketchpad::SettlePen() {
+  settings_.colour = ownPenColour_;
+  settings_.penStyle = 1;
+  settings_.penWidth = 1;
   if (const HudPen* pen = tools_.FindPen(pen_)) {
-    c.colour = pen->colour;
-    c.penStyle = pen->style;
-    c.penWidth = pen->width;
+    settings_.colour = pen->colour;
+    settings_.penStyle = pen->style;
+    settings_.penWidth = pen->width;
   }
-  if (const HudBrush* brush = tools_.FindBrush(brush_)) {
-    c.filled = true;
-    c.fill = brush->colour;
-  }
-  c.font = FontSpec();
-  c.alignH = alignH_;
-  c.alignV = alignV_;
-  shapeSettings_ = c;
-  shapeSettings_.text = {};
-  shapeSettings_.font.face = {};
-  settingsValid_ = true;
-  settingsGeneration_ = tools_.Generation();
-  lineSettings_ = kNoLineSettings;
-  lineGeneration_ = kNoGeneration;
-  return c;
+  Resettle();
+}
+
+// A brush selected for one shape and the one before put back (a dot) leaves the lines'
+// settings as they were: they are taken up again, not kept anew.
+void HudSketchpad::SettleBrush(const HudBrush* brush) {
+  const bool filled = brush != nullptr;
+  const DWORD fill = brush ? brush->colour : 0;
+  if (filled == settings_.filled && fill == settings_.fill) return;
+  const BrushBefore before{settings_.filled, settings_.fill, lineSettings_};
+  const bool goesBack = filled == brushBefore_.filled && fill == brushBefore_.fill;
+  const uint32_t lines = goesBack ? brushBefore_.lineSettings : kNoLineSettings;
+  settings_.filled = filled;
+  settings_.fill = fill;
+  Resettle();
+  brushBefore_ = before;
+  lineSettings_ = lines;
 }
 
 // Any shape: the settings worked out again if need be, the list grown if full, the canvas
@@ -148,14 +178,14 @@ void HudSketchpad::NewShape(DrawCommand::Kind kind, int x0, int y0, int x1, int 
 void HudSketchpad::NewLine(int x0, int y0, int x1, int y1) {
   if (!canvas_) {
     Settings();
-    if (lineSettings_ == kNoLineSettings)
-      lineSettings_ = commands_.KeepLineSettings(shapeSettings_);
-    lineGeneration_ = settingsGeneration_;
+    if (lineSettings_ == kNoLineSettings) lineSettings_ = commands_.KeepLineSettings(settings_);
     if (commands_.HasRoom()) {
       commands_.AddLineLater(lineSettings_, x0, y0, x1, y1);
+      penOnRun_ = true;
       return;
     }
   }
+  penOnRun_ = false;  // the caller puts the pen at the line's end
   Shape(DrawCommand::LINE, x0, y0, x1, y1);
 }
 
@@ -167,7 +197,11 @@ void HudSketchpad::Paint(const DrawCommand& c) {
 
 bool HudSketchpad::Text(int x, int y, const char* str, int len) {
   if (!str) return false;
-  DrawCommand& c = commands_.AddText(Settings(), std::string_view(str, TextLength(str, len)));
+  const DrawCommand& settings = Settings();
+  const std::string_view text(str, TextLength(str, len));
+  DrawCommand& c = faceIsLast_ ? commands_.AddTextInLastFace(settings, text)
+                               : commands_.AddText(settings, face_, text);
+  faceIsLast_ = true;
   c.x0 = x;
   c.y0 = y;
   c.colour = textColour_;
@@ -178,16 +212,16 @@ bool HudSketchpad::Text(int x, int y, const char* str, int len) {
 void HudSketchpad::MoveTo(int x, int y) {
   penX_ = x;
   penY_ = y;
+  penOnRun_ = false;
   commands_.EndRun();  // the next line starts from here, not from the last one's end
 }
 
 // As Line from the pen's place: a dial's outline is a few hundred of these, and most go on
-// a run of lines added later (see LineShape).
+// a run of lines added later (see LineShape). A run is open only while its settings stand:
+// whatever changes them ends it.
 void HudSketchpad::LineTo(int x, int y) {
-  if (lineGeneration_ == tools_.Generation() && commands_.CanContinueRun()) {
-    penX_ = x;
-    penY_ = y;
-    commands_.ContinueRun(x, y);
+  if (commands_.CanContinueRun()) {
+    commands_.ContinueRun(x, y);  // the pen is on the run (penOnRun_)
     return;
   }
   LineToAnew(x, y);
@@ -195,6 +229,7 @@ void HudSketchpad::LineTo(int x, int y) {
 
 // Kept out of LineTo, so that the run's case is a few instructions with nothing to set up.
 void HudSketchpad::LineToAnew(int x, int y) {
+  SettlePenPlace();
   const int fromX = std::exchange(penX_, x);
   const int fromY = std::exchange(penY_, y);
   LineShape(fromX, fromY, x, y);

@@ -38,7 +38,7 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   DWORD GetCharSize();
   DWORD GetTextWidth(const char* str, int len = 0) override;
 
-  bool Selects(const void* tool) const override;
+  void ToolsChanged() override;
 
   // Lines are written in full as they are made (what the list holds is the same): the plain
   // way, for tests to hold the usual one against. A list read after every frame (a trace's)
@@ -47,8 +47,10 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
 
   const DisplayList& Commands() const { return commands_; }
   DisplayList TakeCommands() {
+    SettlePenPlace();
+    faceIsLast_ = false;
     lineSettings_ = kNoLineSettings;
-    lineGeneration_ = kNoGeneration;
+    brushBefore_.lineSettings = kNoLineSettings;
     return std::move(commands_);
   }
   std::vector<std::string> Texts() const { return TextsOf(commands_); }
@@ -58,40 +60,54 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
  private:
   // Every command of a frame passes here: the common case stays in line.
   const DrawCommand& Settings() {
-    if (settingsValid_ && settingsGeneration_ == tools_.Generation()) return settings_;
+    if (settingsHold_) return settings_;
     return NewSettings();
   }
   const DrawCommand& NewSettings();
   HudFontSpec FontSpec() const;
+  // Each selection changes its own part of the settings in place while they hold, so that
+  // a tool selected and put back (a dot's brush, a few times a frame) costs a lookup of
+  // that tool alone; the lines' settings are kept anew when next needed.
+  void SettleFont();
+  void SettlePen();
+  void SettleBrush(const HudBrush* brush);
+  // The lines' settings are kept anew, and the run of lines ends: it has the old ones.
+  void Resettle() {
+    lineSettings_ = kNoLineSettings;
+    brushBefore_.lineSettings = kNoLineSettings;
+    commands_.EndRun();
+  }
   // Without a canvas, with the settings as they stand and room in the list, a shape is a
-  // copy into place and no call: a dial's outline is a few hundred of these a frame.
+  // copy into place and no call.
   void Shape(DrawCommand::Kind kind, int x0, int y0, int x1, int y1) {
-    if (!canvas_ && settingsValid_ && settingsGeneration_ == tools_.Generation() &&
-        commands_.HasRoom()) {
-      commands_.AddShapeInRoom(shapeSettings_, kind, x0, y0, x1, y1);
+    if (!canvas_ && settingsHold_ && commands_.HasRoom()) {
+      commands_.AddShapeInRoom(settings_, kind, x0, y0, x1, y1);
       return;
     }
     NewShape(kind, x0, y0, x1, y1);
   }
   void NewShape(DrawCommand::Kind kind, int x0, int y0, int x1, int y1);
-  // A line as Shape draws it, added to the list to be written out when read: a dial's
-  // outline is a few hundred of these a frame, and most frames' lists are never read. The
-  // common case is one comparison of the tools' generation and one of the list's room.
+  // A line as Shape draws it, added to the list to be written out when read: lines are
+  // most of a frame's commands, and most frames' lists are never read. The common case is
+  // a look at the lines' settings and one at the list's room.
   void LineShape(int x0, int y0, int x1, int y1) {
-    if (lineGeneration_ == tools_.Generation() && commands_.HasRoom()) {
+    if (lineSettings_ != kNoLineSettings && commands_.HasRoom()) {
       commands_.AddLineLater(lineSettings_, x0, y0, x1, y1);
+      penOnRun_ = true;
       return;
     }
     if (linesInFull_) return Shape(DrawCommand::LINE, x0, y0, x1, y1);
     NewLine(x0, y0, x1, y1);
   }
   void NewLine(int x0, int y0, int x1, int y1);
-  [[gnu::noinline]] void LineToAnew(int x, int y);
-  // A tool or the alignment was selected: the settings are worked out again when next used.
-  void Unsettle() {
-    settingsValid_ = false;
-    lineGeneration_ = kNoGeneration;
+  void SettlePenPlace() {
+    if (!penOnRun_) return;
+    const DisplayList::LineEnd end = commands_.LastRunEnd();
+    penX_ = end.x;
+    penY_ = end.y;
+    penOnRun_ = false;
   }
+  [[gnu::noinline]] void LineToAnew(int x, int y);
   void Paint(const DrawCommand& c);
   HudCanvas& Measurer();
 
@@ -106,20 +122,30 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   TAlign_horizontal alignH_ = LEFT;
   TAlign_vertical alignV_ = TOP;
   DWORD textColour_;
+  // The pen's place; while penOnRun_, the end of the list's last run of lines instead: a
+  // line that goes on a run moves the pen with no store of its own.
   int penX_ = 0, penY_ = 0;
-  DrawCommand settings_;       // tools and alignment as they stand, for the next command
-  DrawCommand shapeSettings_;  // the same without text or face, as a shape takes them
-  bool settingsValid_ = false;
-  // The number in the list of shapeSettings_ for lines added later; none until a line
-  // needs them, and none again when the settings are worked out anew.
+  bool penOnRun_ = false;
+  // The tools and alignment as they stand, as a shape takes them (no text, no face), and
+  // the face of the selected font for a text; worked out in full when first needed and
+  // again after the tools told of a change.
+  DrawCommand settings_;
+  std::string_view face_;
+  // Whether the list's last text is in face_ (so that the next need not compare faces).
+  bool faceIsLast_ = false;
+  bool settingsHold_ = false;
+  // The number in the list of settings_ for lines added later (no canvas to paint); none
+  // until a line needs them, and none again when the settings change.
   static constexpr uint32_t kNoLineSettings = UINT32_MAX;
   uint32_t lineSettings_ = kNoLineSettings;
-  // The tools' generation for which lineSettings_ holds and lines may be added later (no
-  // canvas to paint); none otherwise.
-  static constexpr unsigned long kNoGeneration = ~0UL;
-  unsigned long lineGeneration_ = kNoGeneration;
+  // The brush part of the settings before the brush last changed, and the number of the
+  // lines' settings then, while nothing else has changed since.
+  struct BrushBefore {
+    bool filled = false;
+    DWORD fill = 0;
+    uint32_t lineSettings = kNoLineSettings;
+  } brushBefore_;
   bool linesInFull_ = false;
-  unsigned long settingsGeneration_ = 0;
   DisplayList commands_;
 };
 

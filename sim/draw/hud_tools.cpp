@@ -17,6 +17,7 @@ void DeleteAll(std::vector<T*>& tools) {
 // The tool in a list whose address is p; the pointer is compared, never followed.
 template <typename T>
 T* FindIn(const std::vector<T*>& tools, const void* p) {
+  if (p == nullptr) return nullptr;
   for (T* t : tools) {
     if (static_cast<const void*>(static_cast<const typename T::Base*>(t)) == p) return t;
   }
@@ -42,8 +43,10 @@ void MoveAll(auto& from, auto& to) {
 }  // namespace
 
 HudTools::~HudTools() {
-  EndDraw();
   DeleteAll(fonts_);
+  DeleteAll(retiredFonts_);
+  DeleteAll(retiredPens_);
+  DeleteAll(retiredBrushes_);
   DeleteAll(pens_);
   DeleteAll(brushes_);
   DeleteAll(spareFonts_);
@@ -77,7 +80,7 @@ oapi::Font* HudTools::CreateFont(int height, bool prop, const char* face, int st
   f->orientation = orientation;
   fonts_.push_back(f);
   ++created_.fonts;
-  ++generation_;
+  TellUsersOf(static_cast<oapi::Font*>(f));
   return f;
 }
 
@@ -88,7 +91,7 @@ oapi::Pen* HudTools::CreatePen(int style, int width, DWORD colour) {
   p->colour = colour;
   pens_.push_back(p);
   ++created_.pens;
-  ++generation_;
+  TellUsersOf(static_cast<oapi::Pen*>(p));
   return p;
 }
 
@@ -97,22 +100,24 @@ oapi::Brush* HudTools::CreateBrush(DWORD colour) {
   b->colour = colour;
   brushes_.push_back(b);
   ++created_.brushes;
-  ++generation_;
+  TellUsersOf(static_cast<oapi::Brush*>(b));
   return b;
 }
 
 template <typename T>
 bool HudTools::ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std::vector<T*>& spare,
                            const void* tool, const char* kind, const char* creator) {
-  T* found = FindIn(live, tool);
-  if (found == nullptr) {
+  const auto at = std::find_if(live.begin(), live.end(), [tool](const T* t) {
+    return static_cast<const void*>(static_cast<const typename T::Base*>(t)) == tool;
+  });
+  if (tool == nullptr || at == live.end()) {
     Report(std::string("released a ") + kind +
            " that is not live (released twice, or not made by " + creator + ")");
     return false;
   }
-  std::erase(live, found);
-  ++generation_;
-  if (user_ != nullptr && user_->Selects(tool)) {
+  T* found = *at;
+  live.erase(at);
+  if (TellUsersOf(tool)) {
     Report(std::string("released a ") + kind + " while it was selected in the sketchpad");
     retired.push_back(found);
   } else {
@@ -146,9 +151,9 @@ const HudBrush* HudTools::FindBrush(const oapi::Brush* brush) const {
   return FindIn(retiredBrushes_, brush);
 }
 
-void HudTools::EndDraw() {
-  user_ = nullptr;
-  ++generation_;
+void HudTools::EndDraw(const ToolUser& user) {
+  std::erase(users_, &user);
+  if (!users_.empty()) return;
   MoveAll(retiredFonts_, spareFonts_);
   MoveAll(retiredPens_, sparePens_);
   MoveAll(retiredBrushes_, spareBrushes_);

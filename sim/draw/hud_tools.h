@@ -32,11 +32,25 @@ struct HudBrush : oapi::Brush {
   DWORD colour = 0;
 };
 
-// Whatever selects tools while it draws (a sketchpad): asked when a tool is released.
+// Whatever selects tools while it draws (a sketchpad): looked at, when a tool is made or
+// released, for whether it selects the tool's place, and then told that what it selects
+// may stand for something else now.
 class ToolUser {
  public:
   virtual ~ToolUser() = default;
-  virtual bool Selects(const void* tool) const = 0;
+  // The places are compared, never followed.
+  bool Selects(const void* tool) const {
+    return tool != nullptr &&
+           (tool == selected_[0] || tool == selected_[1] || tool == selected_[2]);
+  }
+  virtual void ToolsChanged() = 0;
+
+ protected:
+  enum Slot { kFont, kPen, kBrush };
+  void Selected(Slot slot, const void* tool) { selected_[slot] = tool; }
+
+ private:
+  const void* selected_[3] = {};
 };
 
 class HudTools {
@@ -71,18 +85,18 @@ class HudTools {
   const HudBrush* FindBrush(const oapi::Brush* brush) const;
 
   // ---- a draw: while a user draws, a tool it selects that is released is a problem,
-  // and is kept (still usable, as a platform keeps a selected object) until the draw ends.
-  void BeginDraw(const ToolUser& user) { user_ = &user; }
-  void EndDraw();
+  // and is kept (still usable, as a platform keeps a selected object) until the last draw
+  // ends. A user that draws is told whenever a tool is made in the place of a pointer it
+  // selects (one released before) or a tool it selects is released; nothing else changes
+  // what its pointers stand for while it draws.
+  void BeginDraw(ToolUser& user) { users_.push_back(&user); }
+  void EndDraw(const ToolUser& user);
 
   struct Counts {
     int fonts = 0, pens = 0, brushes = 0;
     int Total() const { return fonts + pens + brushes; }
   };
   Counts Created() const { return created_; }
-  // Changes whenever a tool is made or released, or a draw ends: what a pointer stands for
-  // may have changed.
-  unsigned long Generation() const { return generation_; }
   Counts Live() const;
   int LiveTools() const { return Live().Total(); }
 
@@ -91,6 +105,16 @@ class HudTools {
   std::vector<std::string> TakeProblems();
 
  private:
+  // Tells each user that selects the tool's place; whether there was one.
+  bool TellUsersOf(const void* tool) {
+    bool told = false;
+    for (ToolUser* user : users_) {
+      if (!user->Selects(tool)) continue;
+      user->ToolsChanged();
+      told = true;
+    }
+    return told;
+  }
   template <typename T>
   bool ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std::vector<T*>& spare,
                    const void* tool, const char* kind, const char* creator);
@@ -107,9 +131,8 @@ class HudTools {
   std::vector<HudFont*> spareFonts_;
   std::vector<HudPen*> sparePens_;
   std::vector<HudBrush*> spareBrushes_;
-  const ToolUser* user_ = nullptr;
+  std::vector<ToolUser*> users_;  // drawing now: one, as a rule
   Counts created_;
-  unsigned long generation_ = 0;
   std::vector<std::string> problems_;
 };
 

@@ -2,6 +2,7 @@
 // misuse of them, the cairo canvas and its PNG pictures, and the per-frame display.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -539,6 +540,151 @@ TEST(DisplayList, LinesKeptShortMatchLinesWrittenInFullInAnyOrderOfCalls) {
     shortList = shortPad.TakeCommands();
     fullList = fullPad.TakeCommands();
   }
+}
+
+// Every command carries the tools and alignment in force when it was made, looked up from
+// the pointers selected at that moment, however the tools change under the sketchpad: tools
+// made in the place of a stale pointer that is selected, selected tools released, the same
+// tool selected again and put back, two sketchpads drawing at once with tools of one world.
+// The reference looks every pointer up afresh for each command.
+TEST(HudSketchpad, CommandsCarryTheToolsSelectedWhenTheyWereMade) {
+  struct Reference {
+    oapi::Font* font = nullptr;
+    oapi::Pen* pen = nullptr;
+    oapi::Brush* brush = nullptr;
+    oapi::Sketchpad::TAlign_horizontal alignH = oapi::Sketchpad::LEFT;
+    oapi::Sketchpad::TAlign_vertical alignV = oapi::Sketchpad::TOP;
+    DWORD textColour = kGreen;
+    int penX = 0, penY = 0;
+    std::vector<sim::DrawCommand> made;
+  };
+  sim::HudTools tools;
+  std::deque<std::string> faces;
+  auto expected = [&](const Reference& r, sim::DrawCommand::Kind kind) {
+    sim::DrawCommand c;
+    c.kind = kind;
+    c.colour = kGreen;
+    if (const sim::HudPen* p = tools.FindPen(r.pen)) {
+      c.colour = p->colour;
+      c.penStyle = p->style;
+      c.penWidth = p->width;
+    }
+    if (const sim::HudBrush* b = tools.FindBrush(r.brush)) {
+      c.filled = true;
+      c.fill = b->colour;
+    }
+    c.font.face = kind == sim::DrawCommand::TEXT ? "Sans" : "";
+    if (const sim::HudFont* f = tools.FindFont(r.font)) {
+      if (f->height > 0) c.font.height = f->height;
+      // The face as it is now: the tool's record takes the next font's face once released.
+      if (kind == sim::DrawCommand::TEXT && !f->face.empty())
+        c.font.face = faces.emplace_back(f->face);
+      c.font.style = f->style;
+    }
+    c.alignH = r.alignH;
+    c.alignV = r.alignV;
+    return c;
+  };
+  std::mt19937 random(20270102);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  // Every tool ever made, live or released: a released one is a stale pointer, whose
+  // place the next tool of its kind is made in.
+  std::vector<oapi::Font*> fonts;
+  std::vector<oapi::Pen*> pens;
+  std::vector<oapi::Brush*> brushes;
+  const char* const faceNames[] = {"Sans", "Mono", "", "Serif"};
+  sim::DisplayList lists[2];
+  for (int frame = 0; frame < 30; ++frame) {
+    std::optional<sim::HudSketchpad> pads[2];
+    Reference refs[2];
+    const int drawing = frame % 4 == 3 ? 2 : 1;  // now and then two at once
+    for (int k = 0; k < drawing; ++k)
+      pads[k].emplace(tools, 800, 600, kGreen, nullptr, std::move(lists[k]));
+    const int calls = pick(400);
+    for (int n = 0; n < calls; ++n) {
+      const int k = pick(drawing);
+      sim::HudSketchpad& skp = *pads[k];
+      Reference& r = refs[k];
+      const int op = pick(100);
+      const int x = pick(800), y = pick(600);
+      if (op < 4) {
+        fonts.push_back(tools.CreateFont(pick(3) * 10, true, faceNames[pick(4)], pick(2), 0));
+      } else if (op < 8) {
+        pens.push_back(
+            tools.CreatePen(1 + pick(2), 1 + pick(3), static_cast<DWORD>(pick(1 << 24))));
+      } else if (op < 14) {
+        brushes.push_back(tools.CreateBrush(static_cast<DWORD>(pick(1 << 24))));
+      } else if (op < 20) {
+        const int kind = pick(3);
+        if (kind == 0 && !fonts.empty()) tools.Release(fonts[pick(static_cast<int>(fonts.size()))]);
+        if (kind == 1 && !pens.empty()) tools.Release(pens[pick(static_cast<int>(pens.size()))]);
+        if (kind == 2 && !brushes.empty())
+          tools.Release(brushes[pick(static_cast<int>(brushes.size()))]);
+      } else if (op < 25) {
+        oapi::Font* font =
+            fonts.empty() || pick(4) == 0 ? nullptr : fonts[pick(static_cast<int>(fonts.size()))];
+        EXPECT_EQ(skp.SetFont(font), r.font);
+        r.font = font;
+      } else if (op < 30) {
+        oapi::Pen* pen =
+            pens.empty() || pick(4) == 0 ? nullptr : pens[pick(static_cast<int>(pens.size()))];
+        EXPECT_EQ(skp.SetPen(pen), r.pen);
+        r.pen = pen;
+      } else if (op < 38) {
+        // As a dot does it: a brush selected for one shape and the one before put back.
+        oapi::Brush* brush = brushes.empty() || pick(4) == 0
+                                 ? nullptr
+                                 : brushes[pick(static_cast<int>(brushes.size()))];
+        EXPECT_EQ(skp.SetBrush(brush), r.brush);
+        r.brush = brush;
+      } else if (op < 41) {
+        r.alignH = static_cast<oapi::Sketchpad::TAlign_horizontal>(pick(3));
+        r.alignV = static_cast<oapi::Sketchpad::TAlign_vertical>(pick(3));
+        skp.SetTextAlign(r.alignH, r.alignV);
+      } else if (op < 44) {
+        r.textColour = static_cast<DWORD>(pick(1 << 24));
+        skp.SetTextColor(r.textColour);
+      } else if (op < 52) {
+        sim::DrawCommand c = expected(r, sim::DrawCommand::TEXT);
+        c.text = "t";
+        c.x0 = x, c.y0 = y, c.colour = r.textColour;
+        r.made.push_back(c);
+        skp.Text(x, y, "t", 1);
+      } else if (op < 60) {
+        skp.MoveTo(x, y);
+        r.penX = x, r.penY = y;
+      } else if (op < 85) {
+        sim::DrawCommand c = expected(r, sim::DrawCommand::LINE);
+        c.x0 = r.penX, c.y0 = r.penY, c.x1 = x, c.y1 = y;
+        r.made.push_back(c);
+        skp.LineTo(x, y);
+        r.penX = x, r.penY = y;
+      } else if (op < 90) {
+        sim::DrawCommand c = expected(r, sim::DrawCommand::LINE);
+        c.x0 = y, c.y0 = x, c.x1 = x, c.y1 = y;
+        r.made.push_back(c);
+        skp.Line(y, x, x, y);
+        r.penX = x, r.penY = y;
+      } else if (op < 96) {
+        sim::DrawCommand c = expected(r, sim::DrawCommand::ELLIPSE);
+        c.x0 = x, c.y0 = y, c.x1 = x + 4, c.y1 = y + 4;
+        r.made.push_back(c);
+        skp.Ellipse(x, y, x + 4, y + 4);
+      } else {
+        ASSERT_EQ(skp.Commands().size(), r.made.size());  // a read in the middle
+      }
+    }
+    for (int k = 0; k < drawing; ++k) {
+      const sim::DisplayList& list = pads[k]->Commands();
+      ASSERT_EQ(list.size(), refs[k].made.size()) << "frame " << frame;
+      for (size_t i = 0; i < list.size(); ++i) {
+        ASSERT_EQ(list[i], refs[k].made[i])
+            << "frame " << frame << ", pad " << k << ", command " << i;
+      }
+      lists[k] = pads[k]->TakeCommands();
+    }
+  }
+  tools.TakeProblems();  // stale pointers selected and released: told, and nothing followed
 }
 
 }  // namespace
