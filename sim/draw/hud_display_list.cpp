@@ -39,7 +39,18 @@ DisplayList& DisplayList::operator=(const DisplayList& other) {
   return *this;
 }
 
-DisplayList::DisplayList(DisplayList&& other) noexcept { *this = std::move(other); }
+// Member by member: a moved-from vector is empty, and the list is handed on every frame.
+DisplayList::DisplayList(DisplayList&& other) noexcept
+    : commands_(std::move(other.commands_)),
+      used_(std::exchange(other.used_, 0)),
+      room_(std::exchange(other.room_, 0)),
+      store_(std::move(other.store_)),
+      storeUsed_(std::exchange(other.storeUsed_, 0)),
+      lastFace_(std::exchange(other.lastFace_, {})),
+      hasLater_(std::exchange(other.hasLater_, false)),
+      laterSettings_(std::move(other.laterSettings_)),
+      ends_(std::move(other.ends_)),
+      run_(std::exchange(other.run_, kNoRun)) {}
 
 DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
   if (this == &other) return *this;

@@ -37,28 +37,33 @@ void HudDisplay::Show(bool on) { mode_ = on ? shownMode_ : HUD_NONE; }
 
 // The last frame's list is handed to the next frame's sketchpad, and its name's room to
 // the next name: a frame allocates nothing once the first frames have made room.
+//
+// A vessel without a module has the stand-in's own interface, whose clbkDrawHUD is the
+// default that draws nothing: its frame is what drawing it would leave (drawn, in the
+// vessel's name and the mode, no commands, a picture of the background alone), made without
+// a sketchpad, as a scene of such vessels has one for its focus every frame.
 void HudDisplay::DrawFrame(Vessel* focus, bool cameraInternal, Diagnostics& warnings) {
-  DisplayList reuse = std::move(frame_.commands);
-  reuse.clear();
-  frame_.drawn = false;
-  frame_.vessel.clear();
-  frame_.mode = HUD_NONE;
   std::unique_ptr<HudCanvas> canvas;
   if (pictureWanted_) {
     canvas = std::make_unique<HudCanvas>(settings_.spec.W, settings_.spec.H, settings_.background);
     pictureWanted_ = false;
   }
-  auto* callbacks = focus ? dynamic_cast<VESSEL3*>(focus->Callbacks()) : nullptr;
-  if (IsOn() && cameraInternal && callbacks != nullptr) {
+  VESSEL3* callbacks = IsOn() && cameraInternal && focus ? focus->HudCallbacks() : nullptr;
+  frame_.drawn = callbacks != nullptr;
+  frame_.mode = callbacks ? mode_ : HUD_NONE;
+  if (callbacks) {
     frame_.vessel = focus->Name();
-    frame_.mode = mode_;
+  } else {
+    frame_.vessel.clear();
+  }
+  if (callbacks && focus->IsModuleVessel()) {
     HUDPAINTSPEC spec = settings_.spec;  // the vessel's own copy
-    HudSketchpad skp(tools_, spec.W, spec.H, settings_.colour, canvas.get(), std::move(reuse));
+    HudSketchpad skp(tools_, spec.W, spec.H, settings_.colour, canvas.get(),
+                     std::move(frame_.commands));
     callbacks->clbkDrawHUD(mode_, &spec, &skp);
     frame_.commands = skp.TakeCommands();
-    frame_.drawn = true;
   } else {
-    frame_.commands = std::move(reuse);
+    frame_.commands.clear();
   }
   ReportProblems(warnings, frame_.vessel);
   if (canvas) picture_ = std::move(canvas);
