@@ -65,6 +65,7 @@ void ArmObserver::ExpectApproach(const std::string& vessel) {
 }
 
 void ArmObserver::ForgetUnobserved() {
+  if (arms_.empty()) return;  // a scene without arms
   std::erase_if(arms_, [](const auto& entry) { return !entry.second.observed; });
   for (auto& [name, m] : arms_) m.observed = false;
 }

@@ -42,6 +42,11 @@ void HudPictures::AddFromScript(std::filesystem::path file, std::string where) {
 }
 
 void HudPictures::BeforeFrame(sim::World& world, double frameEnd) {
+  // Nearly every frame has no picture due: its lists are left as they are.
+  if (scripted_.empty() && (next_ == times_.size() || times_[next_] > frameEnd + kTimeSlack)) {
+    due_.clear();
+    return;
+  }
   due_ = std::move(scripted_);
   scripted_.clear();
   for (; next_ < times_.size() && times_[next_] <= frameEnd + kTimeSlack; ++next_) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -707,7 +708,8 @@ int Run::Execute() {
   const auto wallStart = std::chrono::steady_clock::now();
   progress_.Reset(plan_.openEnd ? plan_.openEnd->earliest : plan_.duration,
                   ProgressBar::Enabled(options_.quiet));
-  const auto warn = [this](const std::string& w) { Warn(w); };
+  // Built once: the pictures take it by reference every frame.
+  const std::function<void(const std::string&)> warn = [this](const std::string& w) { Warn(w); };
   for (long frame = 0; frame < plan_.frames && InterruptGuard::Received() == 0; ++frame) {
     PlayEventsUntil(world_->SimTime());
     pictures_->BeforeFrame(*world_, world_->SimTime() + plan_.dt);

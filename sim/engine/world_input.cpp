@@ -27,10 +27,12 @@ void World::DeliverInput() {
   const double frameStart = simt_ - simdt_;
   input_->RunActions(*this, frameStart);
   // A vessel that does not exist when the frame starts is passed over.
-  input_->UpdateThrusters(frameStart,
-                          [this](const std::string& vessel, size_t index, double level) {
-                            if (Vessel* v = FindByName(vessel)) v->SetThrusterLevel(index, level);
-                          });
+  if (input_->HasThrusts()) {
+    input_->UpdateThrusters(frameStart,
+                            [this](const std::string& vessel, size_t index, double level) {
+                              if (Vessel* v = FindByName(vessel)) v->SetThrusterLevel(index, level);
+                            });
+  }
   // A vessel without a module has the stand-in's own callbacks, which take no keys.
   Vessel* focus = Focus();
   VESSEL2* callbacks = focus && focus->IsModuleVessel() ? focus->Callbacks() : nullptr;

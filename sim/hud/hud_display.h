@@ -13,6 +13,8 @@
 #include "sim/draw/hud_display_list.h"
 #include "sim/draw/hud_tools.h"
 
+class VESSEL3;
+
 namespace sim {
 
 class Vessel;
@@ -69,6 +71,9 @@ class HudDisplay {
   void ReportUnreleased(Diagnostics& out) const;
 
  private:
+  // The frame onto a sketchpad, and a canvas when a picture is wanted; callbacks null: a
+  // frame that draws nothing.
+  void Draw(VESSEL3* callbacks);
   void ReportProblems(Diagnostics& warnings, const std::string& vessel);
 
   HudSettings settings_;

@@ -451,6 +451,7 @@ bool WindowService::KillTimer(HWND w, UINT_PTR id) {
 
 void WindowService::Tick(double simt) {
   now_ = simt;
+  if (timers_.empty()) return;  // most frames of most scenes
   // The room is taken for the loop and given back after it, so that a timer's procedure that
   // ticks again works on a list of its own.
   std::vector<std::pair<HWND, UINT_PTR>> due = std::move(dueTimers_);
