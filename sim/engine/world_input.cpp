@@ -23,6 +23,13 @@ class VesselKeys : public KeyReceiver {
 }  // namespace
 
 void World::DeliverInput() {
+  // A vessel without a module has the stand-in's own callbacks, which take no keys.
+  auto keyTaker = [this]() -> VESSEL2* {
+    Vessel* focus = Focus();
+    return focus && focus->IsModuleVessel() ? focus->Callbacks() : nullptr;
+  };
+  // Nothing to deliver and no vessel to take the keyboard: the frame has nothing to do here.
+  if (input_->Idle() && !keyTaker()) return;
   // The clock has advanced already: this frame started one step ago.
   const double frameStart = simt_ - simdt_;
   input_->RunActions(*this, frameStart);
@@ -33,9 +40,8 @@ void World::DeliverInput() {
                               if (Vessel* v = FindByName(vessel)) v->SetThrusterLevel(index, level);
                             });
   }
-  // A vessel without a module has the stand-in's own callbacks, which take no keys.
-  Vessel* focus = Focus();
-  VESSEL2* callbacks = focus && focus->IsModuleVessel() ? focus->Callbacks() : nullptr;
+  // The focus as the keys go out: an action may have moved it.
+  VESSEL2* callbacks = keyTaker();
   if (!callbacks) {
     input_->DeliverFrame(frameStart, nullptr);
     return;

@@ -87,6 +87,12 @@ class Input {
   void UpdateThrusters(double frameStart, const ThrusterLevelSetter& setLevel);
   // Whether UpdateThrusters has a thrust to set (one on, or one to set back to 0).
   bool HasThrusts() const { return !thrusts_.empty(); }
+  // Nothing queued, held, pressed or set: a frame's delivery to no vessel would change
+  // nothing (a vessel that takes keys still gets the keyboard every frame).
+  bool Idle() const {
+    return actions_.empty() && thrusts_.empty() && holds_.empty() && down_.empty() &&
+           buffered_.empty() && !manualLevelsOn_ && !pendingChanged_;
+  }
   void DeliverFrame(double frameStart, KeyReceiver* focus);
 
   // ---- state seen by the vessel in the present frame
