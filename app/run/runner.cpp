@@ -219,6 +219,7 @@ class Run {
   bool ArmsHaveSettled() const;
   void SayWhyTheWaitEnded();
   void ReportWarnings();
+  void ReportNewWarnings();
   void CheckArmBlocks();
   void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
   void SetUpHud();
@@ -273,6 +274,10 @@ void Run::Warn(const std::string& text) {
 }
 
 void Run::ReportWarnings() {
+  if (warningsShown_ < world_->Warnings().Items().size()) ReportNewWarnings();
+}
+
+void Run::ReportNewWarnings() {
   const auto& items = world_->Warnings().Items();
   for (; warningsShown_ < items.size(); ++warningsShown_) Warn(items[warningsShown_].Text());
 }
@@ -618,7 +623,7 @@ bool Run::Observe(long frameNumber) {
     rest_.Observe(simt, v->Name(), seen.state);
   }
   observer_.ForgetUnobserved();
-  dialogs_.Observe(w, timeline_);
+  if (!dialogs_.Quiet(w.Windows())) dialogs_.Observe(w, timeline_);
   frame_.dialog.clear();
   // Read in place and then forgotten: nothing below sends a message.
   for (const sim::WindowMessage& m : w.Windows().Messages()) {

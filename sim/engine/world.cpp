@@ -720,6 +720,17 @@ void World::CallPostSteps(double dt) {
   }
 }
 
+// A vessel without a module has the stand-in's own callbacks, which take no keys.
+VESSEL2* World::KeyTaker() const {
+  return focus_ && focus_->IsModuleVessel() ? focus_->Callbacks() : nullptr;
+}
+
+// No input to deliver and no vessel to take the keyboard: nothing to do (a scene of vessels
+// without a module, no script playing).
+void World::DeliverInput() {
+  if (!input_->Idle() || KeyTaker()) DeliverDueInput();
+}
+
 void World::Step(double dt) {
   if (!(dt >= 0) || !std::isfinite(dt))
     throw std::invalid_argument("step must be a finite dt >= 0");
@@ -732,7 +743,7 @@ void World::Step(double dt) {
     PhaseTimer t(profiling_, profile_.input);
     DeliverInput();
   }
-  ListStepVessels();
+  if (!moduleVessels_.empty() || !stepVessels_.empty()) ListStepVessels();
   {
     // Forces added since the last integration (the previous post-steps) act now; those of attached
     // children and landed vessels are ignored.

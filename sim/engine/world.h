@@ -20,6 +20,8 @@
 #include "sim/engine/scenario_parse_context.h"
 #include "sim/world/rigid_body.h"
 
+class VESSEL2;
+
 namespace sim {
 
 class Vessel;
@@ -243,8 +245,11 @@ class World {
   void CallPostSteps(double dt);
   void KeepWithinLimits();
   void StopAtLimit(Vessel& v);
-  // The frame's input (defined in world_input.cpp).
+  // The frame's input: beside the frame loop, only where there is some to deliver or a vessel
+  // to take the keyboard; DeliverDueInput is in world_input.cpp.
   void DeliverInput();
+  VESSEL2* KeyTaker() const;
+  void DeliverDueInput();
 };
 
 }  // namespace sim

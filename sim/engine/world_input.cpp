@@ -22,14 +22,7 @@ class VesselKeys : public KeyReceiver {
 
 }  // namespace
 
-void World::DeliverInput() {
-  // A vessel without a module has the stand-in's own callbacks, which take no keys.
-  auto keyTaker = [this]() -> VESSEL2* {
-    Vessel* focus = Focus();
-    return focus && focus->IsModuleVessel() ? focus->Callbacks() : nullptr;
-  };
-  // Nothing to deliver and no vessel to take the keyboard: the frame has nothing to do here.
-  if (input_->Idle() && !keyTaker()) return;
+void World::DeliverDueInput() {
   // The clock has advanced already: this frame started one step ago.
   const double frameStart = simt_ - simdt_;
   input_->RunActions(*this, frameStart);
@@ -41,7 +34,7 @@ void World::DeliverInput() {
                             });
   }
   // The focus as the keys go out: an action may have moved it.
-  VESSEL2* callbacks = keyTaker();
+  VESSEL2* callbacks = KeyTaker();
   if (!callbacks) {
     input_->DeliverFrame(frameStart, nullptr);
     return;

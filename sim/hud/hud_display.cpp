@@ -43,10 +43,16 @@ void HudDisplay::DrawFrame(Vessel* focus, bool cameraInternal, Diagnostics& warn
   VESSEL3* callbacks = IsOn() && cameraInternal && focus ? focus->HudCallbacks() : nullptr;
   frame_.drawn = callbacks != nullptr;
   frame_.mode = callbacks ? mode_ : HUD_NONE;
-  if (callbacks) {
-    frame_.vessel = focus->Name();
-  } else {
-    frame_.vessel.clear();
+  // A handle names one vessel for good (a deleted vessel's is never given again): the name
+  // is copied when the focus changes, not every frame.
+  const OBJHANDLE named = callbacks ? focus->Handle() : nullptr;
+  if (named != namedFocus_) {
+    namedFocus_ = named;
+    if (callbacks) {
+      frame_.vessel = focus->Name();
+    } else {
+      frame_.vessel.clear();
+    }
   }
   VESSEL3* drawing = callbacks && focus->IsModuleVessel() ? callbacks : nullptr;
   if (drawing || pictureWanted_) {

@@ -81,6 +81,7 @@ class HudDisplay {
   int mode_ = HUD_ORBIT;
   int shownMode_ = HUD_ORBIT;  // the mode Show(true) gives back
   HudFrame frame_;
+  OBJHANDLE namedFocus_ = nullptr;  // the vessel frame_.vessel names, if any
   bool pictureWanted_ = false;
   std::unique_ptr<HudCanvas> picture_;
   std::set<std::string> warned_;  // each misuse is told once
