@@ -720,17 +720,6 @@ void World::CallPostSteps(double dt) {
   }
 }
 
-// A vessel without a module has the stand-in's own callbacks, which take no keys.
-VESSEL2* World::KeyTaker() const {
-  return focus_ && focus_->IsModuleVessel() ? focus_->Callbacks() : nullptr;
-}
-
-// No input to deliver and no vessel to take the keyboard: nothing to do (a scene of vessels
-// without a module, no script playing).
-void World::DeliverInput() {
-  if (!input_->Idle() || KeyTaker()) DeliverDueInput();
-}
-
 void World::Step(double dt) {
   if (!(dt >= 0) || !std::isfinite(dt))
     throw std::invalid_argument("step must be a finite dt >= 0");
@@ -741,7 +730,9 @@ void World::Step(double dt) {
   windows_->SetTime(simt_);
   {
     PhaseTimer t(profiling_, profile_.input);
-    DeliverInput();
+    // No input to deliver and no vessel to take the keyboard (a vessel without a module takes
+    // no keys): nothing to do, in a scene of such vessels with no script playing.
+    if (!input_->Idle() || (focus_ && focus_->IsModuleVessel())) DeliverInput();
   }
   if (!moduleVessels_.empty() || !stepVessels_.empty()) ListStepVessels();
   {
@@ -763,7 +754,7 @@ void World::Step(double dt) {
   }
   {
     PhaseTimer t(profiling_, profile_.hud);
-    hud_->DrawFrame(Focus(), cameraInternal_, warnings_);
+    hud_->DrawFrame(focus_, cameraInternal_, warnings_);
   }
   {
     PhaseTimer t(profiling_, profile_.postSteps);

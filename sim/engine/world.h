@@ -245,11 +245,9 @@ class World {
   void CallPostSteps(double dt);
   void KeepWithinLimits();
   void StopAtLimit(Vessel& v);
-  // The frame's input: beside the frame loop, only where there is some to deliver or a vessel
-  // to take the keyboard; DeliverDueInput is in world_input.cpp.
+  // The frame's input (defined in world_input.cpp).
   void DeliverInput();
   VESSEL2* KeyTaker() const;
-  void DeliverDueInput();
 };
 
 }  // namespace sim

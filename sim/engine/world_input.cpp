@@ -22,7 +22,13 @@ class VesselKeys : public KeyReceiver {
 
 }  // namespace
 
-void World::DeliverDueInput() {
+// A vessel without a module has the stand-in's own callbacks, which take no keys.
+VESSEL2* World::KeyTaker() const {
+  Vessel* focus = Focus();
+  return focus && focus->IsModuleVessel() ? focus->Callbacks() : nullptr;
+}
+
+void World::DeliverInput() {
   // The clock has advanced already: this frame started one step ago.
   const double frameStart = simt_ - simdt_;
   input_->RunActions(*this, frameStart);
