@@ -64,7 +64,7 @@ void ArmObserver::ExpectApproach(const std::string& vessel) {
   if (auto found = arms_.find(vessel); found != arms_.end()) found->second.approachAsked = true;
 }
 
-void ArmObserver::ForgetUnobserved() {
+void ArmObserver::ForgetUnobservedArms() {
   std::erase_if(arms_, [](const auto& entry) { return !entry.second.observed; });
   for (auto& [name, m] : arms_) m.observed = false;
 }

@@ -29,7 +29,9 @@ class ArmObserver {
   void ExpectApproach(const std::string& vessel);
   // After a frame's arms: an arm not observed in it is gone (deleted); one of its name
   // created later is a new arm.
-  void ForgetUnobserved();
+  void ForgetUnobserved() {
+    if (!arms_.empty()) ForgetUnobservedArms();  // a scene without arms: every frame
+  }
 
  private:
   struct Motion {
@@ -54,6 +56,7 @@ class ArmObserver {
     bool observed = false;  // in the present frame
   };
 
+  void ForgetUnobservedArms();
   void ObserveModes(double simt, const std::string& vessel, const ArmState& now,
                     const ArmState* before, Timeline& timeline);
   void ObserveCore(double simt, const std::string& vessel, const ArmState& now, Memory& m,

@@ -25,9 +25,9 @@ void ArmRest::Observe(double simt, const std::string& vessel, const ArmState& st
     }
   }
   if (found == before_.end()) {
-    before_.emplace(vessel, state);
+    before_.emplace(vessel, ArmMotion(state));
   } else {
-    found->second = state;  // into the room the state before had
+    found->second = ArmMotion(state);
   }
 }
 

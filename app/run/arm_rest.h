@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/trace/arm_motion.h"
 #include "app/trace/arm_state.h"
 
 namespace app {
@@ -24,7 +25,7 @@ class ArmRest {
   const std::map<std::string, std::string>& Waiting() const { return waiting_; }
 
  private:
-  std::map<std::string, ArmState> before_;  // each arm's state after the frame before
+  std::map<std::string, ArmMotion> before_;  // each arm's motion after the frame before
   std::map<std::string, std::string> waiting_;
   std::optional<double> lastMotion_;
   std::string lastMoving_;

@@ -287,6 +287,7 @@ std::string DialogWatch::LimitedField(const std::string& vessel,
 // name when it closes.
 void DialogWatch::ObserveOpenAndClose(sim::World& world, Timeline& timeline) {
   sim::WindowService& w = world.Windows();
+  if (w.DialogEvents().empty()) return;  // most frames: no list taken
   for (const sim::DialogEvent& d : w.TakeDialogEvents()) {
     auto known = open_.find(d.window);
     if (d.opened || known == open_.end()) {

@@ -39,6 +39,11 @@ class DialogWatch {
   // the controls show; a dialog whose count is the one seen last is not looked at again,
   // so that a frame in which nothing changed costs next to nothing.
   void Observe(sim::World& world, Timeline& timeline);
+  // Whether Observe would find nothing: no dialog opened or closed, no control changed, no
+  // beep since the last look (most frames).
+  bool Quiet(const sim::WindowService& w) const {
+    return w.DialogEvents().empty() && changes_ == w.ChangeCount() && w.Beeps().empty();
+  }
 
  private:
   struct ControlState {

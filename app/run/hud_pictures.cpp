@@ -41,7 +41,7 @@ void HudPictures::AddFromScript(std::filesystem::path file, std::string where) {
   scripted_.push_back({std::move(file), std::move(where)});
 }
 
-void HudPictures::BeforeFrame(sim::World& world, double frameEnd) {
+void HudPictures::TakeDue(sim::World& world, double frameEnd) {
   due_ = std::move(scripted_);
   scripted_.clear();
   for (; next_ < times_.size() && times_[next_] <= frameEnd + kTimeSlack; ++next_) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/run/run_options.h"
+
 namespace sim {
 class World;
 class HudCanvas;
@@ -30,7 +32,14 @@ class HudPictures {
   // A picture of the coming frame asked for by a script line ("s.vxs:4").
   void AddFromScript(std::filesystem::path file, std::string where);
   // Before a frame that ends at frameEnd (s): has the world paint it when a picture is due.
-  void BeforeFrame(sim::World& world, double frameEnd);
+  // Nearly every frame has none: its lists are left as they are.
+  void BeforeFrame(sim::World& world, double frameEnd) {
+    if (scripted_.empty() && (next_ == times_.size() || times_[next_] > frameEnd + kTimeSlack)) {
+      due_.clear();
+      return;
+    }
+    TakeDue(world, frameEnd);
+  }
   // After that frame: writes the pictures that were due. A script's picture that cannot
   // be written is a warning; a command line's throws std::runtime_error (a failed run).
   void AfterFrame(sim::World& world, Timeline& timeline,
@@ -56,6 +65,7 @@ class HudPictures {
   std::vector<Due> scripted_;
   std::vector<Due> due_;  // in the frame being stepped
 
+  void TakeDue(sim::World& world, double frameEnd);
   void Write(sim::World& world, Timeline& timeline, const sim::HudCanvas* picture,
              const std::function<void(const std::string&)>& warn);
 };

@@ -36,8 +36,8 @@ bool ProgressBar::Due(double simt) const {
   return percent != lastPercent_ && now - lastDraw_ >= kRedrawInterval;
 }
 
-void ProgressBar::Update(double simt) {
-  if (!enabled_ || !Due(simt)) return;
+void ProgressBar::Redraw(double simt) {
+  if (!Due(simt)) return;
   const double fraction = std::clamp(simt / total_, 0.0, 1.0);
   const int filled = static_cast<int>(fraction * kBarWidth);
   lastPercent_ = static_cast<int>(100.0 * fraction);

@@ -20,12 +20,15 @@ class ProgressBar {
 
   // Starts over for a run of totalSimTime seconds.
   void Reset(double totalSimTime, bool enabled);
-  void Update(double simt);
+  void Update(double simt) {
+    if (enabled_) Redraw(simt);  // most runs' frames: quiet, or not on a terminal
+  }
   // Removes the bar so that other text can be written; the next Update draws it again.
   void Clear();
 
  private:
   bool Due(double simt) const;
+  void Redraw(double simt);
 
   std::FILE* stream_;
   double total_;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -218,6 +219,7 @@ class Run {
   bool ArmsHaveSettled() const;
   void SayWhyTheWaitEnded();
   void ReportWarnings();
+  void ReportNewWarnings();
   void CheckArmBlocks();
   void Save(const std::filesystem::path& file, const sim::ScriptEvent& from);
   void SetUpHud();
@@ -272,6 +274,10 @@ void Run::Warn(const std::string& text) {
 }
 
 void Run::ReportWarnings() {
+  if (warningsShown_ < world_->Warnings().Items().size()) ReportNewWarnings();
+}
+
+void Run::ReportNewWarnings() {
   const auto& items = world_->Warnings().Items();
   for (; warningsShown_ < items.size(); ++warningsShown_) Warn(items[warningsShown_].Text());
 }
@@ -617,7 +623,7 @@ bool Run::Observe(long frameNumber) {
     rest_.Observe(simt, v->Name(), seen.state);
   }
   observer_.ForgetUnobserved();
-  dialogs_.Observe(w, timeline_);
+  if (!dialogs_.Quiet(w.Windows())) dialogs_.Observe(w, timeline_);
   frame_.dialog.clear();
   // Read in place and then forgotten: nothing below sends a message.
   for (const sim::WindowMessage& m : w.Windows().Messages()) {
@@ -707,7 +713,8 @@ int Run::Execute() {
   const auto wallStart = std::chrono::steady_clock::now();
   progress_.Reset(plan_.openEnd ? plan_.openEnd->earliest : plan_.duration,
                   ProgressBar::Enabled(options_.quiet));
-  const auto warn = [this](const std::string& w) { Warn(w); };
+  // Built once: the pictures take it by reference every frame.
+  const std::function<void(const std::string&)> warn = [this](const std::string& w) { Warn(w); };
   for (long frame = 0; frame < plan_.frames && InterruptGuard::Received() == 0; ++frame) {
     PlayEventsUntil(world_->SimTime());
     pictures_->BeforeFrame(*world_, world_->SimTime() + plan_.dt);

@@ -33,7 +33,7 @@ bool TargetMoves(const TargetState& now, const TargetState& before) {
          std::fabs(now.reach - before.reach) > kTargetEpsilon;
 }
 
-const char* MovingPart(const ArmState& now, const ArmState* before) {
+const char* MovingPart(const ArmState& now, const ArmMotion* before) {
   for (size_t j = 0; j < kArmJoints.size(); ++j) {
     const JointState& joint = now.joints[j];
     if (JointMoves(joint, before ? before->joints[j].angle : joint.angle) ||

@@ -14,10 +14,21 @@ bool PlatformMoves(const PlatformState& now, double positionBefore);
 // A target point whose azimuth, elevation or reach changed since the last frame.
 bool TargetMoves(const TargetState& now, const TargetState& before);
 
+// What of an arm's state tells motion from one frame to the next: kept of the frame before
+// in place of the whole state, strings and all.
+struct ArmMotion {
+  ArmMotion() = default;
+  explicit ArmMotion(const ArmState& s)
+      : joints(s.joints), platform(s.platform), target(s.target) {}
+  std::array<JointState, kArmJointCount> joints{};
+  PlatformState platform;
+  TargetState target;
+};
+
 // The part of an arm that moved from before to now, or that is on its way home by itself
 // (a stow, a joint stowing, a platform parking): "shoulder", "platform", "target point",
 // "stow"; null when the arm is at rest. With no state before (the arm's first frame) only
 // speeds and journeys count.
-const char* MovingPart(const ArmState& now, const ArmState* before);
+const char* MovingPart(const ArmState& now, const ArmMotion* before);
 
 }  // namespace app

@@ -103,6 +103,7 @@ class HudTools {
   // Misuse seen since the last call, in order: "released a pen while it was selected".
   void Report(std::string problem) { problems_.push_back(std::move(problem)); }
   std::vector<std::string> TakeProblems();
+  bool HasProblems() const { return !problems_.empty(); }
 
  private:
   // Tells each user that selects the tool's place; whether there was one.

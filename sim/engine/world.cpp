@@ -399,28 +399,42 @@ void World::CheckStartInOrbit(const Vessel& v, const ShipEntry& ship,
 // be saved inside it, so it has reached the ground.
 constexpr double kSurfaceMargin = 0.001;  // m
 
-// The limits the scenario reader keeps hold during the run too: a free vessel that falls to
-// its body's surface lands there, and one past the stand-in's range of distance, speed or
-// spin is stopped, so that no save holds what a load would refuse. Reads only what the
-// frame has just written, and only a vessel past a limit further.
-void World::KeepWithinLimits() {
-  constexpr uint32_t kHeld = RigidBody::kAttached | RigidBody::kLanded;
+namespace {
+
+// Whether a free vessel's state is past a limit of KeepWithinLimits.
+inline bool PastLimit(const RigidBody& b, const BodyDetail& d, bool gravity) {
   constexpr double kMaxSpin = kMaxAngularSpeed * std::numbers::pi / 180.0;  // rad/s
   constexpr double kMaxPosition2 = kMaxPosition * kMaxPosition;
   constexpr double kMaxSpeed2 = kMaxSpeed * kMaxSpeed;
+  const double r2 = dotp(b.pos, b.pos), v2 = dotp(b.vel, b.vel);
+  const double surface = static_cast<double>(b.surface) + kSurfaceMargin;  // where it has one
+  // Nearly every vessel passes all three: tested together rather than one branch each.
+  const bool outside = (gravity & (b.surface > 0) & (r2 < surface * surface)) |
+                       !(r2 <= kMaxPosition2) | !(v2 <= kMaxSpeed2);
+  // The spin lives beside the hot state: read only for a vessel that spins.
+  return outside ||
+         ((b.flags & RigidBody::kSpinning) && dotp(d.avel, d.avel) > kMaxSpin * kMaxSpin);
+}
+
+}  // namespace
+
+// The limits the scenario reader keeps hold during the run too: a free vessel that falls to
+// its body's surface lands there, and one past the stand-in's range of distance, speed or
+// spin is stopped, so that no save holds what a load would refuse. Reads only what the
+// frame has just written, and only a vessel past a limit further. Nearly every frame has
+// none: the pass over the vessels only tells whether there is one, and a second pass, in
+// the rare frame that has, finds them in order.
+void World::KeepWithinLimits() {
+  constexpr uint32_t kHeld = RigidBody::kAttached | RigidBody::kLanded;
   const bool gravity = gravity_;
+  bool any = false;
+  motion_.ForEachLive([&any, gravity](const RigidBody& b, const BodyDetail& d) {
+    any |= !(b.flags & kHeld) && PastLimit(b, d, gravity);
+  });
+  if (!any) return;
   std::vector<Vessel*> past;
-  motion_.ForEachLive([&past, gravity](RigidBody& b, BodyDetail& d) {
-    const uint32_t flags = b.flags;
-    if (flags & kHeld) return;
-    const double r2 = dotp(b.pos, b.pos), v2 = dotp(b.vel, b.vel);
-    const double surface = b.surface > 0 ? b.surface + kSurfaceMargin : 0.0;
-    // Nearly every vessel passes all three: tested together rather than one branch each.
-    const bool outside =
-        (gravity & (r2 < surface * surface)) | !(r2 <= kMaxPosition2) | !(v2 <= kMaxSpeed2);
-    // The spin lives beside the hot state: read only for a vessel that spins.
-    if (outside || ((flags & RigidBody::kSpinning) && dotp(d.avel, d.avel) > kMaxSpin * kMaxSpin))
-      past.push_back(d.owner);
+  motion_.ForEachLive([&past, gravity](const RigidBody& b, const BodyDetail& d) {
+    if (!(b.flags & kHeld) && PastLimit(b, d, gravity)) past.push_back(d.owner);
   });
   for (Vessel* v : past) StopAtLimit(*v);
 }
@@ -716,9 +730,11 @@ void World::Step(double dt) {
   windows_->SetTime(simt_);
   {
     PhaseTimer t(profiling_, profile_.input);
-    DeliverInput();
+    // No input to deliver and no vessel to take the keyboard (a vessel without a module takes
+    // no keys): nothing to do, in a scene of such vessels with no script playing.
+    if (!input_->Idle() || (focus_ && focus_->IsModuleVessel())) DeliverInput();
   }
-  ListStepVessels();
+  if (!moduleVessels_.empty() || !stepVessels_.empty()) ListStepVessels();
   {
     // Forces added since the last integration (the previous post-steps) act now; those of attached
     // children and landed vessels are ignored.
@@ -738,11 +754,11 @@ void World::Step(double dt) {
   }
   {
     PhaseTimer t(profiling_, profile_.hud);
-    hud_->DrawFrame(Focus(), cameraInternal_, warnings_);
+    hud_->DrawFrame(focus_, cameraInternal_, warnings_);
   }
   {
     PhaseTimer t(profiling_, profile_.postSteps);
-    CallPostSteps(dt);
+    if (!stepVessels_.empty()) CallPostSteps(dt);
   }
   windows_->Tick(simt_);
 }

@@ -20,6 +20,8 @@
 #include "sim/engine/scenario_parse_context.h"
 #include "sim/world/rigid_body.h"
 
+class VESSEL2;
+
 namespace sim {
 
 class Vessel;
@@ -245,6 +247,7 @@ class World {
   void StopAtLimit(Vessel& v);
   // The frame's input (defined in world_input.cpp).
   void DeliverInput();
+  VESSEL2* KeyTaker() const;
 };
 
 }  // namespace sim

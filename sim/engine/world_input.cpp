@@ -22,18 +22,25 @@ class VesselKeys : public KeyReceiver {
 
 }  // namespace
 
+// A vessel without a module has the stand-in's own callbacks, which take no keys.
+VESSEL2* World::KeyTaker() const {
+  Vessel* focus = Focus();
+  return focus && focus->IsModuleVessel() ? focus->Callbacks() : nullptr;
+}
+
 void World::DeliverInput() {
   // The clock has advanced already: this frame started one step ago.
   const double frameStart = simt_ - simdt_;
   input_->RunActions(*this, frameStart);
   // A vessel that does not exist when the frame starts is passed over.
-  input_->UpdateThrusters(frameStart,
-                          [this](const std::string& vessel, size_t index, double level) {
-                            if (Vessel* v = FindByName(vessel)) v->SetThrusterLevel(index, level);
-                          });
-  // A vessel without a module has the stand-in's own callbacks, which take no keys.
-  Vessel* focus = Focus();
-  VESSEL2* callbacks = focus && focus->IsModuleVessel() ? focus->Callbacks() : nullptr;
+  if (input_->HasThrusts()) {
+    input_->UpdateThrusters(frameStart,
+                            [this](const std::string& vessel, size_t index, double level) {
+                              if (Vessel* v = FindByName(vessel)) v->SetThrusterLevel(index, level);
+                            });
+  }
+  // The focus as the keys go out: an action may have moved it.
+  VESSEL2* callbacks = KeyTaker();
   if (!callbacks) {
     input_->DeliverFrame(frameStart, nullptr);
     return;

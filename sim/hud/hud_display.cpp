@@ -35,32 +35,51 @@ void HudDisplay::SetMode(int mode) {
 
 void HudDisplay::Show(bool on) { mode_ = on ? shownMode_ : HUD_NONE; }
 
+// A vessel without a module has the stand-in's own interface, whose clbkDrawHUD is the
+// default that draws nothing: its frame is what drawing it would leave (drawn, in the
+// vessel's name and the mode, no commands, a picture of the background alone), made without
+// a sketchpad, as a scene of such vessels has one for its focus every frame.
+void HudDisplay::DrawFrame(Vessel* focus, bool cameraInternal, Diagnostics& warnings) {
+  VESSEL3* callbacks = IsOn() && cameraInternal && focus ? focus->HudCallbacks() : nullptr;
+  frame_.drawn = callbacks != nullptr;
+  frame_.mode = callbacks ? mode_ : HUD_NONE;
+  // A handle names one vessel for good (a deleted vessel's is never given again): the name
+  // is copied when the focus changes, not every frame.
+  const OBJHANDLE named = callbacks ? focus->Handle() : nullptr;
+  if (named != namedFocus_) {
+    namedFocus_ = named;
+    if (callbacks) {
+      frame_.vessel = focus->Name();
+    } else {
+      frame_.vessel.clear();
+    }
+  }
+  VESSEL3* drawing = callbacks && focus->IsModuleVessel() ? callbacks : nullptr;
+  if (drawing || pictureWanted_) {
+    Draw(drawing);
+  } else {
+    frame_.commands.clear();
+  }
+  if (tools_.HasProblems()) ReportProblems(warnings, frame_.vessel);
+}
+
 // The last frame's list is handed to the next frame's sketchpad, and its name's room to
 // the next name: a frame allocates nothing once the first frames have made room.
-void HudDisplay::DrawFrame(Vessel* focus, bool cameraInternal, Diagnostics& warnings) {
-  DisplayList reuse = std::move(frame_.commands);
-  reuse.clear();
-  frame_.drawn = false;
-  frame_.vessel.clear();
-  frame_.mode = HUD_NONE;
+void HudDisplay::Draw(VESSEL3* callbacks) {
   std::unique_ptr<HudCanvas> canvas;
   if (pictureWanted_) {
     canvas = std::make_unique<HudCanvas>(settings_.spec.W, settings_.spec.H, settings_.background);
     pictureWanted_ = false;
   }
-  auto* callbacks = focus ? dynamic_cast<VESSEL3*>(focus->Callbacks()) : nullptr;
-  if (IsOn() && cameraInternal && callbacks != nullptr) {
-    frame_.vessel = focus->Name();
-    frame_.mode = mode_;
+  if (callbacks) {
     HUDPAINTSPEC spec = settings_.spec;  // the vessel's own copy
-    HudSketchpad skp(tools_, spec.W, spec.H, settings_.colour, canvas.get(), std::move(reuse));
+    HudSketchpad skp(tools_, spec.W, spec.H, settings_.colour, canvas.get(),
+                     std::move(frame_.commands));
     callbacks->clbkDrawHUD(mode_, &spec, &skp);
     frame_.commands = skp.TakeCommands();
-    frame_.drawn = true;
   } else {
-    frame_.commands = std::move(reuse);
+    frame_.commands.clear();
   }
-  ReportProblems(warnings, frame_.vessel);
   if (canvas) picture_ = std::move(canvas);
 }
 

@@ -13,6 +13,8 @@
 #include "sim/draw/hud_display_list.h"
 #include "sim/draw/hud_tools.h"
 
+class VESSEL3;
+
 namespace sim {
 
 class Vessel;
@@ -69,6 +71,9 @@ class HudDisplay {
   void ReportUnreleased(Diagnostics& out) const;
 
  private:
+  // The frame onto a sketchpad, and a canvas when a picture is wanted; callbacks null: a
+  // frame that draws nothing.
+  void Draw(VESSEL3* callbacks);
   void ReportProblems(Diagnostics& warnings, const std::string& vessel);
 
   HudSettings settings_;
@@ -76,6 +81,7 @@ class HudDisplay {
   int mode_ = HUD_ORBIT;
   int shownMode_ = HUD_ORBIT;  // the mode Show(true) gives back
   HudFrame frame_;
+  OBJHANDLE namedFocus_ = nullptr;  // the vessel frame_.vessel names, if any
   bool pictureWanted_ = false;
   std::unique_ptr<HudCanvas> picture_;
   std::set<std::string> warned_;  // each misuse is told once

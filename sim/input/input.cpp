@@ -91,6 +91,7 @@ void Input::PatchRecord(size_t index, std::string script) {
 void Input::SetManualLevel(THGROUP_TYPE group, double level, double seconds, double now) {
   if (group < 0 || group >= static_cast<int>(manual_.size())) return;
   manual_[group] = {level, now + seconds};
+  manualLevelsOn_ = true;
   const char* name = ManualGroupName(group);
   record_.push_back(
       {now, fmt::format("manual {} {} {}", name ? name : "?", Seconds(level), Seconds(seconds))});
@@ -148,6 +149,7 @@ void Input::DeliverFrame(double frameStart, KeyReceiver* focus) {
 // Only the keys that are down, in the last frame or by this frame's holds, can change: the
 // work follows them, not the 255 codes.
 void Input::UpdateHolds(double frameStart) {
+  if (holds_.empty() && down_.empty()) return;  // no key down, none to press
   nextDown_.clear();
   repressed_.clear();  // held last frame and pressed again by a new hold
   for (Hold& h : holds_) {
@@ -166,6 +168,7 @@ void Input::UpdateHolds(double frameStart) {
 
   for (uint8_t code : down_) pendingState_[code] = 0;
   for (uint8_t code : nextDown_) pendingState_[code] = static_cast<char>(0x80);
+  pendingChanged_ = true;
   touched_.clear();
   std::set_union(down_.begin(), down_.end(), nextDown_.begin(), nextDown_.end(),
                  std::back_inserter(touched_));
@@ -189,13 +192,22 @@ void Input::UpdateHolds(double frameStart) {
 }
 
 void Input::UpdateManualLevels(double frameStart) {
+  if (!manualLevelsOn_) return;
+  bool on = false;
   for (size_t g = 0; g < manual_.size(); ++g) {
     const Manual& m = manual_[g];
-    joystickLevels_[g] = frameStart < m.until - kTimeSlack ? m.level : 0.0;
+    const bool now = frameStart < m.until - kTimeSlack;
+    joystickLevels_[g] = now ? m.level : 0.0;
+    on = on || now;
   }
+  manualLevelsOn_ = on;
 }
 
 void Input::DeliverKeys(KeyReceiver* focus) {
+  // After the frame's events the keyboard is the holds' state again: held_ already is that
+  // unless an event or the holds changed it.
+  const bool changed = pendingChanged_ || !buffered_.empty();
+  pendingChanged_ = false;
   // Each buffered event sees the keyboard as it is right after that event.
   while (!buffered_.empty()) {
     const BufferedKey e = buffered_.front();
@@ -206,7 +218,7 @@ void Input::DeliverKeys(KeyReceiver* focus) {
       focus->ConsumeBufferedKey(e.key, e.down, copy.data());
     }
   }
-  held_ = pendingState_;
+  if (changed) held_ = pendingState_;
   if (focus) {
     KeyState copy = held_;  // the vessel may clear the bytes of the keys it used
     focus->ConsumeDirectKey(copy.data());

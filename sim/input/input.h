@@ -85,6 +85,14 @@ class Input {
   // level); a thrust is on for at least one frame, then set back to 0 once.
   using ThrusterLevelSetter = std::function<void(const std::string&, size_t, double)>;
   void UpdateThrusters(double frameStart, const ThrusterLevelSetter& setLevel);
+  // Whether UpdateThrusters has a thrust to set (one on, or one to set back to 0).
+  bool HasThrusts() const { return !thrusts_.empty(); }
+  // Nothing queued, held, pressed or set: a frame's delivery to no vessel would change
+  // nothing (a vessel that takes keys still gets the keyboard every frame).
+  bool Idle() const {
+    return actions_.empty() && thrusts_.empty() && holds_.empty() && down_.empty() &&
+           buffered_.empty() && !manualLevelsOn_ && !pendingChanged_;
+  }
   void DeliverFrame(double frameStart, KeyReceiver* focus);
 
   // ---- state seen by the vessel in the present frame
@@ -141,6 +149,11 @@ class Input {
   std::vector<Thrust> thrusts_;
   std::array<Manual, THGROUP_ATT_BACK + 1> manual_{};
   std::array<double, THGROUP_ATT_BACK + 1> joystickLevels_{};  // of the present frame
+  // Some level of manual_ may be on: once none is, every joystick level is 0 until the next
+  // SetManualLevel, and the frames need not look.
+  bool manualLevelsOn_ = false;
+  // pendingState_ was written since DeliverKeys last copied it to held_.
+  bool pendingChanged_ = false;
   std::vector<RecordedInput> record_;
 };
 

@@ -449,8 +449,7 @@ bool WindowService::KillTimer(HWND w, UINT_PTR id) {
   return std::erase_if(timers_, [&](const Timer& t) { return t.window == w && t.id == id; }) > 0;
 }
 
-void WindowService::Tick(double simt) {
-  now_ = simt;
+void WindowService::FireTimers(double simt) {
   // The room is taken for the loop and given back after it, so that a timer's procedure that
   // ticks again works on a list of its own.
   std::vector<std::pair<HWND, UINT_PTR>> due = std::move(dueTimers_);

@@ -95,8 +95,11 @@ class WindowService {
   WindowService& operator=(const WindowService&) = delete;
 
   // Called by World::Step: fires the window timers that are due; simt is the present
-  // simulation time, s.
-  void Tick(double simt);
+  // simulation time, s. Most frames of most scenes have no timer at all.
+  void Tick(double simt) {
+    now_ = simt;
+    if (!timers_.empty()) FireTimers(simt);
+  }
   // The present simulation time, s: what events and messages of this frame are stamped with.
   void SetTime(double simt) { now_ = simt; }
   double Now() const { return now_; }
@@ -203,6 +206,7 @@ class WindowService {
   int ResourceId(HWND w) const;
 
  private:
+  void FireTimers(double simt);
   struct Timer {
     HWND window;
     UINT_PTR id;

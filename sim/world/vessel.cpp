@@ -46,6 +46,7 @@ void Vessel::SetModuleInterface(VESSEL* object, const LoadedModule* module) {
   ownInterface_.reset();
   interface_ = object;
   callbacks_ = dynamic_cast<VESSEL2*>(object);
+  hudCallbacks_ = dynamic_cast<VESSEL3*>(object);
   module_ = module;
 }
 
@@ -53,6 +54,7 @@ void Vessel::SetOwnInterface(std::unique_ptr<VESSEL> object) {
   ownInterface_ = std::move(object);
   interface_ = ownInterface_.get();
   callbacks_ = dynamic_cast<VESSEL2*>(interface_);
+  hudCallbacks_ = dynamic_cast<VESSEL3*>(interface_);
   module_ = nullptr;
 }
 
@@ -60,6 +62,7 @@ VESSEL* Vessel::ReleaseInterface() {
   VESSEL* moduleObject = ownInterface_ ? nullptr : interface_;
   interface_ = nullptr;
   callbacks_ = nullptr;
+  hudCallbacks_ = nullptr;
   ownInterface_.reset();
   return moduleObject;
 }

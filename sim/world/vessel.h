@@ -18,6 +18,7 @@
 
 class VESSEL;
 class VESSEL2;
+class VESSEL3;
 struct BEACONLIGHTSPEC;
 
 namespace sim {
@@ -92,6 +93,9 @@ class Vessel {
   VESSEL* Interface() const { return interface_; }
   // The callbacks of the interface; null while there is none (or for a bare VESSEL).
   VESSEL2* Callbacks() const { return callbacks_; }
+  // Its head-up display callback; null for an interface below VESSEL3. Cast once, when the
+  // interface is set: the focus vessel's is called every frame.
+  VESSEL3* HudCallbacks() const { return hudCallbacks_; }
   bool IsModuleVessel() const { return module_ != nullptr; }
   const LoadedModule* Module() const { return module_; }
   VesselVisual& Visual() { return visual_; }
@@ -186,6 +190,7 @@ class Vessel {
   OBJHANDLE handle_;
   VESSEL* interface_ = nullptr;
   VESSEL2* callbacks_ = nullptr;
+  VESSEL3* hudCallbacks_ = nullptr;
   std::unique_ptr<VESSEL> ownInterface_;
   const LoadedModule* module_ = nullptr;
   VesselVisual visual_;  // in the vessel itself: one heap block less for each

@@ -3,8 +3,10 @@
 // operator turns the view, and the tools it leaves behind (none).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "sim/draw/hud_canvas.h"
 #include "sim/draw/hud_sketchpad.h"
 #include "sim/engine/world.h"
 #include "sim/hud/hud_display.h"
@@ -125,6 +127,68 @@ TEST(HudMfds, ASurfaceWithoutAreaIsNotDrawnButTheDisplaysStillClose) {
     HUDPAINTSPEC spec{c.W, c.H, 0, 0, 18.0, c.M};
     EXPECT_TRUE(w.Arm().clbkDrawHUD(HUD_ORBIT, &spec, &skp));
   }
+}
+
+// A focus without a module (the core ship) has the stand-in's own callback, which draws
+// nothing: each of its frames is drawn in its name and the HUD's mode with no commands
+// (none of the arm's left over), a picture of it is the background alone, a tool misused
+// between frames is warned in its name, and the arm, focused again, draws in full.
+TEST(HudFocus, AVesselWithoutAModuleDrawsEmptyFramesInItsNameAndMode) {
+  armtest::ArmWorld w(armtest::ArmScenario({{"Arm", "CORE_NAME Core\n"}}));
+  sim::World& world = w.World();
+  sim::HudDisplay& hud = world.Hud();
+  hud.Settings().spec = sim::HudSpecForSize(320, 200);
+  w.Step(1);
+  ASSERT_FALSE(hud.LastFrame().commands.empty());
+  world.SetFocus(world.FindByName("Core"));
+
+  struct Case {
+    const char* what;
+    int mode;  // set before the frame; HUD_NONE turns the display off
+    bool drawn;
+    const char* vessel;
+    int frameMode;
+  } cases[] = {
+      {"orbit", HUD_ORBIT, true, "Core", HUD_ORBIT},
+      {"surface", HUD_SURFACE, true, "Core", HUD_SURFACE},
+      {"off", HUD_NONE, false, "", HUD_NONE},
+      {"docking", HUD_DOCKING, true, "Core", HUD_DOCKING},
+  };
+  for (const Case& c : cases) {
+    hud.SetMode(c.mode);
+    w.Step(2);
+    const sim::HudFrame& frame = hud.LastFrame();
+    EXPECT_EQ(frame.drawn, c.drawn) << c.what;
+    EXPECT_EQ(frame.vessel, c.vessel) << c.what;
+    EXPECT_EQ(frame.mode, c.frameMode) << c.what;
+    EXPECT_TRUE(frame.commands.empty()) << c.what;
+  }
+
+  hud.RequestPicture();
+  w.Step(1);
+  const std::unique_ptr<sim::HudCanvas> picture = hud.TakePicture();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 320);
+  for (int x : {0, 100, 160, 319}) {
+    for (int y : {0, 99, 199}) EXPECT_EQ(picture->PixelAt(x, y), hud.Settings().background);
+  }
+
+  sim::HudTools& tools = hud.Tools();
+  oapi::Pen* pen = tools.CreatePen(1, 1, 0x000000FF);
+  tools.Release(pen);
+  tools.Release(pen);  // twice, between frames: told with the next frame
+  const size_t warningsBefore = world.Warnings().Items().size();
+  w.Step(1);
+  ASSERT_EQ(world.Warnings().Items().size(), warningsBefore + 1);
+  EXPECT_EQ(world.Warnings().Items().back().Text(),
+            "Core: clbkDrawHUD released a pen that is not live (released twice, or not made by "
+            "oapiCreatePen)");
+
+  world.SetFocus(world.FindByName("Arm"));
+  w.Step(1);
+  EXPECT_EQ(hud.LastFrame().vessel, "Arm");
+  ASSERT_GT(hud.LastFrame().commands.size(), 100u);
+  EXPECT_EQ(hud.LastFrame().commands.front().text, "stowed");
 }
 
 // In target-point control with the root camera, the markers show while the operator
