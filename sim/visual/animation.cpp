@@ -29,13 +29,46 @@ double ScaleRatio(double k, double f, double f0) {
 
 // ---- affine maps -------------------------------------------------------------------
 
+namespace {
+
+// Two doubles side by side. Each lane is rounded as the same scalar operation would be, so
+// sums formed lane by lane in the plain order give the plain bits.
+using Pair = double __attribute__((vector_size(16)));
+
+}  // namespace
+
+namespace {
+
+// Row by row: a row of `second` meets first's columns 0 and 1 in one pair, and its column 2
+// and offset in another, each sum formed in the order of the plain triple loop and Apply.
+// The column-2 lane takes -0 for the offset it has not, which leaves every number as it is.
+// Written into r in place (r is neither input): a component's pose is made where it is kept.
+inline void ComposeInto(Affine3& r, const Affine3& second, const Affine3& first) {
+  const Pair f01[3] = {{first.m[0][0], first.m[0][1]},
+                       {first.m[1][0], first.m[1][1]},
+                       {first.m[2][0], first.m[2][1]}};
+  const Pair f2o[3] = {{first.m[0][2], first.offset.x},
+                       {first.m[1][2], first.offset.y},
+                       {first.m[2][2], first.offset.z}};
+  const Pair so[3] = {{-0.0, second.offset.x}, {-0.0, second.offset.y}, {-0.0, second.offset.z}};
+  double ro[3];
+  for (int i = 0; i < 3; ++i) {
+    const double a = second.m[i][0], b = second.m[i][1], c = second.m[i][2];
+    const Pair lo = a * f01[0] + b * f01[1] + c * f01[2];
+    const Pair hi = a * f2o[0] + b * f2o[1] + c * f2o[2] + so[i];
+    r.m[i][0] = lo[0];
+    r.m[i][1] = lo[1];
+    r.m[i][2] = hi[0];
+    ro[i] = hi[1];
+  }
+  r.offset = {ro[0], ro[1], ro[2]};
+}
+
+}  // namespace
+
 Affine3 Compose(const Affine3& second, const Affine3& first) {
   Affine3 r;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      r.m[i][j] = second.m[i][0] * first.m[0][j] + second.m[i][1] * first.m[1][j] +
-                  second.m[i][2] * first.m[2][j];
-  r.offset = second.Apply(first.offset);
+  ComposeInto(r, second, first);
   return r;
 }
 
@@ -258,12 +291,25 @@ void Animator::UpdateWorld(AnimationComponent& c) {
     c.localState = a.state;
     c.localValid = true;
   }
-  c.world = c.parent ? Compose(c.parent->world, c.local) : c.local;
+  if (c.parent)
+    ComposeInto(c.world, c.parent->world, c.local);
+  else
+    c.world = c.local;
 }
 
+// A list is one to three points: each is worked out with x' and y' side by side in a pair,
+// each lane summed in the order of Apply (so the same bits), z' alone.
 void Animator::RewritePoints(const AnimationComponent& c) const {
-  for (size_t i = 0; i < c.modelledPoints.size(); ++i)
-    c.points[i] = c.world.Apply(c.modelledPoints[i]);
+  const Affine3& w = c.world;
+  const Pair col0{w.m[0][0], w.m[1][0]}, col1{w.m[0][1], w.m[1][1]}, col2{w.m[0][2], w.m[1][2]};
+  const Pair off{w.offset.x, w.offset.y};
+  const double z0 = w.m[2][0], z1 = w.m[2][1], z2 = w.m[2][2], zo = w.offset.z;
+  VECTOR3* out = c.points;
+  for (const VECTOR3& p : c.modelledPoints) {
+    const Pair xy = col0 * p.x + col1 * p.y + col2 * p.z + off;
+    const double z = z0 * p.x + z1 * p.y + z2 * p.z + zo;
+    *out++ = {xy[0], xy[1], z};
+  }
 }
 
 bool Animator::SetState(UINT anim, double state) {
