@@ -164,6 +164,22 @@ class AnimationComponent : public ::AnimCompTag {
   Affine3 local;
   double localState = 0;
   bool localValid = false;
+  // An earlier component of the same animation whose own map is always this one's (the
+  // same kind, parameters and state range, bit for bit): a camera turned with its joint.
+  // Its map, worked out first in the same pass, is copied rather than worked out again.
+  const AnimationComponent* twin = nullptr;
+
+  bool SameMapAs(const AnimationComponent& o) const {
+    const auto same = [](double a, double b) {
+      return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    };
+    const auto sameV = [&](const VECTOR3& a, const VECTOR3& b) {
+      return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+    };
+    return animation == o.animation && kind == o.kind && same(state0, o.state0) &&
+           same(state1, o.state1) && sameV(pivot, o.pivot) && sameV(axis, o.axis) &&
+           same(angle, o.angle) && sameV(shift, o.shift) && sameV(scale, o.scale);
+  }
 
   Affine3 Local(double fraction, double initialFraction) const {
     const double delta = fraction - initialFraction;
@@ -263,6 +279,12 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
   if (c->parent)
     c->chainAnimations.insert(c->chainAnimations.end(), c->parent->chainAnimations.begin(),
                               c->parent->chainAnimations.end());
+  for (const auto& earlier : components_) {
+    if (earlier->twin == nullptr && c->SameMapAs(*earlier)) {
+      c->twin = earlier.get();
+      break;
+    }
+  }
   UpdateWorld(*c);
 
   AnimationComponent* added = c.get();
@@ -286,8 +308,13 @@ void Animator::UpdateWorld(AnimationComponent& c) {
   const Animation& a = animations_[c.animation];
   // Compared bit for bit: 0 and -0 are worked out apart, as each gives its own map.
   if (!c.localValid || std::bit_cast<uint64_t>(c.localState) != std::bit_cast<uint64_t>(a.state)) {
-    c.local =
-        c.Local(Fraction(a.state, c.state0, c.state1), Fraction(a.initial, c.state0, c.state1));
+    const AnimationComponent* twin = c.twin;
+    if (twin && twin->localValid &&
+        std::bit_cast<uint64_t>(twin->localState) == std::bit_cast<uint64_t>(a.state))
+      c.local = twin->local;
+    else
+      c.local =
+          c.Local(Fraction(a.state, c.state0, c.state1), Fraction(a.initial, c.state0, c.state1));
     c.localState = a.state;
     c.localValid = true;
   }
