@@ -150,7 +150,7 @@ void HudSketchpad::SettlePen() {
 
 // A brush selected for one shape and the one before put back (a dot) leaves the lines'
 // settings as they were: they are taken up again, not kept anew.
-void HudSketchpad::SettleBrush(const HudBrush* brush) {
+inline void HudSketchpad::SettleBrush(const HudBrush* brush) {
   const bool filled = brush != nullptr;
   const DWORD fill = brush ? brush->colour : 0;
   if (filled == settings_.filled && fill == settings_.fill) return;

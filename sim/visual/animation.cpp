@@ -304,7 +304,7 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
   return added;
 }
 
-void Animator::UpdateWorld(AnimationComponent& c) {
+inline void Animator::UpdateWorld(AnimationComponent& c) {
   const Animation& a = animations_[c.animation];
   // Compared bit for bit: 0 and -0 are worked out apart, as each gives its own map.
   if (!c.localValid || std::bit_cast<uint64_t>(c.localState) != std::bit_cast<uint64_t>(a.state)) {
@@ -326,7 +326,7 @@ void Animator::UpdateWorld(AnimationComponent& c) {
 
 // A list is one to three points: each is worked out with x' and y' side by side in a pair,
 // each lane summed in the order of Apply (so the same bits), z' alone.
-void Animator::RewritePoints(const AnimationComponent& c) const {
+inline void Animator::RewritePoints(const AnimationComponent& c) const {
   const Affine3& w = c.world;
   const Pair col0{w.m[0][0], w.m[1][0]}, col1{w.m[0][1], w.m[1][1]}, col2{w.m[0][2], w.m[1][2]};
   const Pair off{w.offset.x, w.offset.y};
