@@ -104,14 +104,14 @@ bool HudTools::ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std:
     return static_cast<const void*>(static_cast<const typename T::Base*>(t)) == tool;
   });
   if (tool == nullptr || back == live.rend()) {
-    Report(std::string("released a ") + kind +
-           " that is not live (released twice, or not made by " + creator + ")");
+    ReportMisuse("released a ", kind, " that is not live (released twice, or not made by ", creator,
+                 ")");
     return false;
   }
   T* found = *back;
   live.erase(std::prev(back.base()));
   if (TellUsersOf(tool)) {
-    Report(std::string("released a ") + kind + " while it was selected in the sketchpad");
+    ReportMisuse("released a ", kind, " while it was selected in the sketchpad");
     retired.push_back(found);
   } else {
     spare.push_back(found);
@@ -135,6 +135,11 @@ void HudTools::EndDraw(const ToolUser& user) {
   MoveAll(retiredFonts_, spareFonts_);
   MoveAll(retiredPens_, sparePens_);
   MoveAll(retiredBrushes_, spareBrushes_);
+}
+
+void HudTools::ReportMisuse(const char* a, const char* b, const char* c, const char* d,
+                            const char* e) {
+  Report(std::string(a) + b + c + d + e);
 }
 
 HudTools::Counts HudTools::Live() const {

@@ -112,6 +112,10 @@ class HudTools {
 
   // Misuse seen since the last call, in order: "released a pen while it was selected".
   void Report(std::string problem) { problems_.push_back(std::move(problem)); }
+  // The same, out of line and out of the way: misuse is rare, and a call made every dot
+  // should not set up a string it never makes.
+  [[gnu::cold, gnu::noinline]] void ReportMisuse(const char* a, const char* b, const char* c,
+                                                 const char* d = "", const char* e = "");
   std::vector<std::string> TakeProblems();
   bool HasProblems() const { return !problems_.empty(); }
 
