@@ -35,10 +35,6 @@ namespace {
 // sums formed lane by lane in the plain order give the plain bits.
 using Pair = double __attribute__((vector_size(16)));
 
-}  // namespace
-
-namespace {
-
 // Row by row: a row of `second` meets first's columns 0 and 1 in one pair, and its column 2
 // and offset in another, each sum formed in the order of the plain triple loop and Apply.
 // The column-2 lane takes -0 for the offset it has not, which leaves every number as it is.
