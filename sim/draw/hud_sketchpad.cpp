@@ -45,7 +45,8 @@ HudSketchpad::~HudSketchpad() { tools_.EndDraw(*this); }
 // ---- tools and settings -----------------------------------------------------------
 
 oapi::Font* HudSketchpad::SetFont(oapi::Font* font) {
-  if (font && !tools_.FindFont(font)) tools_.Report("selected a font that is not live");
+  if (font && !tools_.FindFont(font))
+    tools_.ReportMisuse("selected a ", "font", " that is not live");
   oapi::Font* previous = std::exchange(font_, font);
   Selected(kFont, font);
   if (font != previous && settingsHold_) SettleFont();
@@ -53,7 +54,7 @@ oapi::Font* HudSketchpad::SetFont(oapi::Font* font) {
 }
 
 oapi::Pen* HudSketchpad::SetPen(oapi::Pen* pen) {
-  if (pen && !tools_.FindPen(pen)) tools_.Report("selected a pen that is not live");
+  if (pen && !tools_.FindPen(pen)) tools_.ReportMisuse("selected a ", "pen", " that is not live");
   oapi::Pen* previous = std::exchange(pen_, pen);
   Selected(kPen, pen);
   if (pen != previous && settingsHold_) SettlePen();
@@ -62,7 +63,7 @@ oapi::Pen* HudSketchpad::SetPen(oapi::Pen* pen) {
 
 oapi::Brush* HudSketchpad::SetBrush(oapi::Brush* brush) {
   const HudBrush* found = tools_.FindBrush(brush);
-  if (brush && !found) tools_.Report("selected a brush that is not live");
+  if (brush && !found) tools_.ReportMisuse("selected a ", "brush", " that is not live");
   oapi::Brush* previous = std::exchange(brush_, brush);
   Selected(kBrush, brush);
   if (brush != previous && settingsHold_) SettleBrush(found);
@@ -150,7 +151,7 @@ void HudSketchpad::SettlePen() {
 
 // A brush selected for one shape and the one before put back (a dot) leaves the lines'
 // settings as they were: they are taken up again, not kept anew.
-void HudSketchpad::SettleBrush(const HudBrush* brush) {
+inline void HudSketchpad::SettleBrush(const HudBrush* brush) {
   const bool filled = brush != nullptr;
   const DWORD fill = brush ? brush->colour : 0;
   if (filled == settings_.filled && fill == settings_.fill) return;

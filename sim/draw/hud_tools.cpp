@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace sim {
 namespace {
@@ -12,16 +13,6 @@ template <typename T>
 void DeleteAll(std::vector<T*>& tools) {
   for (T* t : tools) delete t;
   tools.clear();
-}
-
-// The tool in a list whose address is p; the pointer is compared, never followed.
-template <typename T>
-T* FindIn(const std::vector<T*>& tools, const void* p) {
-  if (p == nullptr) return nullptr;
-  for (T* t : tools) {
-    if (static_cast<const void*>(static_cast<const typename T::Base*>(t)) == p) return t;
-  }
-  return nullptr;
 }
 
 // A tool made before and released since, or a new one. Tools are made and released in
@@ -107,18 +98,20 @@ oapi::Brush* HudTools::CreateBrush(DWORD colour) {
 template <typename T>
 bool HudTools::ReleaseFrom(std::vector<T*>& live, std::vector<T*>& retired, std::vector<T*>& spare,
                            const void* tool, const char* kind, const char* creator) {
-  const auto at = std::find_if(live.begin(), live.end(), [tool](const T* t) {
+  // From the back: a frame's tools are released soon after they are made (a dot's brush
+  // straight after its dot), and each record is in the list once.
+  const auto back = std::find_if(live.rbegin(), live.rend(), [tool](const T* t) {
     return static_cast<const void*>(static_cast<const typename T::Base*>(t)) == tool;
   });
-  if (tool == nullptr || at == live.end()) {
-    Report(std::string("released a ") + kind +
-           " that is not live (released twice, or not made by " + creator + ")");
+  if (tool == nullptr || back == live.rend()) {
+    ReportMisuse("released a ", kind, " that is not live (released twice, or not made by ", creator,
+                 ")");
     return false;
   }
-  T* found = *at;
-  live.erase(at);
+  T* found = *back;
+  live.erase(std::prev(back.base()));
   if (TellUsersOf(tool)) {
-    Report(std::string("released a ") + kind + " while it was selected in the sketchpad");
+    ReportMisuse("released a ", kind, " while it was selected in the sketchpad");
     retired.push_back(found);
   } else {
     spare.push_back(found);
@@ -136,27 +129,17 @@ bool HudTools::Release(oapi::Brush* brush) {
   return ReleaseFrom(brushes_, retiredBrushes_, spareBrushes_, brush, "brush", "oapiCreateBrush");
 }
 
-const HudFont* HudTools::FindFont(const oapi::Font* font) const {
-  if (const HudFont* f = FindIn(fonts_, font)) return f;
-  return FindIn(retiredFonts_, font);
-}
-
-const HudPen* HudTools::FindPen(const oapi::Pen* pen) const {
-  if (const HudPen* p = FindIn(pens_, pen)) return p;
-  return FindIn(retiredPens_, pen);
-}
-
-const HudBrush* HudTools::FindBrush(const oapi::Brush* brush) const {
-  if (const HudBrush* b = FindIn(brushes_, brush)) return b;
-  return FindIn(retiredBrushes_, brush);
-}
-
 void HudTools::EndDraw(const ToolUser& user) {
   std::erase(users_, &user);
   if (!users_.empty()) return;
   MoveAll(retiredFonts_, spareFonts_);
   MoveAll(retiredPens_, sparePens_);
   MoveAll(retiredBrushes_, spareBrushes_);
+}
+
+void HudTools::ReportMisuse(const char* a, const char* b, const char* c, const char* d,
+                            const char* e) {
+  Report(std::string(a) + b + c + d + e);
 }
 
 HudTools::Counts HudTools::Live() const {

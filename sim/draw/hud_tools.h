@@ -80,9 +80,19 @@ class HudTools {
   bool Release(oapi::Brush* brush);
   // The tool behind a pointer, or null for one released or not made here. Foreign
   // pointers are compared, never followed.
-  const HudFont* FindFont(const oapi::Font* font) const;
-  const HudPen* FindPen(const oapi::Pen* pen) const;
-  const HudBrush* FindBrush(const oapi::Brush* brush) const;
+  // Here, in line: a sketchpad looks up each tool it selects, a few times a dot.
+  const HudFont* FindFont(const oapi::Font* font) const {
+    if (const HudFont* f = FindIn(fonts_, font)) return f;
+    return FindIn(retiredFonts_, font);
+  }
+  const HudPen* FindPen(const oapi::Pen* pen) const {
+    if (const HudPen* p = FindIn(pens_, pen)) return p;
+    return FindIn(retiredPens_, pen);
+  }
+  const HudBrush* FindBrush(const oapi::Brush* brush) const {
+    if (const HudBrush* b = FindIn(brushes_, brush)) return b;
+    return FindIn(retiredBrushes_, brush);
+  }
 
   // ---- a draw: while a user draws, a tool it selects that is released is a problem,
   // and is kept (still usable, as a platform keeps a selected object) until the last draw
@@ -102,10 +112,23 @@ class HudTools {
 
   // Misuse seen since the last call, in order: "released a pen while it was selected".
   void Report(std::string problem) { problems_.push_back(std::move(problem)); }
+  // The same, out of line and out of the way: misuse is rare, and a call made every dot
+  // should not set up a string it never makes.
+  [[gnu::cold, gnu::noinline]] void ReportMisuse(const char* a, const char* b, const char* c,
+                                                 const char* d = "", const char* e = "");
   std::vector<std::string> TakeProblems();
   bool HasProblems() const { return !problems_.empty(); }
 
  private:
+  // The tool in a list whose address is p; the pointer is compared, never followed.
+  template <typename T>
+  static T* FindIn(const std::vector<T*>& tools, const void* p) {
+    if (p == nullptr) return nullptr;
+    for (T* t : tools) {
+      if (static_cast<const void*>(static_cast<const typename T::Base*>(t)) == p) return t;
+    }
+    return nullptr;
+  }
   // Tells each user that selects the tool's place; whether there was one.
   bool TellUsersOf(const void* tool) {
     bool told = false;

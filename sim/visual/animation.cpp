@@ -29,13 +29,42 @@ double ScaleRatio(double k, double f, double f0) {
 
 // ---- affine maps -------------------------------------------------------------------
 
+namespace {
+
+// Two doubles side by side. Each lane is rounded as the same scalar operation would be, so
+// sums formed lane by lane in the plain order give the plain bits.
+using Pair = double __attribute__((vector_size(16)));
+
+// Row by row: a row of `second` meets first's columns 0 and 1 in one pair, and its column 2
+// and offset in another, each sum formed in the order of the plain triple loop and Apply.
+// The column-2 lane takes -0 for the offset it has not, which leaves every number as it is.
+// Written into r in place (r is neither input): a component's pose is made where it is kept.
+inline void ComposeInto(Affine3& r, const Affine3& second, const Affine3& first) {
+  const Pair f01[3] = {{first.m[0][0], first.m[0][1]},
+                       {first.m[1][0], first.m[1][1]},
+                       {first.m[2][0], first.m[2][1]}};
+  const Pair f2o[3] = {{first.m[0][2], first.offset.x},
+                       {first.m[1][2], first.offset.y},
+                       {first.m[2][2], first.offset.z}};
+  const Pair so[3] = {{-0.0, second.offset.x}, {-0.0, second.offset.y}, {-0.0, second.offset.z}};
+  double ro[3];
+  for (int i = 0; i < 3; ++i) {
+    const double a = second.m[i][0], b = second.m[i][1], c = second.m[i][2];
+    const Pair lo = a * f01[0] + b * f01[1] + c * f01[2];
+    const Pair hi = a * f2o[0] + b * f2o[1] + c * f2o[2] + so[i];
+    r.m[i][0] = lo[0];
+    r.m[i][1] = lo[1];
+    r.m[i][2] = hi[0];
+    ro[i] = hi[1];
+  }
+  r.offset = {ro[0], ro[1], ro[2]};
+}
+
+}  // namespace
+
 Affine3 Compose(const Affine3& second, const Affine3& first) {
   Affine3 r;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      r.m[i][j] = second.m[i][0] * first.m[0][j] + second.m[i][1] * first.m[1][j] +
-                  second.m[i][2] * first.m[2][j];
-  r.offset = second.Apply(first.offset);
+  ComposeInto(r, second, first);
   return r;
 }
 
@@ -131,6 +160,22 @@ class AnimationComponent : public ::AnimCompTag {
   Affine3 local;
   double localState = 0;
   bool localValid = false;
+  // An earlier component of the same animation whose own map is always this one's (the
+  // same kind, parameters and state range, bit for bit): a camera turned with its joint.
+  // Its map, worked out first in the same pass, is copied rather than worked out again.
+  const AnimationComponent* twin = nullptr;
+
+  bool SameMapAs(const AnimationComponent& o) const {
+    const auto same = [](double a, double b) {
+      return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    };
+    const auto sameV = [&](const VECTOR3& a, const VECTOR3& b) {
+      return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+    };
+    return animation == o.animation && kind == o.kind && same(state0, o.state0) &&
+           same(state1, o.state1) && sameV(pivot, o.pivot) && sameV(axis, o.axis) &&
+           same(angle, o.angle) && sameV(shift, o.shift) && sameV(scale, o.scale);
+  }
 
   Affine3 Local(double fraction, double initialFraction) const {
     const double delta = fraction - initialFraction;
@@ -230,6 +275,12 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
   if (c->parent)
     c->chainAnimations.insert(c->chainAnimations.end(), c->parent->chainAnimations.begin(),
                               c->parent->chainAnimations.end());
+  for (const auto& earlier : components_) {
+    if (earlier->twin == nullptr && c->SameMapAs(*earlier)) {
+      c->twin = earlier.get();
+      break;
+    }
+  }
   UpdateWorld(*c);
 
   AnimationComponent* added = c.get();
@@ -249,21 +300,39 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
   return added;
 }
 
-void Animator::UpdateWorld(AnimationComponent& c) {
+inline void Animator::UpdateWorld(AnimationComponent& c) {
   const Animation& a = animations_[c.animation];
   // Compared bit for bit: 0 and -0 are worked out apart, as each gives its own map.
   if (!c.localValid || std::bit_cast<uint64_t>(c.localState) != std::bit_cast<uint64_t>(a.state)) {
-    c.local =
-        c.Local(Fraction(a.state, c.state0, c.state1), Fraction(a.initial, c.state0, c.state1));
+    const AnimationComponent* twin = c.twin;
+    if (twin && twin->localValid &&
+        std::bit_cast<uint64_t>(twin->localState) == std::bit_cast<uint64_t>(a.state))
+      c.local = twin->local;
+    else
+      c.local =
+          c.Local(Fraction(a.state, c.state0, c.state1), Fraction(a.initial, c.state0, c.state1));
     c.localState = a.state;
     c.localValid = true;
   }
-  c.world = c.parent ? Compose(c.parent->world, c.local) : c.local;
+  if (c.parent)
+    ComposeInto(c.world, c.parent->world, c.local);
+  else
+    c.world = c.local;
 }
 
-void Animator::RewritePoints(const AnimationComponent& c) const {
-  for (size_t i = 0; i < c.modelledPoints.size(); ++i)
-    c.points[i] = c.world.Apply(c.modelledPoints[i]);
+// A list is one to three points: each is worked out with x' and y' side by side in a pair,
+// each lane summed in the order of Apply (so the same bits), z' alone.
+inline void Animator::RewritePoints(const AnimationComponent& c) const {
+  const Affine3& w = c.world;
+  const Pair col0{w.m[0][0], w.m[1][0]}, col1{w.m[0][1], w.m[1][1]}, col2{w.m[0][2], w.m[1][2]};
+  const Pair off{w.offset.x, w.offset.y};
+  const double z0 = w.m[2][0], z1 = w.m[2][1], z2 = w.m[2][2], zo = w.offset.z;
+  VECTOR3* out = c.points;
+  for (const VECTOR3& p : c.modelledPoints) {
+    const Pair xy = col0 * p.x + col1 * p.y + col2 * p.z + off;
+    const double z = z0 * p.x + z1 * p.y + z2 * p.z + zo;
+    *out++ = {xy[0], xy[1], z};
+  }
 }
 
 bool Animator::SetState(UINT anim, double state) {

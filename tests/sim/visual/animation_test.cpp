@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -185,6 +188,103 @@ sim::MeshModel TriangleMesh() {
   g.indices = {0, 1, 2};
   m.groups.push_back(g);
   return m;
+}
+
+// The engine's poses must be the plain arithmetic to the bit (the tracked points, traces and
+// the viewer's page print them in full): composition is held against the triple loop and
+// Apply written out here, signed zeros included, for a table of maps.
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+sim::Affine3 PlainCompose(const sim::Affine3& s, const sim::Affine3& f) {
+  sim::Affine3 r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      r.m[i][j] = s.m[i][0] * f.m[0][j] + s.m[i][1] * f.m[1][j] + s.m[i][2] * f.m[2][j];
+  const VECTOR3 o = f.offset;
+  r.offset = {s.m[0][0] * o.x + s.m[0][1] * o.y + s.m[0][2] * o.z + s.offset.x,
+              s.m[1][0] * o.x + s.m[1][1] * o.y + s.m[1][2] * o.z + s.offset.y,
+              s.m[2][0] * o.x + s.m[2][1] * o.y + s.m[2][2] * o.z + s.offset.z};
+  return r;
+}
+
+sim::Affine3 Map(std::initializer_list<double> v) {
+  sim::Affine3 a;
+  auto it = v.begin();
+  for (auto& row : a.m)
+    for (double& x : row) x = *it++;
+  a.offset = {it[0], it[1], it[2]};
+  return a;
+}
+
+void ExpectSameBits(const sim::Affine3& got, const sim::Affine3& want, const char* what) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_TRUE(SameBits(got.m[i][j], want.m[i][j]))
+          << what << " m" << i << j << ": " << got.m[i][j] << " against " << want.m[i][j];
+  EXPECT_TRUE(SameBits(got.offset.x, want.offset.x)) << what << " offset x";
+  EXPECT_TRUE(SameBits(got.offset.y, want.offset.y)) << what << " offset y";
+  EXPECT_TRUE(SameBits(got.offset.z, want.offset.z)) << what << " offset z";
+}
+
+TEST(Animation, CompositionIsThePlainArithmeticToTheBit) {
+  const sim::Affine3 maps[] = {
+      sim::Affine3{},
+      Map({-0.0, 0.0, -0.0, 0.0, -0.0, -0.0, -0.0, -0.0, 0.0, -0.0, -0.0, 0.0}),
+      Map({1, -0.0, 0.0, -0.0, 1, -0.0, 0.0, -0.0, 1, -0.0, 0.0, -0.0}),
+      Map({0.1, 0.2, 0.3, -1e-17, 1e300, -3.5, 7, 1.0 / 3, -0.0, 2.5, -1e-300, 4}),
+      Map({0.99999999, -1e-8, 3e-9, 1e-8, 0.99999999, -0.0, -3e-9, 0.0, 1, 12.25, -0.0, 0.5}),
+      sim::RotationAbout({1, 2, 3}, {0, 0.6, 0.8}, 0.7),
+      sim::RotationAbout({0, 0, 0}, {-1, 0, 0}, -2.1),
+      sim::ScalingAbout({0.5, -0.25, 0}, {10000, 1e-4, -1}),
+      sim::Translation({-0.0, 3, -1e-12}),
+  };
+  for (const sim::Affine3& a : maps)
+    for (const sim::Affine3& b : maps)
+      ExpectSameBits(sim::Compose(a, b), PlainCompose(a, b), "compose");
+}
+
+// Two components of one animation with the same parameters (a joint and a camera turned
+// with it) and a third of another animation at the same state: every list is rewritten
+// to the bits of the plain chain, the second's own map taken from the first's.
+TEST(Animation, PointsAreThePlainChainToTheBitAndTwinsAgree) {
+  sim::Animator e;
+  const UINT parentAnim = e.CreateAnimation(0.25), joint = e.CreateAnimation(0.5),
+             other = e.CreateAnimation(0.5);
+  const VECTOR3 modelled[2] = {{0.3, -1.7, 2.9}, {-0.0, 1e-3, -4}};
+  VECTOR3 first[2] = {modelled[0], modelled[1]}, second[2] = {modelled[0], modelled[1]},
+          third[2] = {modelled[0], modelled[1]};
+  const VECTOR3 parentPivot{0, 0.4, 0}, pivot{0.1, 0.7, -0.2}, parentAxis{0, -1, 0}, axis{1, 0, 0};
+  MGROUP_ROTATE parentTurn(LOCALVERTEXLIST, nullptr, 0, parentPivot, parentAxis, 2.0f);
+  MGROUP_ROTATE turnA(LOCALVERTEXLIST, MAKEGROUPARRAY(first), 2, pivot, axis, -3.0f);
+  MGROUP_ROTATE turnB(LOCALVERTEXLIST, MAKEGROUPARRAY(second), 2, pivot, axis, -3.0f);
+  MGROUP_ROTATE turnC(LOCALVERTEXLIST, MAKEGROUPARRAY(third), 2, pivot, axis, -3.0f);
+  ANIMATIONCOMPONENT_HANDLE parent = e.AddComponent(parentAnim, 0, 1, &parentTurn, nullptr);
+  ASSERT_NE(e.AddComponent(joint, 0.2, 0.9, &turnA, parent), nullptr);
+  ASSERT_NE(e.AddComponent(joint, 0.2, 0.9, &turnB, parent), nullptr);
+  ASSERT_NE(e.AddComponent(other, 0.2, 0.9, &turnC, parent), nullptr);
+
+  for (const double s : {0.8, 0.1, 0.37, 0.9}) {
+    ASSERT_TRUE(e.SetState(parentAnim, s / 2));
+    ASSERT_TRUE(e.SetState(joint, s));
+    ASSERT_TRUE(e.SetState(other, s));
+    const double f = std::clamp((s - 0.2) / 0.7, 0.0, 1.0), f0 = (0.5 - 0.2) / 0.7;
+    const sim::Affine3 world =
+        PlainCompose(sim::RotationAbout(parentPivot, parentAxis, 2.0 * (s / 2 - 0.25)),
+                     sim::RotationAbout(pivot, axis, double(-3.0f) * (f - f0)));
+    for (int i = 0; i < 2; ++i) {
+      const VECTOR3 p = modelled[i];
+      const VECTOR3 want{
+          world.m[0][0] * p.x + world.m[0][1] * p.y + world.m[0][2] * p.z + world.offset.x,
+          world.m[1][0] * p.x + world.m[1][1] * p.y + world.m[1][2] * p.z + world.offset.y,
+          world.m[2][0] * p.x + world.m[2][1] * p.y + world.m[2][2] * p.z + world.offset.z};
+      for (const VECTOR3* list : {first, second, third}) {
+        EXPECT_TRUE(SameBits(list[i].x, want.x) && SameBits(list[i].y, want.y) &&
+                    SameBits(list[i].z, want.z))
+            << "state " << s << " point " << i << ": " << list[i].x << " " << list[i].y << " "
+            << list[i].z << " against " << want.x << " " << want.y << " " << want.z;
+      }
+    }
+  }
 }
 
 TEST(Animation, PointsMoveAtOnceMeshVerticesWhenRead) {
