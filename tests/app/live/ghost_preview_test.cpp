@@ -154,8 +154,11 @@ TEST_P(GhostLimitTest, NamesTheJointsAtTheirEndsWhereTheArmStopsShort) {
   const std::optional<app::GhostResult> ghost = preview.Wait();
   ASSERT_TRUE(ghost);
   ASSERT_TRUE(ghost->atRest) << c.what;
-  if (c.moves) EXPECT_GT(ghost->frames, 10) << c.what;
-  if (!c.moves) EXPECT_EQ(ghost->frames, 0) << c.what;
+  if (c.moves) {
+    EXPECT_GT(ghost->frames, 10) << c.what;
+  } else {
+    EXPECT_EQ(ghost->frames, 0) << c.what;
+  }
   EXPECT_EQ(ghost->reached, c.reached) << c.what;
   const std::string json = app::GhostJson("Arm", *ghost);
   const size_t from = json.find(R"("limits":)");
