@@ -1,5 +1,6 @@
 #include "tests/support/script_feed.h"
 
+#include <filesystem>
 #include <utility>
 #include <variant>
 
@@ -28,6 +29,10 @@ bool IsKeyOrManual(const sim::ScriptAction& a) {
   return std::holds_alternative<sim::KeyPressEvent>(a) ||
          std::holds_alternative<sim::KeyHoldEvent>(a) ||
          std::holds_alternative<sim::ManualEvent>(a);
+}
+
+sim::Script DemoScript() {
+  return sim::LoadScript(std::filesystem::path(VEXA_DEFAULT_DATA_ROOT) / "scenarios" / "demo.vxs");
 }
 
 }  // namespace simtest

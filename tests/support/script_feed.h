@@ -27,6 +27,9 @@ class ScriptFeed {
   size_t next_ = 0;
 };
 
+// The bundled demo's script, scenarios/demo.vxs.
+sim::Script DemoScript();
+
 // The events a pilot makes with keys and the manual controls.
 bool IsKeyOrManual(const sim::ScriptAction& a);
 

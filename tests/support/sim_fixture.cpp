@@ -39,6 +39,10 @@ std::string ReadFile(const std::filesystem::path& file) {
   return text.str();
 }
 
+std::string DemoScenarioText() {
+  return ReadFile(std::filesystem::path(VEXA_DEFAULT_DATA_ROOT) / "scenarios" / "demo.scn");
+}
+
 sim::WorldDef DefaultWorldDef() {
   sim::WorldDef def;
   def.dataRoot = VEXA_DEFAULT_DATA_ROOT;

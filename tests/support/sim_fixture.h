@@ -28,6 +28,8 @@ class TempDir {
 
 void WriteFile(const std::filesystem::path& file, std::string_view text);
 std::string ReadFile(const std::filesystem::path& file);
+// The text of the bundled demo scenario, scenarios/demo.scn.
+std::string DemoScenarioText();
 
 // The source tree's data root and the build's module folder.
 sim::WorldDef DefaultWorldDef();

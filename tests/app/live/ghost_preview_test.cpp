@@ -54,10 +54,9 @@ class GhostPreviewTest : public ::testing::TestWithParam<GhostCase> {};
 
 TEST_P(GhostPreviewTest, TheLiveArmComesToRestWhereAndWhenTheGhostSaid) {
   simtest::SimHarness h;
-  h.Load(simtest::ReadFile(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.scn"));
+  h.Load(simtest::DemoScenarioText());
   sim::World& world = h.World();
-  const sim::Script script =
-      sim::LoadScript(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.vxs");
+  const sim::Script script = simtest::DemoScript();
   simtest::ScriptFeed feed(script);
   long frame = 0;
   for (; world.SimTime() + 1e-9 < GetParam().forkAt; ++frame) feed.Step(world, kDt);
@@ -199,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 // No child is left behind when a look ahead is given up.
 TEST(GhostPreview, CancelledLookAheadLeavesNoChild) {
   simtest::SimHarness h;
-  h.Load(simtest::ReadFile(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.scn"));
+  h.Load(simtest::DemoScenarioText());
   app::GhostPreview preview;
   ASSERT_TRUE(preview.Start(h.World(), "VEXA1", kDt, 0));
   EXPECT_FALSE(preview.Start(h.World(), "VEXA1", kDt, 0));  // one at a time

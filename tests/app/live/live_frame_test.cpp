@@ -20,10 +20,9 @@ using nlohmann::json;
 
 TEST(LiveFrame, HudEditsRebuildTheWholeListOnThePage) {
   simtest::SimHarness h;
-  h.Load(simtest::ReadFile(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.scn"));
+  h.Load(simtest::DemoScenarioText());
   sim::World& world = h.World();
-  const sim::Script script =
-      sim::LoadScript(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.vxs");
+  const sim::Script script = simtest::DemoScript();
   app::LiveTimeline timeline;
   std::uint64_t changes = 0;
   world.Step(1.0 / 60);
@@ -74,10 +73,9 @@ void ApplyDialogs(json& page, const json& m) {
 
 TEST(LiveFrame, DialogEditsBringEveryPageToTheDialogsOfItsFrame) {
   simtest::SimHarness h;
-  h.Load(simtest::ReadFile(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.scn"));
+  h.Load(simtest::DemoScenarioText());
   sim::World& world = h.World();
-  const sim::Script script =
-      sim::LoadScript(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.vxs");
+  const sim::Script script = simtest::DemoScript();
   app::LiveTimeline timeline;
   std::uint64_t changes = 0;
   world.Step(1.0 / 60);

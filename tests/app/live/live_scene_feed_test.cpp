@@ -59,7 +59,7 @@ struct PageScene {
 class LiveSceneFeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    h.Load(simtest::ReadFile(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.scn"));
+    h.Load(simtest::DemoScenarioText());
     Step();
   }
   json Step() {

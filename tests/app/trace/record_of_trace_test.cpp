@@ -22,10 +22,9 @@ class RecordOfTraceTest : public ::testing::TestWithParam<double> {};
 
 TEST_P(RecordOfTraceTest, IsWhatAReaderOfTheTraceLineGets) {
   simtest::SimHarness h;
-  h.Load(simtest::ReadFile(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.scn"));
+  h.Load(simtest::DemoScenarioText());
   sim::World& world = h.World();
-  const sim::Script script =
-      sim::LoadScript(std::string(VEXA_DEFAULT_DATA_ROOT) + "/scenarios/demo.vxs");
+  const sim::Script script = simtest::DemoScript();
   simtest::ScriptFeed feed(script, [](const sim::ScriptAction& a) {
     return !std::holds_alternative<sim::SaveEvent>(a) &&
            !std::holds_alternative<sim::PrintEvent>(a) &&
