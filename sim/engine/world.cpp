@@ -730,9 +730,9 @@ void World::Step(double dt) {
   windows_->SetTime(simt_);
   {
     PhaseTimer t(profiling_, profile_.input);
-    // No input to deliver and no vessel to take the keyboard (a vessel without a module takes
-    // no keys): nothing to do, in a scene of such vessels with no script playing.
-    if (!input_->Idle() || (focus_ && focus_->IsModuleVessel())) DeliverInput();
+    // No input to deliver and no vessel to take the keyboard: nothing to do, in a scene of
+    // vessels without a module and no script playing.
+    if (!input_->Idle() || KeyTaker()) DeliverInput();
   }
   if (!moduleVessels_.empty() || !stepVessels_.empty()) ListStepVessels();
   {
