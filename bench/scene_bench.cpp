@@ -232,8 +232,11 @@ void BM_ProgramFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchTemp temp;
   const std::filesystem::path scene = WriteScene(temp, n), one = WriteScene(temp, 1);
-  // About 2e7 vessel-frames a run, so that the frames outweigh the start at every size.
-  const long frames = std::clamp(20'000'000L / n, 200L, 20'000L);
+  // About 2e7 vessel-frames a run, so that the frames outweigh the start at every size; a
+  // small scene's frame is a fraction of a microsecond, so it takes many frames (at 10
+  // vessels half a million, 0.15 s) for the machine's noise to average out.
+  constexpr long kMostFrames = 500'000;
+  const long frames = std::clamp(20'000'000L / n, 200L, kMostFrames);
   const int tries = n >= 100000 ? 2 : 3;
   double frame = 0, startEnd = 0, frameOfOne = 0;
   for (auto _ : state) {
@@ -241,7 +244,8 @@ void BM_ProgramFrame(benchmark::State& state) {
     const double longRun = ProgramSeconds(scene, 1 + frames, tries);
     frame = (longRun - shortRun) / static_cast<double>(frames);
     startEnd = shortRun - frame;
-    frameOfOne = (ProgramSeconds(one, 1 + 20'000, tries) - ProgramSeconds(one, 1, tries)) / 20'000;
+    frameOfOne = (ProgramSeconds(one, 1 + kMostFrames, tries) - ProgramSeconds(one, 1, tries)) /
+                 static_cast<double>(kMostFrames);
   }
   const double plain = PlainSecondsPerFrame(SceneBodies(n), EarthGm(), std::max(frames, 2000L));
   const double plainOfOne = PlainSecondsPerFrame(SceneBodies(1), EarthGm(), 200'000);
