@@ -326,13 +326,6 @@ Vessel* World::VesselAt(size_t index) const {
   return index < ordered_.size() ? ordered_[index] : nullptr;
 }
 
-Vessel* World::Find(OBJHANDLE h) const {
-  auto id = FromHandle(h);
-  if (!id || id->worldTag != tag_ || id->index >= slots_.size()) return nullptr;
-  const Slot& slot = slots_[id->index];
-  return slot.generation == id->generation ? slot.vessel.get() : nullptr;
-}
-
 Vessel* World::FindByName(const std::string& name) const {
   const auto it = byName_.find(name);
   return it != byName_.end() ? it->second : nullptr;

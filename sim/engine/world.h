@@ -79,7 +79,14 @@ class World {
   bool DeleteVessel(OBJHANDLE h);
   size_t VesselCount() const;
   Vessel* VesselAt(size_t index) const;
-  Vessel* Find(OBJHANDLE h) const;                    // null for a stale or foreign handle
+  // Null for a stale or foreign handle. In line: nearly every call of the simulator's
+  // interface starts here, some hundred a frame in a scene with an arm.
+  Vessel* Find(OBJHANDLE h) const {
+    const auto id = FromHandle(h);
+    if (!id || id->worldTag != tag_ || id->index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id->index];
+    return slot.generation == id->generation ? slot.vessel.get() : nullptr;
+  }
   Vessel* FindByName(const std::string& name) const;  // without regard to case
   // What a search over every vessel asks of each, from packed tables and without touching
   // the vessel itself: the handle in index order (null past the end), and the state in
