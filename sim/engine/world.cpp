@@ -130,6 +130,7 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
     return fail("a vessel name must not be empty or begin or end with blanks");
   }
   if (name.size() > kMaxVesselName) return fail("vessel name longer than 255 characters");
+  attachments_->Unsettle();  // its state is set from outside the graph
   if (FindByName(name) != nullptr) return fail("a vessel of that name exists already");
   const VesselClassDef* def = classes_->Find(className);
   if (def == nullptr) {
@@ -248,6 +249,7 @@ void World::Undock(Vessel& v) {
 
 void World::DestroyVessel(Vessel& v) {
   OBJHANDLE h = v.Handle();
+  attachments_->Unsettle();
   attachments_->RemoveVessel(v);
   Undock(v);
   for (UINT i = 0; i < v.Visual().MeshCount(); ++i) meshHandles_->Remove(v.Visual().MeshHandle(i));
@@ -324,13 +326,6 @@ size_t World::VesselCount() const { return ordered_.size(); }
 
 Vessel* World::VesselAt(size_t index) const {
   return index < ordered_.size() ? ordered_[index] : nullptr;
-}
-
-Vessel* World::Find(OBJHANDLE h) const {
-  auto id = FromHandle(h);
-  if (!id || id->worldTag != tag_ || id->index >= slots_.size()) return nullptr;
-  const Slot& slot = slots_[id->index];
-  return slot.generation == id->generation ? slot.vessel.get() : nullptr;
 }
 
 Vessel* World::FindByName(const std::string& name) const {
@@ -728,6 +723,7 @@ void World::Step(double dt) {
   simdt_ = dt;
   mjd_ = mjdAtZero_ + simt_ / 86400.0;  // no drift from summing small steps
   windows_->SetTime(simt_);
+  attachments_->Unsettle();  // input, integration and limits move vessels directly
   {
     PhaseTimer t(profiling_, profile_.input);
     // No input to deliver and no vessel to take the keyboard: nothing to do, in a scene of
@@ -751,6 +747,7 @@ void World::Step(double dt) {
           attachments_->PlaceChildren(*detail.owner);
       });
     }
+    attachments_->MarkPlaced();
   }
   {
     PhaseTimer t(profiling_, profile_.hud);

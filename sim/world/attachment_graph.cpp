@@ -1,6 +1,7 @@
 #include "sim/world/attachment_graph.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "sim/base/assert.h"
 #include "sim/world/dynamics_math.h"
@@ -29,6 +30,8 @@ void PlaceChild(Vessel& parent, Attachment& parentPoint, Vessel& child) {
   child.SetGlobalVel(parent.GlobalVel() + crossp(spinGlobal, pose.pos - parent.GlobalPos()));
   child.SetAngularVel(tmul(pose.rot, spinGlobal));
 }
+
+bool SameBits(const VECTOR3& a, const VECTOR3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
@@ -92,6 +95,7 @@ void AttachmentGraph::DetachPoint(Attachment& parentPoint, double vel) {
               "a detach starts from a linked to-child point");
   Vessel& parent = *parentPoint.owner;
   Vessel& child = *parentPoint.peer->owner;
+  placed_ = false;  // the child's own children keep the velocity it leaves behind
   Unlink(parentPoint);
   VECTOR3 pointDirGlobal = mul(parent.Rotation(), unit(parentPoint.dir));
   child.SetGlobalVel(parent.GlobalVel() + pointDirGlobal * vel);
@@ -140,6 +144,10 @@ bool AttachmentGraph::SetParams(Vessel& owner, ATTACHMENTHANDLE h, const VECTOR3
                                 const VECTOR3& dir, const VECTOR3& rot) {
   Attachment* a = ResolveOn(owner, h);
   if (a == nullptr) return false;
+  // Placing again from the same values would give every child the bits it has.
+  if (placed_ && SameBits(a->pos, pos) && SameBits(a->dir, dir) && SameBits(a->rot, rot)) {
+    return true;
+  }
   a->pos = pos;
   a->dir = dir;
   a->rot = rot;
