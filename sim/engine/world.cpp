@@ -482,8 +482,6 @@ void World::StopAtLimit(Vessel& v) {
 
 // ---- focus -------------------------------------------------------------------------
 
-Vessel* World::Focus() const { return focus_; }
-
 void World::SetFocus(Vessel* v) {
   if (v != nullptr && Find(v->Handle()) != v) return;
   if (v == focus_) return;

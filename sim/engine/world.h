@@ -129,7 +129,7 @@ class World {
   const StepProfile& Profile() const { return profile_; }
 
   // ---- focus
-  Vessel* Focus() const;
+  Vessel* Focus() const { return focus_; }
   void SetFocus(Vessel* v);
 
   Input& GetInput() { return *input_; }
