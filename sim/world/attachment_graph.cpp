@@ -35,11 +35,6 @@ bool SameBits(const VECTOR3& a, const VECTOR3& b) { return std::memcmp(&a, &b, s
 
 }  // namespace
 
-Attachment* AttachmentGraph::ResolveOn(const Vessel& owner, ATTACHMENTHANDLE h) const {
-  Attachment* a = Resolve(h);
-  return (a != nullptr && a->owner == &owner) ? a : nullptr;
-}
-
 Attachment& AttachmentGraph::Create(Vessel& owner, bool toParent, const VECTOR3& pos,
                                     const VECTOR3& dir, const VECTOR3& rot, std::string id,
                                     bool loose) {

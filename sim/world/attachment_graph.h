@@ -19,7 +19,10 @@ class AttachmentGraph {
 
   Attachment* Resolve(ATTACHMENTHANDLE h) const { return pool_.Resolve(h); }
   // The point, if it is one of owner's.
-  Attachment* ResolveOn(const Vessel& owner, ATTACHMENTHANDLE h) const;
+  Attachment* ResolveOn(const Vessel& owner, ATTACHMENTHANDLE h) const {
+    Attachment* a = Resolve(h);
+    return (a != nullptr && a->owner == &owner) ? a : nullptr;
+  }
 
   // The id is cut to 8 characters, as the simulator keeps it.
   Attachment& Create(Vessel& owner, bool toParent, const VECTOR3& pos, const VECTOR3& dir,

@@ -28,11 +28,6 @@ Vessel::~Vessel() {
   detail_ = BodyDetail{};
 }
 
-void Vessel::SetAngularVel(const VECTOR3& w) {
-  detail_.avel = w;
-  body_.Set(RigidBody::kSpinning, w.x != 0 || w.y != 0 || w.z != 0);
-}
-
 void Vessel::SetStatus(FlightStatus s) {
   status_ = std::move(s);
   body_.gm = status_.gm;

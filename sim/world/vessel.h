@@ -116,7 +116,10 @@ class Vessel {
   void SetGlobalPos(const VECTOR3& p) { body_.pos = p; }
   void SetGlobalVel(const VECTOR3& v) { body_.vel = v; }
   void SetRotation(const MATRIX3& r) { detail_.rot = r; }
-  void SetAngularVel(const VECTOR3& w);
+  void SetAngularVel(const VECTOR3& w) {
+    detail_.avel = w;
+    body_.Set(RigidBody::kSpinning, w.x != 0 || w.y != 0 || w.z != 0);
+  }
   Pose GetPose() const { return {body_.pos, detail_.rot}; }
   const FlightStatus& Status() const { return status_; }
   void SetStatus(FlightStatus s);
