@@ -1,6 +1,6 @@
-// The arm's link to its core ship: the ship it hangs on, found by name every frame (a
-// vessel may be deleted and another created under the name), and the attachment that
-// carries the arm on it.
+// The arm's link to its core ship: the ship it hangs on, as a look-up by name finds it
+// every frame (a vessel may be deleted and another created under the name, or renamed),
+// and the attachment that carries the arm on it.
 #pragma once
 
 #include "host/host.h"

@@ -1,4 +1,6 @@
 // The per-frame step: every member driven in a fixed order, each phase a named call.
+#include <cstring>
+
 #include "base/vessel_lookup.h"
 #include "module/VEXA.h"
 
@@ -19,7 +21,18 @@ void VEXA::clbkPostStep(double /*simt*/, double simdt, double /*mjd*/) {
   RefreshArmPoint();
 }
 
+// The ship found last time, still there and still under the whole stored name, is the
+// one a look-up by that name gives (no two vessels share a name): only a ship gone or
+// renamed, or one found by the first word of the name, is looked up again.
 bool VEXA::FindCoreShip() {
+  if (core_.ship && oapiIsVessel(core_.ship)) {
+    VESSEL* found = oapiGetVesselInterface(core_.ship);
+    const char* name = found ? found->GetName() : nullptr;
+    if (name && core_.name[0] != '\0' && std::strcmp(name, core_.name) == 0) {
+      core_.vessel = found;
+      return true;
+    }
+  }
   core_.ship = nullptr;
   core_.vessel = nullptr;
   if (core_.name[0] != '\0') {

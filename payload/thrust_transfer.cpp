@@ -13,14 +13,10 @@ void PayloadHandler::TransferThrust() {
   if (!payload || !Core()) return;
   const DWORD thrusters = payload->GetThrusterCount();
   if (thrusters == 0) return;
-  const OBJHANDLE rootHandle = vessel_tree::RootOf(core_);
-  const VESSEL* root = oapiGetVesselInterface(rootHandle);
-  if (!root) return;
-
-  MATRIX3 rootToGlobal, payloadToGlobal;
-  root->GetRotationMatrix(rootToGlobal);
-  payload->GetRotationMatrix(payloadToGlobal);
-  const MATRIX3 payloadToRoot = vecmat::Multiply(vecmat::Inverse(rootToGlobal), payloadToGlobal);
+  // The frames are worked out at the first thruster that pushes: a payload held with its
+  // engines off (the usual case) costs only the look at its levels.
+  const VESSEL* root = nullptr;
+  MATRIX3 payloadToRoot{};
   for (DWORD i = 0; i < thrusters; ++i) {
     const THRUSTER_HANDLE th = payload->GetThrusterHandleByIndex(i);
     if (!th) continue;
@@ -28,6 +24,14 @@ void PayloadHandler::TransferThrust() {
     if (level == 0.0) continue;
     const double maxThrust = payload->GetThrusterMax(th);
     if (maxThrust == 0.0) continue;
+    if (!root) {
+      root = oapiGetVesselInterface(vessel_tree::RootOf(core_));
+      if (!root) return;
+      MATRIX3 rootToGlobal, payloadToGlobal;
+      root->GetRotationMatrix(rootToGlobal);
+      payload->GetRotationMatrix(payloadToGlobal);
+      payloadToRoot = vecmat::Multiply(vecmat::Inverse(rootToGlobal), payloadToGlobal);
+    }
     VECTOR3 dirPayload, refPayload, refGlobal, refRoot;
     payload->GetThrusterDir(th, dirPayload);
     payload->GetThrusterRef(th, refPayload);

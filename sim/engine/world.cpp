@@ -130,6 +130,7 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
     return fail("a vessel name must not be empty or begin or end with blanks");
   }
   if (name.size() > kMaxVesselName) return fail("vessel name longer than 255 characters");
+  attachments_->Unsettle();  // its state is set from outside the graph
   if (FindByName(name) != nullptr) return fail("a vessel of that name exists already");
   const VesselClassDef* def = classes_->Find(className);
   if (def == nullptr) {
@@ -248,6 +249,7 @@ void World::Undock(Vessel& v) {
 
 void World::DestroyVessel(Vessel& v) {
   OBJHANDLE h = v.Handle();
+  attachments_->Unsettle();
   attachments_->RemoveVessel(v);
   Undock(v);
   for (UINT i = 0; i < v.Visual().MeshCount(); ++i) meshHandles_->Remove(v.Visual().MeshHandle(i));
@@ -479,8 +481,6 @@ void World::StopAtLimit(Vessel& v) {
 }
 
 // ---- focus -------------------------------------------------------------------------
-
-Vessel* World::Focus() const { return focus_; }
 
 void World::SetFocus(Vessel* v) {
   if (v != nullptr && Find(v->Handle()) != v) return;
@@ -721,6 +721,7 @@ void World::Step(double dt) {
   simdt_ = dt;
   mjd_ = mjdAtZero_ + simt_ / 86400.0;  // no drift from summing small steps
   windows_->SetTime(simt_);
+  attachments_->Unsettle();  // input, integration and limits move vessels directly
   {
     PhaseTimer t(profiling_, profile_.input);
     // No input to deliver and no vessel to take the keyboard: nothing to do, in a scene of
@@ -744,6 +745,7 @@ void World::Step(double dt) {
           attachments_->PlaceChildren(*detail.owner);
       });
     }
+    attachments_->MarkPlaced();
   }
   {
     PhaseTimer t(profiling_, profile_.hud);

@@ -79,14 +79,8 @@ class World {
   bool DeleteVessel(OBJHANDLE h);
   size_t VesselCount() const;
   Vessel* VesselAt(size_t index) const;
-  // Null for a stale or foreign handle. In line: nearly every call of the simulator's
-  // interface starts here, some hundred a frame in a scene with an arm.
-  Vessel* Find(OBJHANDLE h) const {
-    const auto id = FromHandle(h);
-    if (!id || id->worldTag != tag_ || id->index >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[id->index];
-    return slot.generation == id->generation ? slot.vessel.get() : nullptr;
-  }
+  // Null for a stale or foreign handle. Inline: every host call resolves its handle.
+  Vessel* Find(OBJHANDLE h) const;
   Vessel* FindByName(const std::string& name) const;  // without regard to case
   // What a search over every vessel asks of each, from packed tables and without touching
   // the vessel itself: the handle in index order (null past the end), and the state in
@@ -135,7 +129,7 @@ class World {
   const StepProfile& Profile() const { return profile_; }
 
   // ---- focus
-  Vessel* Focus() const;
+  Vessel* Focus() const { return focus_; }
   void SetFocus(Vessel* v);
 
   Input& GetInput() { return *input_; }
@@ -256,5 +250,12 @@ class World {
   void DeliverInput();
   VESSEL2* KeyTaker() const;
 };
+
+inline Vessel* World::Find(OBJHANDLE h) const {
+  auto id = FromHandle(h);
+  if (!id || id->worldTag != tag_ || id->index >= slots_.size()) return nullptr;
+  const Slot& slot = slots_[id->index];
+  return slot.generation == id->generation ? slot.vessel.get() : nullptr;
+}
 
 }  // namespace sim

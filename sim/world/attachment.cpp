@@ -1,6 +1,7 @@
 #include "sim/world/attachment.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "sim/world/dynamics_math.h"
 
@@ -26,9 +27,18 @@ Pose ChildPose(const Pose& parentPose, const Attachment& parentPoint,
   } else {
     // R_child * frame(-e, s) = R_parent * frame(d, r): the child's point direction turns
     // onto minus the parent's, its rotation vector onto the parent's.
-    MATRIX3 parentFrame = PointFrame(parentPoint.dir, parentPoint.rot);
-    MATRIX3 childFrame = PointFrame(-childPoint.dir, childPoint.rot);
-    childRot = Multiply(parentPose.rot, Multiply(parentFrame, Transpose(childFrame)));
+    // The turn depends on the four axes alone: made again from the same bits it would be
+    // the same bits.
+    Attachment::Turn& last = childPoint.lastTurn;
+    const VECTOR3 axes[4] = {parentPoint.dir, parentPoint.rot, childPoint.dir, childPoint.rot};
+    if (!last.known || std::memcmp(last.axes, axes, sizeof axes) != 0) {
+      MATRIX3 parentFrame = PointFrame(parentPoint.dir, parentPoint.rot);
+      MATRIX3 childFrame = PointFrame(-childPoint.dir, childPoint.rot);
+      last.turn = Multiply(parentFrame, Transpose(childFrame));
+      std::memcpy(last.axes, axes, sizeof axes);
+      last.known = true;
+    }
+    childRot = Multiply(parentPose.rot, last.turn);
   }
   VECTOR3 pointGlobal = parentPose.pos + mul(parentPose.rot, parentPoint.pos);
   return {pointGlobal - mul(childRot, childPoint.pos), childRot};

@@ -25,6 +25,15 @@ struct Attachment {
   Attachment* peer = nullptr;
   // Loose links only: child rotation relative to the parent (child -> parent frame).
   MATRIX3 looseRelative{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // To-parent points only: the turn of the link's last placement and the four axes it was
+  // made from (parent point dir, rot; this point's dir, rot). Points rarely turn, so most
+  // placements find their axes unchanged and take the turn as it is.
+  struct Turn {
+    VECTOR3 axes[4]{};
+    MATRIX3 turn{};
+    bool known = false;
+  };
+  mutable Turn lastTurn;
 };
 
 struct Pose {

@@ -1,6 +1,7 @@
 #include "sim/world/attachment_graph.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "sim/base/assert.h"
 #include "sim/world/dynamics_math.h"
@@ -30,12 +31,9 @@ void PlaceChild(Vessel& parent, Attachment& parentPoint, Vessel& child) {
   child.SetAngularVel(tmul(pose.rot, spinGlobal));
 }
 
-}  // namespace
+bool SameBits(const VECTOR3& a, const VECTOR3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-Attachment* AttachmentGraph::ResolveOn(const Vessel& owner, ATTACHMENTHANDLE h) const {
-  Attachment* a = Resolve(h);
-  return (a != nullptr && a->owner == &owner) ? a : nullptr;
-}
+}  // namespace
 
 Attachment& AttachmentGraph::Create(Vessel& owner, bool toParent, const VECTOR3& pos,
                                     const VECTOR3& dir, const VECTOR3& rot, std::string id,
@@ -92,6 +90,7 @@ void AttachmentGraph::DetachPoint(Attachment& parentPoint, double vel) {
               "a detach starts from a linked to-child point");
   Vessel& parent = *parentPoint.owner;
   Vessel& child = *parentPoint.peer->owner;
+  placed_ = false;  // the child's own children keep the velocity it leaves behind
   Unlink(parentPoint);
   VECTOR3 pointDirGlobal = mul(parent.Rotation(), unit(parentPoint.dir));
   child.SetGlobalVel(parent.GlobalVel() + pointDirGlobal * vel);
@@ -140,6 +139,10 @@ bool AttachmentGraph::SetParams(Vessel& owner, ATTACHMENTHANDLE h, const VECTOR3
                                 const VECTOR3& dir, const VECTOR3& rot) {
   Attachment* a = ResolveOn(owner, h);
   if (a == nullptr) return false;
+  // Placing again from the same values would give every child the bits it has.
+  if (placed_ && SameBits(a->pos, pos) && SameBits(a->dir, dir) && SameBits(a->rot, rot)) {
+    return true;
+  }
   a->pos = pos;
   a->dir = dir;
   a->rot = rot;

@@ -19,7 +19,10 @@ class AttachmentGraph {
 
   Attachment* Resolve(ATTACHMENTHANDLE h) const { return pool_.Resolve(h); }
   // The point, if it is one of owner's.
-  Attachment* ResolveOn(const Vessel& owner, ATTACHMENTHANDLE h) const;
+  Attachment* ResolveOn(const Vessel& owner, ATTACHMENTHANDLE h) const {
+    Attachment* a = Resolve(h);
+    return (a != nullptr && a->owner == &owner) ? a : nullptr;
+  }
 
   // The id is cut to 8 characters, as the simulator keeps it.
   Attachment& Create(Vessel& owner, bool toParent, const VECTOR3& pos, const VECTOR3& dir,
@@ -37,11 +40,20 @@ class AttachmentGraph {
   void DetachPoint(Attachment& parentPoint, double vel);
 
   // Moves a point; a child hanging on it (or the vessel hanging by it) follows at once.
+  // Values the point holds already, bit for bit, move nothing while every child stands
+  // where its link puts it (see MarkPlaced).
   bool SetParams(Vessel& owner, ATTACHMENTHANDLE h, const VECTOR3& pos, const VECTOR3& dir,
                  const VECTOR3& rot);
 
   // Places parent's children, and theirs, from its present pose and motion.
   void PlaceChildren(Vessel& parent);
+
+  // The world has just placed every tree from its root. Until Unsettle, poses change
+  // only through this graph, which places again whatever it moves; a detach (which gives
+  // the vessel that leaves a new velocity, and so leaves its own children behind) unsettles.
+  void MarkPlaced() { placed_ = true; }
+  // Poses may change outside the graph from now on (the world steps, vessels come and go).
+  void Unsettle() { placed_ = false; }
 
   // Before a vessel goes: its children and its own parent link are detached (with zero
   // separation speed) and its points deleted.
@@ -56,6 +68,7 @@ class AttachmentGraph {
 
   HandlePool<Attachment> pool_;
   size_t links_ = 0;
+  bool placed_ = false;  // every child stands where its link puts it
 };
 
 }  // namespace sim

@@ -28,11 +28,6 @@ Vessel::~Vessel() {
   detail_ = BodyDetail{};
 }
 
-void Vessel::SetAngularVel(const VECTOR3& w) {
-  detail_.avel = w;
-  body_.Set(RigidBody::kSpinning, w.x != 0 || w.y != 0 || w.z != 0);
-}
-
 void Vessel::SetStatus(FlightStatus s) {
   status_ = std::move(s);
   body_.gm = status_.gm;
@@ -85,30 +80,8 @@ void Vessel::MakeThrusters() const {
   for (const ThrusterDef& d : *thrusterDefs_) thrusters_.push_back(Thruster{d, 0.0});
 }
 
-const Thruster* Vessel::ThrusterAt(size_t index) const {
-  if (index >= ThrusterCount()) return nullptr;
-  MakeThrusters();
-  return &thrusters_[index];
-}
-
 double Vessel::ThrusterLevel(size_t index) const {
   return index < thrusters_.size() ? thrusters_[index].level : 0.0;
-}
-
-int Vessel::ThrusterIndex(THRUSTER_HANDLE th) const {
-  if (th == nullptr || thrusters_.empty()) return -1;
-  const auto at = reinterpret_cast<std::uintptr_t>(th);
-  const auto first = reinterpret_cast<std::uintptr_t>(thrusters_.data());
-  if (at < first) return -1;
-  const std::uintptr_t offset = at - first;
-  if (offset % sizeof(Thruster) != 0) return -1;
-  const std::uintptr_t index = offset / sizeof(Thruster);
-  return index < thrusters_.size() ? static_cast<int>(index) : -1;
-}
-
-const Thruster* Vessel::FindThruster(THRUSTER_HANDLE th) const {
-  const int index = ThrusterIndex(th);
-  return index >= 0 ? &thrusters_[index] : nullptr;
 }
 
 void Vessel::SetThrusterLevel(size_t index, double level) {

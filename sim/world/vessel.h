@@ -3,6 +3,7 @@
 // ports, beacons, the cockpit camera record and the scenario lines it keeps.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,7 +116,10 @@ class Vessel {
   void SetGlobalPos(const VECTOR3& p) { body_.pos = p; }
   void SetGlobalVel(const VECTOR3& v) { body_.vel = v; }
   void SetRotation(const MATRIX3& r) { detail_.rot = r; }
-  void SetAngularVel(const VECTOR3& w);
+  void SetAngularVel(const VECTOR3& w) {
+    detail_.avel = w;
+    body_.Set(RigidBody::kSpinning, w.x != 0 || w.y != 0 || w.z != 0);
+  }
   Pose GetPose() const { return {body_.pos, detail_.rot}; }
   const FlightStatus& Status() const { return status_; }
   void SetStatus(FlightStatus s);
@@ -137,6 +141,7 @@ class Vessel {
   // a thruster is first asked for or set: most vessels of a big scene never fire one.
   void DefineThrusters(const std::vector<ThrusterDef>& defs);
   size_t ThrusterCount() const { return thrusterDefs_ ? thrusterDefs_->size() : 0; }
+  // Inline, as FindThruster: modules ask for every thruster of a vessel every frame.
   const Thruster* ThrusterAt(size_t index) const;
   // Its definition (index below ThrusterCount()), without making the list: readers of
   // every vessel each frame leave a vessel that never fires without one.
@@ -214,5 +219,27 @@ class Vessel {
   CameraRecord camera_;
   GenericState generic_;
 };
+
+inline const Thruster* Vessel::ThrusterAt(size_t index) const {
+  if (index >= ThrusterCount()) return nullptr;
+  if (thrusters_.empty()) MakeThrusters();
+  return &thrusters_[index];
+}
+
+inline int Vessel::ThrusterIndex(THRUSTER_HANDLE th) const {
+  if (th == nullptr || thrusters_.empty()) return -1;
+  const auto at = reinterpret_cast<std::uintptr_t>(th);
+  const auto first = reinterpret_cast<std::uintptr_t>(thrusters_.data());
+  if (at < first) return -1;
+  const std::uintptr_t offset = at - first;
+  if (offset % sizeof(Thruster) != 0) return -1;
+  const std::uintptr_t index = offset / sizeof(Thruster);
+  return index < thrusters_.size() ? static_cast<int>(index) : -1;
+}
+
+inline const Thruster* Vessel::FindThruster(THRUSTER_HANDLE th) const {
+  const int index = ThrusterIndex(th);
+  return index >= 0 ? &thrusters_[index] : nullptr;
+}
 
 }  // namespace sim

@@ -31,6 +31,31 @@ TEST(ArmPostStep, DoesNothingWithoutTheCoreShipAndRunsFromTheFrameItIsCreated) {
   EXPECT_FALSE(arm.ControlDialogRequested());
 }
 
+// The core ship is kept from frame to frame only while it is there under its name: one
+// deleted and another created under the name between two frames (in the slot the old one
+// left, or in another) is the one the arm hangs on from the next frame.
+TEST(ArmPostStep, TheArmFollowsANewShipUnderTheCoreName) {
+  const std::vector<std::vector<const char*>> createdInTurn = {{"Core"}, {"Other", "Core"}};
+  for (const auto& created : createdInTurn) {
+    SCOPED_TRACE(created.size());
+    ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\n"}}));
+    world.Step(3);
+    sim::World& w = world.World();
+    const sim::Vessel* old = w.FindByName("Core");
+    ASSERT_EQ(w.FindByName("Arm")->Parent(), old);
+    const OBJHANDLE oldHandle = old->Handle();
+    world.DeleteVessel("Core");
+    for (const char* name : created) world.CreateVessel(name, "Station");
+    world.Step(1);
+    const sim::Vessel* now = w.FindByName("Core");
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now->Handle(), oldHandle);
+    EXPECT_EQ(w.FindByName("Arm")->Parent(), now);
+    world.Step(1);
+    EXPECT_EQ(w.FindByName("Arm")->Parent(), now);
+  }
+}
+
 TEST(ArmPostStep, AnEmptyCoreNameNeverMovesAJoint) {
   ArmWorld world(ArmScenario({{"Arm", "JOYSTICK_STATUS 1\n"}}, true));
   world.Arm().DriveJoint(J_SHOULDER, +1);

@@ -353,6 +353,12 @@ TEST(ThrustTransfer, ThePayloadsThrustPushesTheRootOfTheCoreShipsTree) {
     if (c.coreOnRoot) ExpectNear(core.Force(), {0, 0, 0}, 0.0, "none on the attached core ship");
     if (std::string(c.what) == "aligned") ExpectNear(force, {0, 0, 1000.0}, 1e-9, "along +z");
 
+    // A level changed while held pushes with the new level from the next step on.
+    pusher.SetThrusterLevel(0, -0.25);
+    target.ClearForces();
+    h.Step(0.1, true);
+    ExpectNear(target.Force(), force * -0.5, 1e-9, std::string(c.what) + ": new level");
+
     h.GrappleOrRelease();
     target.ClearForces();
     h.Step(0.1, true);

@@ -152,6 +152,40 @@ TEST_F(SimAttachRefusal, DetachGivesParentVelocityPlusSeparation) {
   EXPECT_FALSE(vessel[0]->Interface()->DetachChild(toChild[0], 0.5)) << "nothing attached any more";
 }
 
+// Once the world has placed every child, a point set again to the values it holds moves
+// nothing; anything else must still move the children at once.
+TEST_F(SimAttachRefusal, PointsSetAgainAfterAFrameStillMoveWhatTheyMust) {
+  ASSERT_TRUE(Attach(0, 1));  // A -> B -> C
+  ASSERT_TRUE(Attach(1, 2));
+  vessel[0]->SetGlobalVel({1, 0, 0});
+  h.World().Step(0.5);
+  ExpectNear(vessel[2]->GlobalVel(), {1, 0, 0});
+  ExpectNear(vessel[2]->GlobalPos(), {0.5, -6.2, 0});
+
+  // A detach gives B a new velocity and leaves C as it was: B's point set to its own values
+  // must still bring C along.
+  VESSEL* b = vessel[1]->Interface();
+  ASSERT_TRUE(vessel[0]->Interface()->DetachChild(toChild[0], 0.5));
+  ExpectNear(vessel[2]->GlobalVel(), {1, 0, 0});
+  VECTOR3 pos, dir, rot;
+  b->GetAttachmentParams(toChild[1], pos, dir, rot);
+  b->SetAttachmentParams(toChild[1], pos, dir, rot);
+  ExpectNear(vessel[2]->GlobalVel(), {1, -0.5, 0});
+
+  // The smallest step there is moves the child by it; a turned point turns the child (its
+  // rotation vector, +z of its frame, onto the point's), and back again.
+  h.World().Step(0.5);
+  ASSERT_EQ(vessel[2]->GlobalPos().z, 0.0);
+  b->SetAttachmentParams(toChild[1], {0, -2, 4.9406564584124654e-324}, dir, rot);
+  EXPECT_EQ(vessel[2]->GlobalPos().z, 4.9406564584124654e-324);
+  for (const VECTOR3& turned : {VECTOR3{1, 0, 0}, VECTOR3{0, 0, 1}}) {
+    b->SetAttachmentParams(toChild[1], {0, -2, 0}, dir, turned);
+    const MATRIX3 r = vessel[2]->Rotation();
+    ExpectNear({r.m13, r.m23, r.m33}, turned);
+    ExpectAttachedByRule(vessel[1]->Interface(), toChild[1], vessel[2]->Interface(), toParent[2]);
+  }
+}
+
 TEST_F(SimAttachRefusal, DeletingAVesselFreesItsChildrenAndItsParentPoint) {
   ASSERT_TRUE(Attach(0, 1));
   ASSERT_TRUE(Attach(1, 2));
