@@ -23,6 +23,7 @@ constexpr DialPlace kPlaces[HudDials::kCount] = {
     {1, 3, 2, false, -14, 194, 90},   // horizontal wrist
 };
 
+constexpr int kSolidPen = 1;
 constexpr char kEllipsis[] = "...";
 constexpr int kEllipsisChars = 3;
 
@@ -89,6 +90,39 @@ HudPoint HudCache::PointerTip(int i, double thetaDeg) {
     tipValid_[i] = true;
   }
   return tip_[i];
+}
+
+HudCache::~HudCache() {
+  if (fonts_.normal) oapiReleaseFont(fonts_.normal);
+  if (fonts_.bold) oapiReleaseFont(fonts_.bold);
+  if (brush_) oapiReleaseBrush(brush_);
+  if (pen_) oapiReleasePen(pen_);
+}
+
+const HudFonts& HudCache::Fonts(int height) {
+  if (height == fontsHeight_ && fonts_.normal && fonts_.bold) return fonts_;
+  if (fonts_.normal) oapiReleaseFont(fonts_.normal);
+  if (fonts_.bold) oapiReleaseFont(fonts_.bold);
+  fonts_.normal = oapiCreateFont(height, true, "Sans", FONT_NORMAL);
+  fonts_.bold = oapiCreateFont(height, true, "Sans", FONT_BOLD);
+  fontsHeight_ = height;
+  return fonts_;
+}
+
+oapi::Brush* HudCache::Brush(DWORD colour) {
+  if (brush_ && colour == brushColour_) return brush_;
+  if (brush_) oapiReleaseBrush(brush_);
+  brush_ = oapiCreateBrush(colour);
+  brushColour_ = colour;
+  return brush_;
+}
+
+oapi::Pen* HudCache::Pen(DWORD colour) {
+  if (pen_ && colour == penColour_) return pen_;
+  if (pen_) oapiReleasePen(pen_);
+  pen_ = oapiCreatePen(kSolidPen, 1, colour);
+  penColour_ = colour;
+  return pen_;
 }
 
 const char* HudCache::FittedText(const char* text, int maxWidth, int fontHeight,

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kTextBuffer = 64;  // characters of one text, with its terminator
-constexpr int kSolidPen = 1;
 
 const char* MainStatusText(int status) {
   switch (status) {
@@ -88,15 +87,15 @@ class HudPainter {
     hudColour_ = ReadHudColour();
     half_ = HalfColour(hudColour_);
     dim_ = DimColour(hudColour_);
-    normal_ = oapiCreateFont(L_.h, true, "Sans", FONT_NORMAL);
-    bold_ = oapiCreateFont(L_.h, true, "Sans", FONT_BOLD);
+    const HudFonts& fonts = cache_.Fonts(L_.h);
+    normal_ = fonts.normal;
+    bold_ = fonts.bold;
     Select(bold_);
   }
 
+  // The tools stay with the cache; the sketchpad gets its own font back.
   void EndTools() {
     if (entryFontKnown_) skp_.SetFont(entryFont_);
-    if (normal_) oapiReleaseFont(normal_);
-    if (bold_) oapiReleaseFont(bold_);
   }
 
   void Select(oapi::Font* font) {
@@ -141,15 +140,13 @@ class HudPainter {
     skp_.LineTo(x1, y1);
   }
 
-  // A filled circle in the half of the surface's present HUD colour.
+  // A filled circle in the half of the surface's HUD colour: the dots are drawn before
+  // anything here sets the text colour, so the colour read on entry is the present one.
   void Dot(int x, int y, int radius) {
-    oapi::Brush* brush = oapiCreateBrush(HalfColour(ReadHudColour()));
+    oapi::Brush* brush = cache_.Brush(half_);
     oapi::Brush* previous = brush ? skp_.SetBrush(brush) : nullptr;
     skp_.Ellipse(x - radius, y - radius, x + radius, y + radius);
-    if (brush) {
-      skp_.SetBrush(previous);
-      oapiReleaseBrush(brush);
-    }
+    if (brush) skp_.SetBrush(previous);
   }
 
   int DotRadius() const { return TruncPixel(0.5 * L_.h); }
@@ -220,15 +217,12 @@ class HudPainter {
     targetSeen_ = ProjectToSurface(v_.targetPoint - v_.rootCamera, L_.f, L_.W, L_.H, target_);
     if (!targetSeen_) return;
     effectorSeen_ = ProjectToSurface(v_.endEffector - v_.rootCamera, L_.f, L_.W, L_.H, effector_);
-    oapi::Pen* pen = oapiCreatePen(kSolidPen, 1, half_);
+    oapi::Pen* pen = cache_.Pen(half_);
     oapi::Pen* previous = pen ? skp_.SetPen(pen) : nullptr;
     Line(0, target_.y, L_.W, target_.y);
     Line(target_.x, 0, target_.x, L_.H);
     if (effectorSeen_) Line(target_, effector_);
-    if (pen) {
-      skp_.SetPen(previous);
-      oapiReleasePen(pen);
-    }
+    if (pen) skp_.SetPen(previous);
   }
 
   // The target's distance from the vessel's origin beside the cross hairs, and the

@@ -127,6 +127,41 @@ TEST(HudTools, ToolsNeverReleasedAreWarnedOnce) {
             std::string::npos);
 }
 
+// A vessel may keep what it made while drawing until its end; what it leaves then is
+// warned like any tool made outside a draw.
+TEST(HudTools, ToolsKeptByAVesselAreWarnedOnlyWhenItIsGone) {
+  simtest::SimHarness harness;
+  sim::HudDisplay& hud = harness.World().Hud();
+  int vesselA = 0, vesselB = 0;  // places that stand for two vessels' handles
+  const auto a = reinterpret_cast<OBJHANDLE>(&vesselA);
+  const auto b = reinterpret_cast<OBJHANDLE>(&vesselB);
+  hud.Tools().SetKeeper(a);
+  hud.Tools().CreateFont(12, true, "Sans", FONT_NORMAL, 0);
+  hud.Tools().CreatePen(1, 1, kGreen);
+  hud.Tools().SetKeeper(b);
+  oapi::Brush* released = hud.Tools().CreateBrush(kGreen);
+  hud.Tools().CreateBrush(kGreen);
+  hud.Tools().SetKeeper(nullptr);
+  EXPECT_TRUE(hud.Tools().Release(released));
+  sim::Diagnostics kept;
+  hud.ReportUnreleased(kept);
+  EXPECT_TRUE(kept.Items().empty());
+
+  hud.VesselGone(a);
+  sim::Diagnostics afterA;
+  hud.ReportUnreleased(afterA);
+  ASSERT_EQ(afterA.Items().size(), 1u);
+  EXPECT_EQ(afterA.Items()[0].Text(),
+            "head-up display: 1 font, 1 pen and 0 brushes were made and never released");
+
+  hud.VesselGone(b);
+  sim::Diagnostics afterB;
+  hud.ReportUnreleased(afterB);
+  ASSERT_EQ(afterB.Items().size(), 1u);
+  EXPECT_EQ(afterB.Items()[0].Text(),
+            "head-up display: 1 font, 1 pen and 1 brush were made and never released");
+}
+
 TEST(HudCanvas, PaintsTheCallsAsTheyAreMadeAndEncodesAPng) {
   sim::HudTools tools;
   sim::HudCanvas canvas(200, 100, kBackground);
