@@ -69,6 +69,20 @@ double HudPointerAngle(int dial, const HudJointAngles& a) {
   }
 }
 
+bool HudCache::Layout(const HUDPAINTSPEC& hps, HudLayout& out) {
+  if (!layoutValid_ || hps.W != layoutW_ || hps.H != layoutH_ || hps.Markersize != layoutM_ ||
+      hps.Scale != layoutScale_) {
+    laidOut_ = MakeHudLayout(hps, layout_);
+    layoutValid_ = true;
+    layoutW_ = hps.W;
+    layoutH_ = hps.H;
+    layoutM_ = hps.Markersize;
+    layoutScale_ = hps.Scale;
+  }
+  if (laidOut_) out = layout_;
+  return laidOut_;
+}
+
 const HudDials& HudCache::Dials(const HudLayout& L) {
   if (!dialsValid_ || L.W != dialsW_ || L.H != dialsH_ || L.M != dialsM_) {
     MakeHudDials(L, dials_);

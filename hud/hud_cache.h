@@ -59,6 +59,10 @@ class HudCache {
   oapi::Brush* Brush(DWORD colour);
   oapi::Pen* Pen(DWORD colour);
 
+  // MakeHudLayout of this surface, worked out again only when the surface's size, marker
+  // size or scale differs from the last call's.
+  bool Layout(const HUDPAINTSPEC& hps, HudLayout& out);
+
   // The dials of this layout, worked out again only when the surface or the marker size
   // differs from the last call's.
   const HudDials& Dials(const HudLayout& layout);
@@ -76,6 +80,11 @@ class HudCache {
 
  private:
   static constexpr int kTextChars = 63;
+
+  bool layoutValid_ = false, laidOut_ = false;
+  int layoutW_ = 0, layoutH_ = 0, layoutM_ = 0;
+  double layoutScale_ = 0;
+  HudLayout layout_;
 
   bool dialsValid_ = false;
   int dialsW_ = 0, dialsH_ = 0, dialsM_ = 0, dialsR_ = 0;

@@ -40,6 +40,7 @@ int CountUnkept(const std::vector<T*>& tools) {
 }
 
 void MoveAll(auto& from, auto& to) {
+  if (from.empty()) return;  // as a rule: a draw releases nothing it selects
   to.insert(to.end(), from.begin(), from.end());
   from.clear();
 }

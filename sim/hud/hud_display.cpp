@@ -89,7 +89,7 @@ void HudDisplay::Draw(VESSEL3* callbacks, OBJHANDLE vessel) {
                      std::move(frame_.commands));
     const KeeperWhileDrawing keeper(tools_, vessel);
     callbacks->clbkDrawHUD(mode_, &spec, &skp);
-    frame_.commands = skp.TakeCommands();
+    skp.TakeCommandsInto(frame_.commands);
   } else {
     frame_.commands.clear();
   }

@@ -116,6 +116,16 @@ TEST_F(HudWorld, TheToolsAreKeptMadeAgainWhenTheirInputsChangeAndReleasedWithThe
   EXPECT_EQ(tools.Live().fonts, 2);
   EXPECT_EQ(tools.Created().brushes, 2);
 
+  // A surface without area draws nothing; the one before is drawn again as it was.
+  const std::vector<std::string> texts = sim::TextsOf(LastHud(world()).commands);
+  w.Hud().Settings().spec = sim::HudSpecForSize(0, 1080);
+  StepWorld(1.0 / 60.0);
+  EXPECT_TRUE(LastHud(world()).commands.empty());
+  w.Hud().Settings().spec = sim::HudSpecForSize(1920, 1080);
+  StepWorld(1.0 / 60.0);
+  EXPECT_EQ(sim::TextsOf(LastHud(world()).commands), texts);
+  EXPECT_EQ(FontHeights(LastHud(world())), std::set<int>{22});
+
   EXPECT_TRUE(w.Warnings().Items().empty());
   sim::Diagnostics kept;
   w.Hud().ReportUnreleased(kept);
