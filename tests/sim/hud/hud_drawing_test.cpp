@@ -127,6 +127,42 @@ TEST(HudTools, ToolsNeverReleasedAreWarnedOnce) {
             std::string::npos);
 }
 
+// Tools made in one frame serve the sketchpads of the frames after it, and one made in the
+// place of a tool released between two frames is drawn as itself.
+TEST(HudTools, ToolsMadeInAnEarlierFrameDrawOnANewSketchpad) {
+  sim::HudTools tools;
+  oapi::Font* font = tools.CreateFont(22, true, "Mono", FONT_BOLD, 0);
+  oapi::Brush* brush = tools.CreateBrush(0x00112233);
+  for (int frame = 0; frame < 2; ++frame) {
+    sim::HudSketchpad skp(tools, 100, 100, kGreen);
+    EXPECT_EQ(skp.SetFont(font), nullptr);
+    skp.Text(1, 2, "kept", 4);
+    EXPECT_EQ(skp.SetBrush(brush), nullptr);
+    skp.Ellipse(0, 0, 9, 9);
+    skp.SetBrush(nullptr);
+    skp.SetFont(nullptr);
+    const sim::DisplayList list = skp.TakeCommands();
+    ASSERT_EQ(list.size(), 2u) << frame;
+    EXPECT_EQ(list[0].font, (sim::HudFontSpec{"Mono", 22, FONT_BOLD})) << frame;
+    EXPECT_TRUE(list[1].filled);
+    EXPECT_EQ(list[1].fill, 0x00112233u) << frame;
+  }
+  // Made again between frames (a new HUD colour): the record is reused, the colour is new.
+  EXPECT_TRUE(tools.Release(brush));
+  brush = tools.CreateBrush(0x00445566);
+  {
+    sim::HudSketchpad skp(tools, 100, 100, kGreen);
+    skp.SetBrush(brush);
+    skp.Ellipse(0, 0, 9, 9);
+    skp.SetBrush(nullptr);
+    EXPECT_EQ(skp.Commands().back().fill, 0x00445566u);
+  }
+  EXPECT_TRUE(tools.Release(font));
+  EXPECT_TRUE(tools.Release(brush));
+  EXPECT_EQ(tools.LiveTools(), 0);
+  EXPECT_TRUE(tools.TakeProblems().empty());
+}
+
 // A vessel may keep what it made while drawing until its end; what it leaves then is
 // warned like any tool made outside a draw.
 TEST(HudTools, ToolsKeptByAVesselAreWarnedOnlyWhenItIsGone) {
