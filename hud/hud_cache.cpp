@@ -23,6 +23,7 @@ constexpr DialPlace kPlaces[HudDials::kCount] = {
     {1, 3, 2, false, -14, 194, 90},   // horizontal wrist
 };
 
+constexpr int kSolidPen = 1;
 constexpr char kEllipsis[] = "...";
 constexpr int kEllipsisChars = 3;
 
@@ -68,6 +69,20 @@ double HudPointerAngle(int dial, const HudJointAngles& a) {
   }
 }
 
+bool HudCache::Layout(const HUDPAINTSPEC& hps, HudLayout& out) {
+  if (!layoutValid_ || hps.W != layoutW_ || hps.H != layoutH_ || hps.Markersize != layoutM_ ||
+      hps.Scale != layoutScale_) {
+    laidOut_ = MakeHudLayout(hps, layout_);
+    layoutValid_ = true;
+    layoutW_ = hps.W;
+    layoutH_ = hps.H;
+    layoutM_ = hps.Markersize;
+    layoutScale_ = hps.Scale;
+  }
+  if (laidOut_) out = layout_;
+  return laidOut_;
+}
+
 const HudDials& HudCache::Dials(const HudLayout& L) {
   if (!dialsValid_ || L.W != dialsW_ || L.H != dialsH_ || L.M != dialsM_) {
     MakeHudDials(L, dials_);
@@ -89,6 +104,39 @@ HudPoint HudCache::PointerTip(int i, double thetaDeg) {
     tipValid_[i] = true;
   }
   return tip_[i];
+}
+
+HudCache::~HudCache() {
+  if (fonts_.normal) oapiReleaseFont(fonts_.normal);
+  if (fonts_.bold) oapiReleaseFont(fonts_.bold);
+  if (brush_) oapiReleaseBrush(brush_);
+  if (pen_) oapiReleasePen(pen_);
+}
+
+const HudFonts& HudCache::Fonts(int height) {
+  if (height == fontsHeight_ && fonts_.normal && fonts_.bold) return fonts_;
+  if (fonts_.normal) oapiReleaseFont(fonts_.normal);
+  if (fonts_.bold) oapiReleaseFont(fonts_.bold);
+  fonts_.normal = oapiCreateFont(height, true, "Sans", FONT_NORMAL);
+  fonts_.bold = oapiCreateFont(height, true, "Sans", FONT_BOLD);
+  fontsHeight_ = height;
+  return fonts_;
+}
+
+oapi::Brush* HudCache::Brush(DWORD colour) {
+  if (brush_ && colour == brushColour_) return brush_;
+  if (brush_) oapiReleaseBrush(brush_);
+  brush_ = oapiCreateBrush(colour);
+  brushColour_ = colour;
+  return brush_;
+}
+
+oapi::Pen* HudCache::Pen(DWORD colour) {
+  if (pen_ && colour == penColour_) return pen_;
+  if (pen_) oapiReleasePen(pen_);
+  pen_ = oapiCreatePen(kSolidPen, 1, colour);
+  penColour_ = colour;
+  return pen_;
 }
 
 const char* HudCache::FittedText(const char* text, int maxWidth, int fontHeight,

@@ -1,7 +1,9 @@
 // What the arm's status display keeps from one frame to the next, so that a frame repeats
 // no work whose inputs have not changed: the joint dials' outlines of the present layout
-// (a sine and a cosine per rim point), and the closest object's name as it fits on the
-// surface (measured on the surface). Nothing here changes what is drawn.
+// (a sine and a cosine per rim point), the closest object's name as it fits on the
+// surface (measured on the surface), and the drawing tools (fonts, the dots' brush, the
+// marker pen), which an add-on keeps rather than making and releasing them every frame.
+// Nothing here changes what is drawn.
 #pragma once
 
 #include <vector>
@@ -34,8 +36,33 @@ void MakeHudDials(const HudLayout& layout, HudDials& out);
 // The pointer angle, degrees clockwise from up, with which dial i shows its joint's angle.
 double HudPointerAngle(int dial, const HudJointAngles& joints);
 
+// The two fonts of the display's texts, of one line height.
+struct HudFonts {
+  oapi::Font* normal = nullptr;
+  oapi::Font* bold = nullptr;
+};
+
 class HudCache {
  public:
+  HudCache() = default;
+  // The tools go with the cache: the vessel's end releases them.
+  ~HudCache();
+  HudCache(const HudCache&) = delete;
+  HudCache& operator=(const HudCache&) = delete;
+
+  // The fonts for lines of height px: made again (the old ones released) only when the
+  // height differs from the last call's, or a font could not be made.
+  const HudFonts& Fonts(int height);
+  // The solid brush and the solid 1 px pen of this colour: each made again only when the
+  // colour differs from the one it was made in, so that a new HUD colour reaches the frame
+  // that reads it. Neither may be selected on a sketchpad when the colour changes.
+  oapi::Brush* Brush(DWORD colour);
+  oapi::Pen* Pen(DWORD colour);
+
+  // MakeHudLayout of this surface, worked out again only when the surface's size, marker
+  // size or scale differs from the last call's.
+  bool Layout(const HUDPAINTSPEC& hps, HudLayout& out);
+
   // The dials of this layout, worked out again only when the surface or the marker size
   // differs from the last call's.
   const HudDials& Dials(const HudLayout& layout);
@@ -54,12 +81,24 @@ class HudCache {
  private:
   static constexpr int kTextChars = 63;
 
+  bool layoutValid_ = false, laidOut_ = false;
+  int layoutW_ = 0, layoutH_ = 0, layoutM_ = 0;
+  double layoutScale_ = 0;
+  HudLayout layout_;
+
   bool dialsValid_ = false;
   int dialsW_ = 0, dialsH_ = 0, dialsM_ = 0, dialsR_ = 0;
   HudDials dials_;
   bool tipValid_[HudDials::kCount] = {};
   double tipAngle_[HudDials::kCount] = {};
   HudPoint tip_[HudDials::kCount];
+
+  HudFonts fonts_;
+  int fontsHeight_ = 0;
+  oapi::Brush* brush_ = nullptr;
+  DWORD brushColour_ = 0;
+  oapi::Pen* pen_ = nullptr;
+  DWORD penColour_ = 0;
 
   bool fitValid_ = false;
   char fitSource_[kTextChars + 1] = {};

@@ -3,14 +3,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace {
 
 constexpr int kTextBuffer = 64;  // characters of one text, with its terminator
-constexpr int kSolidPen = 1;
 
-const char* MainStatusText(int status) {
+std::string_view MainStatusText(int status) {
   switch (status) {
     case 0:
       return "stowed";
@@ -21,7 +21,7 @@ const char* MainStatusText(int status) {
   }
 }
 
-const char* CameraText(int mode) {
+std::string_view CameraText(int mode) {
   switch (mode) {
     case 0:
       return "root";
@@ -32,7 +32,7 @@ const char* CameraText(int mode) {
   }
 }
 
-const char* ControlText(int mode, int subMode) {
+std::string_view ControlText(int mode, int subMode) {
   switch (mode) {
     case 0:
       return subMode == 2 ? "grapple closest object" : "target point + wrist rotation";
@@ -45,7 +45,7 @@ const char* ControlText(int mode, int subMode) {
   }
 }
 
-const char* PlatformText(int parkState) {
+std::string_view PlatformText(int parkState) {
   switch (parkState) {
     case 0:
       return "parked";
@@ -88,15 +88,15 @@ class HudPainter {
     hudColour_ = ReadHudColour();
     half_ = HalfColour(hudColour_);
     dim_ = DimColour(hudColour_);
-    normal_ = oapiCreateFont(L_.h, true, "Sans", FONT_NORMAL);
-    bold_ = oapiCreateFont(L_.h, true, "Sans", FONT_BOLD);
+    const HudFonts& fonts = cache_.Fonts(L_.h);
+    normal_ = fonts.normal;
+    bold_ = fonts.bold;
     Select(bold_);
   }
 
+  // The tools stay with the cache; the sketchpad gets its own font back.
   void EndTools() {
     if (entryFontKnown_) skp_.SetFont(entryFont_);
-    if (normal_) oapiReleaseFont(normal_);
-    if (bold_) oapiReleaseFont(bold_);
   }
 
   void Select(oapi::Font* font) {
@@ -108,10 +108,15 @@ class HudPainter {
     }
   }
 
-  // Texts are cut to the buffer and never used as a format.
+  // Texts are cut to the buffer and never used as a format. The display's own texts come
+  // with their lengths (known when built), so that only a text from outside is measured.
+  void Text(int x, int y, std::string_view text) {
+    constexpr size_t kMax = kTextBuffer - 1;
+    skp_.Text(x, y, text.data(), static_cast<int>(text.size() < kMax ? text.size() : kMax));
+  }
   void Text(int x, int y, const char* text) {
     if (text == nullptr) text = "";
-    skp_.Text(x, y, text, static_cast<int>(strnlen(text, kTextBuffer - 1)));
+    Text(x, y, std::string_view(text, strnlen(text, kTextBuffer - 1)));
   }
 
   // "%5.2f m". to_chars gives the same digits as the format, at a fraction of its cost
@@ -133,7 +138,7 @@ class HudPainter {
     std::memmove(buffer + pad, buffer + kWidth, static_cast<size_t>(digits));
     std::memset(buffer, ' ', static_cast<size_t>(pad));
     std::memcpy(buffer + pad + digits, " m", 3);
-    Text(x, y, buffer);
+    Text(x, y, std::string_view(buffer, static_cast<size_t>(pad + digits + 2)));
   }
 
   void Line(int x0, int y0, int x1, int y1) {
@@ -141,15 +146,13 @@ class HudPainter {
     skp_.LineTo(x1, y1);
   }
 
-  // A filled circle in the half of the surface's present HUD colour.
+  // A filled circle in the half of the surface's HUD colour: the dots are drawn before
+  // anything here sets the text colour, so the colour read on entry is the present one.
   void Dot(int x, int y, int radius) {
-    oapi::Brush* brush = oapiCreateBrush(HalfColour(ReadHudColour()));
+    oapi::Brush* brush = cache_.Brush(half_);
     oapi::Brush* previous = brush ? skp_.SetBrush(brush) : nullptr;
     skp_.Ellipse(x - radius, y - radius, x + radius, y + radius);
-    if (brush) {
-      skp_.SetBrush(previous);
-      oapiReleaseBrush(brush);
-    }
+    if (brush) skp_.SetBrush(previous);
   }
 
   int DotRadius() const { return TruncPixel(0.5 * L_.h); }
@@ -166,10 +169,10 @@ class HudPainter {
   void Titles() {
     Select(normal_);
     const int x = L_.h + L_.M;
-    Text(x, L_.b, "MANIPULATOR STATUS");
-    Text(x, L_.b + L_.h, "SELECTED CAMERA");
-    Text(x, L_.b + 2 * L_.h, "CONTROL MODE");
-    if (v_.railEnabled) Text(x, L_.b + 3 * L_.h, "PLATFORM STATUS");
+    Text(x, L_.b, std::string_view("MANIPULATOR STATUS"));
+    Text(x, L_.b + L_.h, std::string_view("SELECTED CAMERA"));
+    Text(x, L_.b + 2 * L_.h, std::string_view("CONTROL MODE"));
+    if (v_.railEnabled) Text(x, L_.b + 3 * L_.h, std::string_view("PLATFORM STATUS"));
   }
 
   // Fraction 1 of the rail at the top, 0 at the bottom.
@@ -220,15 +223,12 @@ class HudPainter {
     targetSeen_ = ProjectToSurface(v_.targetPoint - v_.rootCamera, L_.f, L_.W, L_.H, target_);
     if (!targetSeen_) return;
     effectorSeen_ = ProjectToSurface(v_.endEffector - v_.rootCamera, L_.f, L_.W, L_.H, effector_);
-    oapi::Pen* pen = oapiCreatePen(kSolidPen, 1, half_);
+    oapi::Pen* pen = cache_.Pen(half_);
     oapi::Pen* previous = pen ? skp_.SetPen(pen) : nullptr;
     Line(0, target_.y, L_.W, target_.y);
     Line(target_.x, 0, target_.x, L_.H);
     if (effectorSeen_) Line(target_, effector_);
-    if (pen) {
-      skp_.SetPen(previous);
-      oapiReleasePen(pen);
-    }
+    if (pen) skp_.SetPen(previous);
   }
 
   // The target's distance from the vessel's origin beside the cross hairs, and the
@@ -247,7 +247,8 @@ class HudPainter {
     if (v_.mainStatus != 2) return;
     const int x = L_.R + 2 * L_.M, xIndent = L_.R + 5 * L_.M;
     Select(bold_);
-    Text(x, L_.b + L_.h, v_.hasPayload ? "PAYLOAD" : "CLOSEST OBJECT");
+    Text(x, L_.b + L_.h,
+         v_.hasPayload ? std::string_view("PAYLOAD") : std::string_view("CLOSEST OBJECT"));
     Select(normal_);
     // The name comes from outside and may be long: it is cut to the surface's edge.
     const int nameWidth = L_.W - L_.h - x;
@@ -262,12 +263,12 @@ class HudPainter {
   }
 
   void KeyHelp() {
-    static const char* const kAlways[] = {
+    static constexpr std::string_view kAlways[] = {
         "[G] - grapple closest object", "[Space] - grapple/purge payload",
         "[S] - manipulator stowing",    "[C] - switch camera",
         "[J] - switch control mode",    "[D] - highlight payload on/off",
     };
-    static const char* const kRail[] = {
+    static constexpr std::string_view kRail[] = {
         "[numpad + ] - move platform forward",
         "[numpad - ] - move platform backward",
         "[P] - platform parking",
@@ -276,9 +277,9 @@ class HudPainter {
     Select(normal_);
     const int x = L_.R + 5 * L_.M;
     int row = 21;
-    for (const char* line : kAlways) Text(x, L_.b + row++ * L_.h, line);
+    for (std::string_view line : kAlways) Text(x, L_.b + row++ * L_.h, line);
     if (!v_.railEnabled) return;
-    for (const char* line : kRail) Text(x, L_.b + row++ * L_.h, line);
+    for (std::string_view line : kRail) Text(x, L_.b + row++ * L_.h, line);
   }
 
   void Hint() {
@@ -286,7 +287,7 @@ class HudPainter {
     Select(normal_);
     skp_.SetTextColor(dim_);
     skp_.SetTextAlign(oapi::Sketchpad::CENTER, oapi::Sketchpad::TOP);
-    Text(L_.W / 2, L_.H - 4 * L_.h, "[Ctrl+space] - open control dialog");
+    Text(L_.W / 2, L_.H - 4 * L_.h, std::string_view("[Ctrl+space] - open control dialog"));
   }
 
   const HudView& v_;

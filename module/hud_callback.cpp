@@ -11,7 +11,7 @@ bool VEXA::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) 
   VESSEL3::clbkDrawHUD(mode, hps, skp);
   if (hps == nullptr || skp == nullptr) return true;
   HudLayout layout;
-  const bool laidOut = MakeHudLayout(*hps, layout);
+  const bool laidOut = hudCache_.Layout(*hps, layout);
   SaveAndCloseMfds();
   // A surface without area (or without a marker size) has nothing to draw on.
   if (laidOut) PaintHud(MakeHudView(), layout, hudCache_, *skp);

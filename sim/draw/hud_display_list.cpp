@@ -21,7 +21,7 @@ DisplayList& DisplayList::operator=(const DisplayList& other) {
   if (this == &other) return *this;
   hasLater_ = false;  // whatever this list had to write out is replaced
   run_ = kNoRun;
-  runLimit_ = 0;
+  runNext_ = runLimit_ = nullptr;
   laterSettings_.clear();
   commands_.assign(other.begin(), other.end());
   used_ = other.used_;
@@ -53,7 +53,8 @@ DisplayList::DisplayList(DisplayList&& other) noexcept
       laterSettings_(std::move(other.laterSettings_)),
       ends_(std::move(other.ends_)),
       run_(std::exchange(other.run_, kNoRun)),
-      runLimit_(std::exchange(other.runLimit_, 0)),
+      runNext_(std::exchange(other.runNext_, nullptr)),
+      runLimit_(std::exchange(other.runLimit_, nullptr)),
       closedRunEnd_(other.closedRunEnd_) {}
 
 DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
@@ -68,7 +69,8 @@ DisplayList& DisplayList::operator=(DisplayList&& other) noexcept {
   laterSettings_ = std::move(other.laterSettings_);
   ends_ = std::move(other.ends_);
   run_ = std::exchange(other.run_, kNoRun);
-  runLimit_ = std::exchange(other.runLimit_, 0);
+  runNext_ = std::exchange(other.runNext_, nullptr);
+  runLimit_ = std::exchange(other.runLimit_, nullptr);
   closedRunEnd_ = other.closedRunEnd_;
   other.commands_.clear();
   other.store_.clear();
@@ -83,7 +85,7 @@ void DisplayList::clear() {
   lastFace_ = {};
   hasLater_ = false;
   run_ = kNoRun;
-  runLimit_ = 0;
+  runNext_ = runLimit_ = nullptr;
   laterSettings_.clear();
 }
 
@@ -125,6 +127,7 @@ void DisplayList::WriteOutLines() const {
 }
 
 void DisplayList::reserve(size_t commands, size_t textBytes) {
+  EndRun();  // the room may move
   if (commands > room_) {
     commands_.resize(commands);
     room_ = commands;

@@ -76,7 +76,7 @@ class DisplayList {
   // AddText in the face of the text added last, which the caller knows to be the one it
   // means (the list's own copy of it stands).
   DrawCommand& AddTextInLastFace(const DrawCommand& shapeSettings, std::string_view text) {
-    if (text.size() > store_.size() - storeUsed_ || used_ == room_) {
+    if (text.size() > store_.size() - storeUsed_ || !HasRoom()) {
       return AddTextAnew(shapeSettings, lastFace_, text);  // compared before the store can move
     }
     EndRun();
@@ -91,7 +91,7 @@ class DisplayList {
     return c;
   }
   // Whether a shape can be added without the list growing.
-  bool HasRoom() const { return used_ < room_; }
+  bool HasRoom() const { return size() < room_; }
   // AddShape where HasRoom, from settings whose text and face are already empty: plain
   // stores, as a dial's outline makes hundreds of these a frame.
   void AddShapeInRoom(const DrawCommand& shapeSettings, DrawCommand::Kind kind, int x0, int y0,
@@ -119,9 +119,10 @@ class DisplayList {
   void AddLineLater(uint32_t settings, int x0, int y0, int x1, int y1) {
     EndRun();
     run_ = used_;
-    runLimit_ = room_;
     DrawCommand& c = commands_[used_];
     ends_[used_++] = {x1, y1};
+    runNext_ = ends_.data() + used_;
+    runLimit_ = ends_.data() + room_;
     c.kind = kLaterLine;
     c.colour = settings;
     c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
@@ -129,15 +130,15 @@ class DisplayList {
   }
   // Whether a line may go on the run: one is open (no other command added, no read, since
   // it started) and there is room.
-  bool CanContinueRun() const { return used_ < runLimit_; }
+  bool CanContinueRun() const { return runNext_ < runLimit_; }
   // Where CanContinueRun, the line from the run's last end to (x, y), in the run's settings:
-  // its end alone is stored.
-  void ContinueRun(int x, int y) { ends_[used_++] = {x, y}; }
+  // its end alone is stored (the count of commands follows when the run closes).
+  void ContinueRun(int x, int y) { *runNext_++ = {x, y}; }
   struct LineEnd {
     int x = 0, y = 0;
   };
   // The end of the last line on the open run, or else on the run closed last.
-  LineEnd LastRunEnd() const { return run_ != kNoRun ? ends_[used_ - 1] : closedRunEnd_; }
+  LineEnd LastRunEnd() const { return run_ != kNoRun ? runNext_[-1] : closedRunEnd_; }
   // Ends the open run, if any: the next line starts a run of its own (the pen has moved).
   void EndRun() {
     if (run_ != kNoRun) CloseRun();
@@ -147,8 +148,10 @@ class DisplayList {
   // Room for this many commands (lines added later among them) and bytes of text and faces.
   void reserve(size_t commands, size_t textBytes);
 
-  size_t size() const { return used_; }
-  bool empty() const { return used_ == 0; }
+  size_t size() const {
+    return run_ != kNoRun ? static_cast<size_t>(runNext_ - ends_.data()) : used_;
+  }
+  bool empty() const { return size() == 0; }
   const_iterator begin() const {
     WriteOut();
     return commands_.begin();
@@ -162,7 +165,7 @@ class DisplayList {
     return commands_[i];
   }
   const DrawCommand& front() const { return (*this)[0]; }
-  const DrawCommand& back() const { return (*this)[used_ - 1]; }
+  const DrawCommand& back() const { return (*this)[size() - 1]; }
 
  private:
   // The kind of a slot that holds a line added later, its settings' number in colour: no
@@ -176,10 +179,11 @@ class DisplayList {
   // which is not const, has a run open.
   void CloseRun() const {
     auto& commands = const_cast<std::vector<DrawCommand>&>(commands_);
+    used_ = static_cast<size_t>(runNext_ - ends_.data());
     commands[run_].penWidth = static_cast<int>(used_ - run_);
-    closedRunEnd_ = ends_[used_ - 1];
+    closedRunEnd_ = runNext_[-1];
     run_ = kNoRun;
-    runLimit_ = 0;
+    runNext_ = runLimit_ = nullptr;
   }
   // Writes out the lines added later: a read sees every command in full.
   void WriteOut() const {
@@ -202,7 +206,9 @@ class DisplayList {
   // The commands are the first used_; the rest is room, filled with no command of the list,
   // so that adding one is a copy into place.
   std::vector<DrawCommand> commands_;
-  size_t used_ = 0;
+  // While a run is open, the commands before its second line: the run's ends go on from
+  // runNext_, so that a line on it is one store and one step (see size()).
+  mutable size_t used_ = 0;
   size_t room_ = 0;  // commands_.size()
   // Texts and faces are the first storeUsed_ bytes; the rest is room. It grows only when
   // a copy needs more room, never by itself.
@@ -218,7 +224,9 @@ class DisplayList {
   // the open run, or none.
   std::vector<LineEnd> ends_;
   mutable size_t run_ = kNoRun;
-  mutable size_t runLimit_ = 0;  // room_ while a run is open, 0 otherwise
+  // While a run is open, where its next end goes and the end of the room; null otherwise.
+  mutable LineEnd* runNext_ = nullptr;
+  mutable LineEnd* runLimit_ = nullptr;
   mutable LineEnd closedRunEnd_;
 };
 

@@ -27,7 +27,7 @@ size_t TextLength(const char* str, int len) {
 }  // namespace
 
 HudSketchpad::HudSketchpad(HudTools& tools, int width, int height, DWORD hudColour,
-                           HudCanvas* canvas, DisplayList reuse)
+                           HudCanvas* canvas, DisplayList&& reuse)
     : tools_(tools),
       width_(width),
       height_(height),

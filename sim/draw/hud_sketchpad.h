@@ -20,7 +20,7 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   // alignment is left and top. The calls go into reuse, emptied first: a list handed from
   // frame to frame keeps its room, so a frame's calls allocate nothing.
   HudSketchpad(HudTools& tools, int width, int height, DWORD hudColour, HudCanvas* canvas = nullptr,
-               DisplayList reuse = {});
+               DisplayList&& reuse = {});
   ~HudSketchpad() override;
 
   oapi::Font* SetFont(oapi::Font* font) override;
@@ -47,11 +47,17 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
 
   const DisplayList& Commands() const { return commands_; }
   DisplayList TakeCommands() {
+    DisplayList out;
+    TakeCommandsInto(out);
+    return out;
+  }
+  // The same into a list of the caller's (a frame's, handed on every frame): one move.
+  void TakeCommandsInto(DisplayList& out) {
     SettlePenPlace();
     faceIsLast_ = false;
     lineSettings_ = kNoLineSettings;
     brushBefore_.lineSettings = kNoLineSettings;
-    return std::move(commands_);
+    out = std::move(commands_);
   }
   std::vector<std::string> Texts() const { return TextsOf(commands_); }
   int Width() const { return width_; }

@@ -26,7 +26,21 @@ T* Reused(std::vector<T*>& spare) {
   return t;
 }
 
+template <typename T>
+void Forget(const std::vector<T*>& tools, const void* keeper) {
+  for (T* t : tools) {
+    if (t->keeper == keeper) t->keeper = nullptr;
+  }
+}
+
+template <typename T>
+int CountUnkept(const std::vector<T*>& tools) {
+  return static_cast<int>(
+      std::count_if(tools.begin(), tools.end(), [](const T* t) { return t->keeper == nullptr; }));
+}
+
 void MoveAll(auto& from, auto& to) {
+  if (from.empty()) return;  // as a rule: a draw releases nothing it selects
   to.insert(to.end(), from.begin(), from.end());
   from.clear();
 }
@@ -69,6 +83,7 @@ oapi::Font* HudTools::CreateFont(int height, bool prop, const char* face, int st
   if (face) f->face.assign(face, strnlen(face, kMaxFaceLength));
   f->style = style;
   f->orientation = orientation;
+  f->keeper = keeper_;
   fonts_.push_back(f);
   ++created_.fonts;
   TellUsersOf(static_cast<oapi::Font*>(f));
@@ -80,6 +95,7 @@ oapi::Pen* HudTools::CreatePen(int style, int width, DWORD colour) {
   p->style = style;
   p->width = width;
   p->colour = colour;
+  p->keeper = keeper_;
   pens_.push_back(p);
   ++created_.pens;
   TellUsersOf(static_cast<oapi::Pen*>(p));
@@ -89,6 +105,7 @@ oapi::Pen* HudTools::CreatePen(int style, int width, DWORD colour) {
 oapi::Brush* HudTools::CreateBrush(DWORD colour) {
   HudBrush* b = Reused(spareBrushes_);
   b->colour = colour;
+  b->keeper = keeper_;
   brushes_.push_back(b);
   ++created_.brushes;
   TellUsersOf(static_cast<oapi::Brush*>(b));
@@ -145,6 +162,18 @@ void HudTools::ReportMisuse(const char* a, const char* b, const char* c, const c
 HudTools::Counts HudTools::Live() const {
   return {static_cast<int>(fonts_.size()), static_cast<int>(pens_.size()),
           static_cast<int>(brushes_.size())};
+}
+
+void HudTools::KeeperGone(const void* vessel) {
+  if (vessel == nullptr) return;
+  if (keeper_ == vessel) keeper_ = nullptr;
+  Forget(fonts_, vessel);
+  Forget(pens_, vessel);
+  Forget(brushes_, vessel);
+}
+
+HudTools::Counts HudTools::Unkept() const {
+  return {CountUnkept(fonts_), CountUnkept(pens_), CountUnkept(brushes_)};
 }
 
 std::vector<std::string> HudTools::TakeProblems() {

@@ -11,8 +11,11 @@
 
 namespace sim {
 
+// Each tool knows the vessel that made it while drawing its HUD (null for one made outside
+// a draw), until that vessel is gone: a vessel may keep its tools from frame to frame.
 struct HudFont : oapi::Font {
   using Base = oapi::Font;
+  const void* keeper = nullptr;
   int height = 0;  // pixels, of a character cell
   bool proportional = false;
   std::string face;
@@ -22,6 +25,7 @@ struct HudFont : oapi::Font {
 
 struct HudPen : oapi::Pen {
   using Base = oapi::Pen;
+  const void* keeper = nullptr;
   int style = 1;  // 0 invisible, 1 solid, 2 dashed
   int width = 1;  // pixels
   DWORD colour = 0;
@@ -29,6 +33,7 @@ struct HudPen : oapi::Pen {
 
 struct HudBrush : oapi::Brush {
   using Base = oapi::Brush;
+  const void* keeper = nullptr;
   DWORD colour = 0;
 };
 
@@ -110,6 +115,13 @@ class HudTools {
   Counts Live() const;
   int LiveTools() const { return Live().Total(); }
 
+  // ---- keepers: the tools made from now on are kept by this vessel (null: by none),
+  // as while it draws its HUD; a vessel that is gone keeps nothing.
+  void SetKeeper(const void* vessel) { keeper_ = vessel; }
+  void KeeperGone(const void* vessel);
+  // The live tools no vessel keeps: made outside a draw, or left by a vessel that is gone.
+  Counts Unkept() const;
+
   // Misuse seen since the last call, in order: "released a pen while it was selected".
   void Report(std::string problem) { problems_.push_back(std::move(problem)); }
   // The same, out of line and out of the way: misuse is rare, and a call made every dot
@@ -156,6 +168,7 @@ class HudTools {
   std::vector<HudPen*> sparePens_;
   std::vector<HudBrush*> spareBrushes_;
   std::vector<ToolUser*> users_;  // drawing now: one, as a rule
+  const void* keeper_ = nullptr;
   Counts created_;
   std::vector<std::string> problems_;
 };

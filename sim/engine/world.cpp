@@ -255,6 +255,8 @@ void World::DestroyVessel(Vessel& v) {
   for (UINT i = 0; i < v.Visual().MeshCount(); ++i) meshHandles_->Remove(v.Visual().MeshHandle(i));
   // While the module destroys its object the vessel still exists, but has no interface.
   if (VESSEL* moduleObject = v.ReleaseInterface()) v.Module()->exports.ovcExit(moduleObject);
+  // What the module kept of the HUD's tools it has released with its object, or never will.
+  hud_->VesselGone(h);
 
   auto id = FromHandle(h);
   VEXA_ASSERT(id && id->index < slots_.size() && slots_[id->index].vessel.get() == &v,

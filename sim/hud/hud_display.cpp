@@ -19,6 +19,17 @@ std::string Counted(int n, const char* one, const char* many) {
 constexpr double kLinesPerDegree = 40.0;
 constexpr int kLinesPerMarker = 24;
 
+class KeeperWhileDrawing {
+ public:
+  KeeperWhileDrawing(HudTools& tools, OBJHANDLE vessel) : tools_(tools) { tools.SetKeeper(vessel); }
+  ~KeeperWhileDrawing() { tools_.SetKeeper(nullptr); }
+  KeeperWhileDrawing(const KeeperWhileDrawing&) = delete;
+  KeeperWhileDrawing& operator=(const KeeperWhileDrawing&) = delete;
+
+ private:
+  HudTools& tools_;
+};
+
 }  // namespace
 
 HUDPAINTSPEC HudSpecForSize(int width, int height) {
@@ -56,7 +67,7 @@ void HudDisplay::DrawFrame(Vessel* focus, bool cameraInternal, Diagnostics& warn
   }
   VESSEL3* drawing = callbacks && focus->IsModuleVessel() ? callbacks : nullptr;
   if (drawing || pictureWanted_) {
-    Draw(drawing);
+    Draw(drawing, named);
   } else {
     frame_.commands.clear();
   }
@@ -65,7 +76,8 @@ void HudDisplay::DrawFrame(Vessel* focus, bool cameraInternal, Diagnostics& warn
 
 // The last frame's list is handed to the next frame's sketchpad, and its name's room to
 // the next name: a frame allocates nothing once the first frames have made room.
-void HudDisplay::Draw(VESSEL3* callbacks) {
+// What the vessel makes while it draws, it keeps.
+void HudDisplay::Draw(VESSEL3* callbacks, OBJHANDLE vessel) {
   std::unique_ptr<HudCanvas> canvas;
   if (pictureWanted_) {
     canvas = std::make_unique<HudCanvas>(settings_.spec.W, settings_.spec.H, settings_.background);
@@ -75,8 +87,9 @@ void HudDisplay::Draw(VESSEL3* callbacks) {
     HUDPAINTSPEC spec = settings_.spec;  // the vessel's own copy
     HudSketchpad skp(tools_, spec.W, spec.H, settings_.colour, canvas.get(),
                      std::move(frame_.commands));
+    const KeeperWhileDrawing keeper(tools_, vessel);
     callbacks->clbkDrawHUD(mode_, &spec, &skp);
-    frame_.commands = skp.TakeCommands();
+    skp.TakeCommandsInto(frame_.commands);
   } else {
     frame_.commands.clear();
   }
@@ -94,7 +107,7 @@ void HudDisplay::ReportProblems(Diagnostics& warnings, const std::string& vessel
 std::unique_ptr<HudCanvas> HudDisplay::TakePicture() { return std::move(picture_); }
 
 void HudDisplay::ReportUnreleased(Diagnostics& out) const {
-  const HudTools::Counts live = tools_.Live();
+  const HudTools::Counts live = tools_.Unkept();
   if (live.Total() == 0) return;
   out.Add({"head-up display", 0,
            fmt::format("{}, {} and {} were made and never released",

@@ -67,13 +67,16 @@ class HudDisplay {
   void RequestPicture() { pictureWanted_ = true; }
   std::unique_ptr<HudCanvas> TakePicture();
 
-  // A warning for the fonts, pens and brushes that were made and never released.
+  // A warning for the fonts, pens and brushes that were made and never released: those no
+  // vessel keeps (a vessel may keep what it made while drawing until its end).
   void ReportUnreleased(Diagnostics& out) const;
+  // The vessel is gone: the tools it made while drawing and never released are left over.
+  void VesselGone(OBJHANDLE vessel) { tools_.KeeperGone(vessel); }
 
  private:
   // The frame onto a sketchpad, and a canvas when a picture is wanted; callbacks null: a
   // frame that draws nothing.
-  void Draw(VESSEL3* callbacks);
+  void Draw(VESSEL3* callbacks, OBJHANDLE vessel);
   void ReportProblems(Diagnostics& warnings, const std::string& vessel);
 
   HudSettings settings_;

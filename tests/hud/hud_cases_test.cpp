@@ -298,9 +298,9 @@ TEST_F(HudPaint, EveryFontPenAndBrushIsReleasedAndTheEntryFontComesBack) {
     }
   }
   const sim::HudTools::Counts after = Tools().Created();
-  EXPECT_EQ(after.fonts - before.fonts, 3);  // the entry font, normal and bold
-  EXPECT_EQ(after.pens - before.pens, 1);    // the marker pen
-  EXPECT_EQ(after.brushes - before.brushes, 7);
+  EXPECT_EQ(after.fonts - before.fonts, 3);      // the entry font, normal and bold
+  EXPECT_EQ(after.pens - before.pens, 1);        // the marker pen
+  EXPECT_EQ(after.brushes - before.brushes, 1);  // one for all seven dots
   EXPECT_TRUE(Tools().Release(entry));
   EXPECT_EQ(Tools().LiveTools(), 0);
   EXPECT_TRUE(Tools().TakeProblems().empty());

@@ -127,6 +127,77 @@ TEST(HudTools, ToolsNeverReleasedAreWarnedOnce) {
             std::string::npos);
 }
 
+// Tools made in one frame serve the sketchpads of the frames after it, and one made in the
+// place of a tool released between two frames is drawn as itself.
+TEST(HudTools, ToolsMadeInAnEarlierFrameDrawOnANewSketchpad) {
+  sim::HudTools tools;
+  oapi::Font* font = tools.CreateFont(22, true, "Mono", FONT_BOLD, 0);
+  oapi::Brush* brush = tools.CreateBrush(0x00112233);
+  for (int frame = 0; frame < 2; ++frame) {
+    sim::HudSketchpad skp(tools, 100, 100, kGreen);
+    EXPECT_EQ(skp.SetFont(font), nullptr);
+    skp.Text(1, 2, "kept", 4);
+    EXPECT_EQ(skp.SetBrush(brush), nullptr);
+    skp.Ellipse(0, 0, 9, 9);
+    skp.SetBrush(nullptr);
+    skp.SetFont(nullptr);
+    const sim::DisplayList list = skp.TakeCommands();
+    ASSERT_EQ(list.size(), 2u) << frame;
+    EXPECT_EQ(list[0].font, (sim::HudFontSpec{"Mono", 22, FONT_BOLD})) << frame;
+    EXPECT_TRUE(list[1].filled);
+    EXPECT_EQ(list[1].fill, 0x00112233u) << frame;
+  }
+  // Made again between frames (a new HUD colour): the record is reused, the colour is new.
+  EXPECT_TRUE(tools.Release(brush));
+  brush = tools.CreateBrush(0x00445566);
+  {
+    sim::HudSketchpad skp(tools, 100, 100, kGreen);
+    skp.SetBrush(brush);
+    skp.Ellipse(0, 0, 9, 9);
+    skp.SetBrush(nullptr);
+    EXPECT_EQ(skp.Commands().back().fill, 0x00445566u);
+  }
+  EXPECT_TRUE(tools.Release(font));
+  EXPECT_TRUE(tools.Release(brush));
+  EXPECT_EQ(tools.LiveTools(), 0);
+  EXPECT_TRUE(tools.TakeProblems().empty());
+}
+
+// A vessel may keep what it made while drawing until its end; what it leaves then is
+// warned like any tool made outside a draw.
+TEST(HudTools, ToolsKeptByAVesselAreWarnedOnlyWhenItIsGone) {
+  simtest::SimHarness harness;
+  sim::HudDisplay& hud = harness.World().Hud();
+  int vesselA = 0, vesselB = 0;  // places that stand for two vessels' handles
+  const auto a = reinterpret_cast<OBJHANDLE>(&vesselA);
+  const auto b = reinterpret_cast<OBJHANDLE>(&vesselB);
+  hud.Tools().SetKeeper(a);
+  hud.Tools().CreateFont(12, true, "Sans", FONT_NORMAL, 0);
+  hud.Tools().CreatePen(1, 1, kGreen);
+  hud.Tools().SetKeeper(b);
+  oapi::Brush* released = hud.Tools().CreateBrush(kGreen);
+  hud.Tools().CreateBrush(kGreen);
+  hud.Tools().SetKeeper(nullptr);
+  EXPECT_TRUE(hud.Tools().Release(released));
+  sim::Diagnostics kept;
+  hud.ReportUnreleased(kept);
+  EXPECT_TRUE(kept.Items().empty());
+
+  hud.VesselGone(a);
+  sim::Diagnostics afterA;
+  hud.ReportUnreleased(afterA);
+  ASSERT_EQ(afterA.Items().size(), 1u);
+  EXPECT_EQ(afterA.Items()[0].Text(),
+            "head-up display: 1 font, 1 pen and 0 brushes were made and never released");
+
+  hud.VesselGone(b);
+  sim::Diagnostics afterB;
+  hud.ReportUnreleased(afterB);
+  ASSERT_EQ(afterB.Items().size(), 1u);
+  EXPECT_EQ(afterB.Items()[0].Text(),
+            "head-up display: 1 font, 1 pen and 1 brush were made and never released");
+}
+
 TEST(HudCanvas, PaintsTheCallsAsTheyAreMadeAndEncodesAPng) {
   sim::HudTools tools;
   sim::HudCanvas canvas(200, 100, kBackground);

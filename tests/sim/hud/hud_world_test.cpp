@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "sim/draw/hud_canvas.h"
 #include "sim/draw/hud_sketchpad.h"
@@ -69,16 +71,72 @@ TEST_F(HudWorld, NothingIsDrawnWhileTheHudIsOffOrTheCameraOutside) {
   EXPECT_FALSE(LastHud(world()).drawn);
 }
 
-TEST_F(HudWorld, EveryToolIsReleasedAndNothingIsWarned) {
+// The fill colours of the frame's dots, and the heights of its texts' fonts, in order.
+std::vector<DWORD> DotFills(const sim::HudFrame& frame) {
+  std::vector<DWORD> out;
+  for (const DrawCommand& c : frame.commands) {
+    if (c.kind == DrawCommand::ELLIPSE && c.filled) out.push_back(c.fill);
+  }
+  return out;
+}
+
+std::set<int> FontHeights(const sim::HudFrame& frame) {
+  std::set<int> out;
+  for (const DrawCommand& c : frame.commands) {
+    if (c.kind == DrawCommand::TEXT) out.insert(c.font.height);
+  }
+  return out;
+}
+
+// The arm keeps its two fonts and the dots' brush from frame to frame, makes them again in
+// the frame that needs others (a new HUD colour, a new surface size), and releases them at
+// its end; nothing is warned on the way.
+TEST_F(HudWorld, TheToolsAreKeptMadeAgainWhenTheirInputsChangeAndReleasedWithTheArm) {
+  sim::World& w = world().World();
+  sim::HudTools& tools = w.Hud().Tools();
   StepWorld(1.0 / 60.0);
-  sim::HudTools& tools = world().World().Hud().Tools();
+  EXPECT_EQ(tools.Created().fonts, 2);  // two frames: one normal and one bold font in all
+  EXPECT_EQ(tools.Created().brushes, 1);
+  EXPECT_EQ(tools.Live().fonts, 2);
+  EXPECT_EQ(tools.Live().brushes, 1);
+  EXPECT_EQ(DotFills(LastHud(world())), std::vector<DWORD>(7, 0x00007F00));
+  EXPECT_EQ(FontHeights(LastHud(world())), std::set<int>{15});
+
+  w.Hud().Settings().colour = 0x00FF8040;  // the dots take half of it in this very frame
+  StepWorld(1.0 / 60.0);
+  EXPECT_EQ(DotFills(LastHud(world())), std::vector<DWORD>(7, 0x007F4020));
+  EXPECT_EQ(tools.Created().brushes, 2);
+  EXPECT_EQ(tools.Live().brushes, 1);
+  EXPECT_EQ(tools.Created().fonts, 2);
+
+  w.Hud().Settings().spec = sim::HudSpecForSize(1920, 1080);  // markers of 45 px, lines of 22
+  StepWorld(1.0 / 60.0);
+  EXPECT_EQ(FontHeights(LastHud(world())), std::set<int>{22});
+  EXPECT_EQ(tools.Created().fonts, 4);
+  EXPECT_EQ(tools.Live().fonts, 2);
+  EXPECT_EQ(tools.Created().brushes, 2);
+
+  // A surface without area draws nothing; the one before is drawn again as it was.
+  const std::vector<std::string> texts = sim::TextsOf(LastHud(world()).commands);
+  w.Hud().Settings().spec = sim::HudSpecForSize(0, 1080);
+  StepWorld(1.0 / 60.0);
+  EXPECT_TRUE(LastHud(world()).commands.empty());
+  w.Hud().Settings().spec = sim::HudSpecForSize(1920, 1080);
+  StepWorld(1.0 / 60.0);
+  EXPECT_EQ(sim::TextsOf(LastHud(world()).commands), texts);
+  EXPECT_EQ(FontHeights(LastHud(world())), std::set<int>{22});
+
+  EXPECT_TRUE(w.Warnings().Items().empty());
+  sim::Diagnostics kept;
+  w.Hud().ReportUnreleased(kept);
+  EXPECT_TRUE(kept.Items().empty()) << "the arm still keeps its tools";
+
+  world().DeleteVessel("Arm");
   EXPECT_EQ(tools.LiveTools(), 0);
-  EXPECT_EQ(tools.Created().fonts, 4);  // two frames, a normal and a bold font each
-  EXPECT_GE(tools.Created().brushes, 14);
-  EXPECT_TRUE(world().World().Warnings().Items().empty());
   sim::Diagnostics unreleased;
-  world().World().Hud().ReportUnreleased(unreleased);
+  w.Hud().ReportUnreleased(unreleased);
   EXPECT_TRUE(unreleased.Items().empty());
+  EXPECT_TRUE(w.Warnings().Items().empty());
 }
 
 // The arm closes both displays on its first draw, and gives them back as they were when
