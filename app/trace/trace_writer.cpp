@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -522,14 +523,71 @@ bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Whether b draws what a draws (a fill counts only where it is used). The numbers are
-// compared first, the texts only when they agree.
-bool SameCommand(const sim::DrawCommand& a, const sim::DrawCommand& b) {
+// The numbers of a command from its font's height to its vertical alignment lie one after
+// another with nothing between them: where they are the same bytes, they are the same
+// numbers, fill included.
+constexpr size_t kNumbersFrom =
+    offsetof(sim::DrawCommand, font) + offsetof(sim::HudFontSpec, height);
+constexpr size_t kNumbersEnd =
+    offsetof(sim::DrawCommand, alignV) + sizeof(sim::DrawCommand::alignV);
+static_assert(offsetof(sim::HudFontSpec, style) == offsetof(sim::HudFontSpec, height) + 4 &&
+                  sizeof(sim::HudFontSpec) == offsetof(sim::HudFontSpec, style) + 4,
+              "the font's numbers end the font");
+static_assert(offsetof(sim::DrawCommand, kind) ==
+                      offsetof(sim::DrawCommand, font) + sizeof(sim::HudFontSpec) &&
+                  offsetof(sim::DrawCommand, x0) == offsetof(sim::DrawCommand, kind) + 4 &&
+                  offsetof(sim::DrawCommand, colour) == offsetof(sim::DrawCommand, y1) + 4 &&
+                  offsetof(sim::DrawCommand, penStyle) == offsetof(sim::DrawCommand, colour) + 4 &&
+                  offsetof(sim::DrawCommand, fill) == offsetof(sim::DrawCommand, penWidth) + 4 &&
+                  offsetof(sim::DrawCommand, alignH) == offsetof(sim::DrawCommand, fill) + 4 &&
+                  offsetof(sim::DrawCommand, alignV) == offsetof(sim::DrawCommand, alignH) + 4 &&
+                  kNumbersEnd - kNumbersFrom == 52,
+              "a command's numbers lie together, 13 of four bytes");
+
+// Whether b's numbers are a's, field by field: a fill counts only where it is used.
+[[gnu::noinline]] bool SameNumbersApart(const sim::DrawCommand& a, const sim::DrawCommand& b) {
   return a.kind == b.kind && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 &&
          a.colour == b.colour && a.penStyle == b.penStyle && a.penWidth == b.penWidth &&
          a.filled == b.filled && (!a.filled || a.fill == b.fill) &&
          a.font.height == b.font.height && a.font.style == b.font.style && a.alignH == b.alignH &&
-         a.alignV == b.alignV && SameText(a.text, b.text) && SameText(a.font.face, b.font.face);
+         a.alignV == b.alignV;
+}
+
+// Whether c draws what the written command drew. Hundreds a frame, most of them lines the
+// same as before: their numbers' bytes, whether they fill and the lengths of their texts
+// are compared together in words, with one test; field by field only when the bytes
+// differ (an unused fill may), the texts' bytes only when they have some.
+[[gnu::always_inline]] inline bool SameCommand(const HudDrawingState::Command& written,
+                                               const sim::DrawCommand& c) {
+  const char* pa = reinterpret_cast<const char*>(&written.settings) + kNumbersFrom;
+  const char* pb = reinterpret_cast<const char*>(&c) + kNumbersFrom;
+  uint64_t numbers = 0;
+  for (size_t k = 0; k < 48; k += 8) {
+    uint64_t wa, wb;
+    std::memcpy(&wa, pa + k, 8);
+    std::memcpy(&wb, pb + k, 8);
+    numbers |= wa ^ wb;
+  }
+  uint32_t la, lb;
+  std::memcpy(&la, pa + 48, 4);
+  std::memcpy(&lb, pb + 48, 4);
+  numbers |= la ^ lb;
+  const size_t textLength = c.text.size(), faceLength = c.font.face.size();
+  const uint64_t rest = (written.text.size() ^ textLength) | (written.face.size() ^ faceLength) |
+                        static_cast<uint64_t>(written.settings.filled != c.filled);
+  if ((numbers | rest) != 0) {
+    if (rest != 0 || !SameNumbersApart(written.settings, c)) return false;
+  }
+  if ((textLength | faceLength) == 0) return true;
+  return SameText(written.text, c.text) && SameText(written.face, c.font.face);
+}
+
+void Keep(HudDrawingState::Command& into, const sim::DrawCommand& c) {
+  into.settings = c;
+  into.settings.text = {};
+  into.settings.font.face = {};
+  into.text.assign(c.text);
+  into.face.assign(c.font.face);
 }
 
 void WriteCommands(JsonText& j, const sim::DisplayList& list, size_t from, size_t to) {
@@ -542,34 +600,49 @@ void WriteCommands(JsonText& j, const sim::DisplayList& list, size_t from, size_
 }
 
 // The HUD's display list after its texts: whole when the state knows none, else what changed
-// since the list it knows (nothing when nothing did), which it then takes.
+// since the list it knows (nothing when nothing did), which it then takes: the commands
+// between the kept beginning and end are replaced, the rest stay.
 void WriteDrawing(JsonText& j, const sim::DisplayList& list, HudDrawingState* drawing) {
   if (!drawing || !drawing->known) {
     j.Raw(",\"draw\":");
     WriteCommands(j, list, 0, list.size());
     if (drawing) {
       drawing->known = true;
-      drawing->list = list;  // a copy into the room the state kept
+      drawing->commands.resize(list.size());  // the strings kept keep their room
+      for (size_t k = 0; k < list.size(); ++k) Keep(drawing->commands[k], list[k]);
     }
     return;
   }
-  const sim::DisplayList& before = drawing->list;
+  std::vector<HudDrawingState::Command>& before = drawing->commands;
   const size_t common = std::min(before.size(), list.size());
+  // The list's commands lie one after another (read once: a read writes out lines kept for
+  // later).
+  const sim::DrawCommand* now = list.empty() ? nullptr : &list[0];
   size_t at = 0;
-  while (at < common && SameCommand(before[at], list[at])) ++at;
+  while (at < common && SameCommand(before[at], now[at])) ++at;
   if (at == list.size() && at == before.size()) return;  // drawn as before
   size_t keepEnd = 0;
   while (keepEnd < common - at &&
-         SameCommand(before[before.size() - 1 - keepEnd], list[list.size() - 1 - keepEnd]))
+         SameCommand(before[before.size() - 1 - keepEnd], now[list.size() - 1 - keepEnd]))
     ++keepEnd;
   j.Raw(",\"draw_edit\":{\"at\":");
   j.Unsigned(at);
   j.Raw(",\"keep_end\":");
   j.Unsigned(keepEnd);
   j.Raw(",\"put\":");
-  WriteCommands(j, list, at, list.size() - keepEnd);
+  const size_t putEnd = list.size() - keepEnd;
+  WriteCommands(j, list, at, putEnd);
   j.Char('}');
-  drawing->list = list;
+  // Room for the put commands where the replaced ones were; the kept end moves along.
+  const size_t replacedEnd = before.size() - keepEnd;
+  if (putEnd > replacedEnd) {
+    before.insert(before.begin() + static_cast<std::ptrdiff_t>(replacedEnd), putEnd - replacedEnd,
+                  HudDrawingState::Command{});
+  } else {
+    before.erase(before.begin() + static_cast<std::ptrdiff_t>(putEnd),
+                 before.begin() + static_cast<std::ptrdiff_t>(replacedEnd));
+  }
+  for (size_t k = at; k < putEnd; ++k) Keep(before[k], list[k]);
 }
 
 }  // namespace

@@ -95,10 +95,16 @@ struct TraceHud {
   const sim::DisplayList* commands = nullptr;
 };
 
-// The HUD's display list as last written, to write only what changed.
+// The HUD's display list as last written, to write only what changed. Its commands are
+// kept as copies with their texts held here (the command's own views are left empty), so
+// that a frame that changes a few commands replaces those alone, not the whole list.
 struct HudDrawingState {
+  struct Command {
+    sim::DrawCommand settings;  // text and face empty: they are the strings beside it
+    std::string text, face;
+  };
   bool known = false;  // a list was written and no frame without a HUD came since
-  sim::DisplayList list;
+  std::vector<Command> commands;
 };
 
 struct TraceFrame {

@@ -171,7 +171,8 @@ void ExpectSameBytes(const std::vector<TraceFrame>& frames,
                      const std::vector<app::TimelineEntry>& lines = {}) {
   app::SceneTracker streamed, built;
   app::NumberCache numbers;
-  app::HudDrawingState streamedDrawing, builtDrawing;
+  app::HudDrawingState streamedDrawing;
+  tracetest::TreeDrawingState builtDrawing;
   for (const TraceFrame& frame : frames) {
     const std::string expected = tracetest::TreeFormat(frame, &built, lines, &builtDrawing);
     std::string text = "before ";
@@ -376,7 +377,8 @@ TEST_P(BundledScenario, EveryFrameHasTheTreeWritersBytes) {
   TraceFrame streamedFrame;
   app::SceneTracker streamedScenes, builtScenes;
   app::NumberCache numbers;  // the numbers of the frame before, as the writer keeps them
-  app::HudDrawingState streamedDrawing, builtDrawing;
+  app::HudDrawingState streamedDrawing;
+  tracetest::TreeDrawingState builtDrawing;
   std::vector<app::TimelineEntry> lines;
   size_t next = 0, frames = 0, scenes = 0, messages = 0, thrusters = 0, drawn = 0, edits = 0;
   for (double t = 0; t < duration - 1e-9; t += dt) {
