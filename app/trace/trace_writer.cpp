@@ -10,6 +10,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <type_traits>
 
 #include "host/win32.h"
 
@@ -101,6 +102,30 @@ class JsonText {
   }
   void TextOrNull(std::string_view s) { s.empty() ? Raw("null") : String(s); }
 
+  // A part of the frame written by write(), which writes it from inputs that describe(key)
+  // puts into the key, byte for byte: where they are the bytes of the part at the same place
+  // in the frame before, its text then is copied. Without a cache, written.
+  template <class Describe, class Write>
+  void Part(Describe describe, Write write) {
+    if (!numbers_) return write();
+    std::string& key = numbers_->Inputs();
+    key.clear();
+    describe(key);
+    NumberCache::Part& part = numbers_->PartAt(nextPart_++);
+    if (part.known && part.inputs == key) {
+      Put(part.text.data(), part.text.size());
+      next_ += part.numbers;  // their cached texts stay where the frame before left them
+      return;
+    }
+    const size_t start = static_cast<size_t>(p_ - out_.data());
+    const size_t firstNumber = next_;
+    write();
+    part.text.assign(out_.data() + start, static_cast<size_t>(p_ - out_.data()) - start);
+    part.numbers = next_ - firstNumber;
+    part.inputs.swap(key);
+    part.known = true;
+  }
+
   template <size_t N>
   void Numbers(const std::array<double, N>& values) {
     Numbers(values.data(), N);
@@ -174,10 +199,36 @@ class JsonText {
   std::string& out_;
   size_t& used_;
   NumberCache* numbers_;
-  size_t next_ = 0;  // the place of the next number in the frame
+  size_t next_ = 0;      // the place of the next number in the frame
+  size_t nextPart_ = 0;  // the place of the next part
   char* p_ = nullptr;
   char* end_ = nullptr;
 };
+
+// The bytes of a part's inputs, appended to its key: each value as it is in memory, each
+// string and list after its length, so that two keys are the same bytes only where the
+// inputs are.
+template <class T>
+void AddBytes(std::string& key, const T& value) {
+  static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>,
+                "a value with no padding, whose bytes are the value");
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+void AddBytes(std::string& key, double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  AddBytes(key, bits);
+}
+template <size_t N>
+void AddBytes(std::string& key, const std::array<double, N>& values) {
+  key.append(reinterpret_cast<const char*>(values.data()), N * sizeof(double));
+}
+void AddBytes(std::string& key, std::string_view s) {
+  AddBytes(key, s.size());
+  key.append(s.data(), s.size());
+}
+void AddBytes(std::string& key, const std::string& s) { AddBytes(key, std::string_view(s)); }
+void AddBytes(std::string& key, bool b) { key.push_back(b ? '\1' : '\0'); }
 
 void WritePayload(JsonText& j, const PayloadState& p) {
   j.Raw("{\"has_payload\":");
@@ -278,7 +329,22 @@ void WriteArm(JsonText& j, const ArmState& a) {
   j.Raw(",\"offset\":");
   j.Numbers(t.offset);
   j.Raw("},\"payload\":");
-  WritePayload(j, a.payload);
+  const PayloadState& payload = a.payload;
+  j.Part(
+      [&](std::string& key) {
+        AddBytes(key, payload.hasPayload);
+        AddBytes(key, payload.payloadName);
+        AddBytes(key, payload.addedMass);
+        AddBytes(key, payload.payloadsLost);
+        AddBytes(key, payload.closestName);
+        AddBytes(key, payload.closestDistance);
+        AddBytes(key, payload.closestPoint);
+        AddBytes(key, payload.grappleNotAllowed);
+        AddBytes(key, payload.highlightEnabled);
+        AddBytes(key, payload.glowing);
+        for (const std::string& line : payload.statusLines) AddBytes(key, line);
+      },
+      [&] { WritePayload(j, payload); });
   j.Raw(",\"core_mass\":");
   a.coreMass ? j.Number(*a.coreMass) : j.Raw("null");
   j.Char('}');
@@ -392,57 +458,107 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
   j.TextOrNull(v.parent);
   j.Raw(",\"animations\":");
   j.Numbers(v.animations);
-  j.Raw(",\"materials\":");
-  j.Array(v.materials, [&](const TraceMeshMaterials& m) {
-    j.Raw("{\"mesh\":");
-    j.Integer(m.mesh);
-    j.Raw(",\"emissive\":");
-    j.Array(m.emissive, [&](const std::array<double, 4>& e) { j.Numbers(e); });
-    j.Char('}');
-  });
-  j.Raw(",\"points\":");
-  j.Array(v.points, [&](const TracePoint& a) {
-    j.Raw("{\"id\":");
-    j.String(a.id);
-    j.Raw(",\"to_parent\":");
-    j.Bool(a.toParent);
-    j.Raw(",\"pos\":");
-    j.Numbers(a.pos);
-    j.Raw(",\"dir\":");
-    j.Numbers(a.dir);
-    j.Raw(",\"rot\":");
-    j.Numbers(a.rot);
-    j.Raw(",\"attached\":");
-    j.TextOrNull(a.attached);
-    j.Char('}');
-  });
-  j.Raw(",\"beacons\":");
-  j.Array(v.beacons, [&](const TraceBeacon& b) {
-    j.Raw("{\"pos\":");
-    j.Numbers(b.pos);
-    j.Raw(",\"col\":");
-    j.Numbers(b.col);
-    j.Raw(",\"active\":");
-    j.Bool(b.active);
-    j.Char('}');
-  });
-  if (v.camera) {
-    j.Raw(",\"camera\":{\"offset\":");
-    j.Numbers(v.camera->offset);
-    j.Raw(",\"dir\":");
-    j.Numbers(v.camera->dir);
-    j.Raw(",\"tilt\":");
-    j.Number(v.camera->tilt);
-    j.Char('}');
-  }
+  j.Part(
+      [&](std::string& key) {
+        AddBytes(key, v.materials.size());
+        for (const TraceMeshMaterials& m : v.materials) {
+          AddBytes(key, m.mesh);
+          AddBytes(key, m.emissive.size());
+          for (const std::array<double, 4>& e : m.emissive) AddBytes(key, e);
+        }
+      },
+      [&] {
+        j.Raw(",\"materials\":");
+        j.Array(v.materials, [&](const TraceMeshMaterials& m) {
+          j.Raw("{\"mesh\":");
+          j.Integer(m.mesh);
+          j.Raw(",\"emissive\":");
+          j.Array(m.emissive, [&](const std::array<double, 4>& e) { j.Numbers(e); });
+          j.Char('}');
+        });
+      });
+  j.Part(
+      [&](std::string& key) {
+        AddBytes(key, v.points.size());
+        for (const TracePoint& a : v.points) {
+          AddBytes(key, a.id);
+          AddBytes(key, a.toParent);
+          AddBytes(key, a.pos);
+          AddBytes(key, a.dir);
+          AddBytes(key, a.rot);
+          AddBytes(key, a.attached);
+        }
+      },
+      [&] {
+        j.Raw(",\"points\":");
+        j.Array(v.points, [&](const TracePoint& a) {
+          j.Raw("{\"id\":");
+          j.String(a.id);
+          j.Raw(",\"to_parent\":");
+          j.Bool(a.toParent);
+          j.Raw(",\"pos\":");
+          j.Numbers(a.pos);
+          j.Raw(",\"dir\":");
+          j.Numbers(a.dir);
+          j.Raw(",\"rot\":");
+          j.Numbers(a.rot);
+          j.Raw(",\"attached\":");
+          j.TextOrNull(a.attached);
+          j.Char('}');
+        });
+      });
+  j.Part(
+      [&](std::string& key) {
+        AddBytes(key, v.beacons.size());
+        for (const TraceBeacon& b : v.beacons) {
+          AddBytes(key, b.pos);
+          AddBytes(key, b.col);
+          AddBytes(key, b.active);
+        }
+        AddBytes(key, v.camera.has_value());
+        if (v.camera) {
+          AddBytes(key, v.camera->offset);
+          AddBytes(key, v.camera->dir);
+          AddBytes(key, v.camera->tilt);
+        }
+      },
+      [&] {
+        j.Raw(",\"beacons\":");
+        j.Array(v.beacons, [&](const TraceBeacon& b) {
+          j.Raw("{\"pos\":");
+          j.Numbers(b.pos);
+          j.Raw(",\"col\":");
+          j.Numbers(b.col);
+          j.Raw(",\"active\":");
+          j.Bool(b.active);
+          j.Char('}');
+        });
+        if (v.camera) {
+          j.Raw(",\"camera\":{\"offset\":");
+          j.Numbers(v.camera->offset);
+          j.Raw(",\"dir\":");
+          j.Numbers(v.camera->dir);
+          j.Raw(",\"tilt\":");
+          j.Number(v.camera->tilt);
+          j.Char('}');
+        }
+      });
   if (v.arm) {
     j.Raw(",\"arm\":");
     WriteArm(j, *v.arm);
   }
-  if (!v.thrusters.empty()) {
-    j.Raw(",\"thrusters\":");
-    j.Numbers(v.thrusters);
-  }
+  j.Part(
+      [&](std::string& key) {
+        AddBytes(key, v.thrusters.size());
+        key.append(reinterpret_cast<const char*>(v.thrusters.data()),
+                   v.thrusters.size() * sizeof(double));
+      },
+      [&] {
+        if (!v.thrusters.empty()) {
+          j.Raw(",\"thrusters\":");
+          j.Numbers(v.thrusters);
+        }
+      });
   if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene, v.sceneDefinitionsKept)) {
     j.Raw(",\"scene\":");
     WriteScene(j, *v.scene);

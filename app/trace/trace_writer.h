@@ -115,7 +115,10 @@ struct TraceFrame {
   std::optional<TraceHud> hud;  // none: no HUD drawn in the frame
 };
 
-// The text of the numbers of the frame written before, by their place in the frame.
+// The text of the numbers of the frame written before, by their place in the frame, and
+// of the parts of it that are written from inputs that seldom change (a vessel's
+// materials, points, thrusters): such a part whose inputs are the same bytes as before is
+// the same text as before.
 class NumberCache {
  public:
   struct Entry {
@@ -127,9 +130,23 @@ class NumberCache {
     if (place >= entries_.size()) entries_.resize(place + 1);
     return entries_[place];
   }
+  struct Part {
+    bool known = false;
+    std::string inputs;  // the bytes of everything the text was written from
+    std::string text;
+    size_t numbers = 0;  // how many numbers (places) the text holds
+  };
+  Part& PartAt(size_t place) {
+    if (place >= parts_.size()) parts_.resize(place + 1);
+    return parts_[place];
+  }
+  // Room for the inputs of the part being written, kept from part to part.
+  std::string& Inputs() { return inputs_; }
 
  private:
   std::vector<Entry> entries_;
+  std::vector<Part> parts_;
+  std::string inputs_;
 };
 
 // Frames go to a temporary file that Finish renames over the target (a FIFO or a device is
