@@ -106,25 +106,7 @@ class JsonText {
   // puts into the key, byte for byte: where they are the bytes of the part at the same place
   // in the frame before, its text then is copied. Without a cache, written.
   template <class Describe, class Write>
-  void Part(Describe describe, Write write) {
-    if (!numbers_) return write();
-    std::string& key = numbers_->Inputs();
-    key.clear();
-    describe(key);
-    NumberCache::Part& part = numbers_->PartAt(nextPart_++);
-    if (part.known && part.inputs == key) {
-      Put(part.text.data(), part.text.size());
-      next_ += part.numbers;  // their cached texts stay where the frame before left them
-      return;
-    }
-    const size_t start = static_cast<size_t>(p_ - out_.data());
-    const size_t firstNumber = next_;
-    write();
-    part.text.assign(out_.data() + start, static_cast<size_t>(p_ - out_.data()) - start);
-    part.numbers = next_ - firstNumber;
-    part.inputs.swap(key);
-    part.known = true;
-  }
+  void Part(Describe describe, Write write);
 
   template <size_t N>
   void Numbers(const std::array<double, N>& values) {
@@ -205,30 +187,71 @@ class JsonText {
   char* end_ = nullptr;
 };
 
-// The bytes of a part's inputs, appended to its key: each value as it is in memory, each
-// string and list after its length, so that two keys are the same bytes only where the
-// inputs are.
-template <class T>
-void AddBytes(std::string& key, const T& value) {
-  static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>,
-                "a value with no padding, whose bytes are the value");
-  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+// The bytes of a part's inputs: each value as it is in memory, each string and list after its
+// length, so that two keys are the same bytes only where the inputs are. Values of a known
+// size are stored in line into room made ahead.
+class PartKey {
+ public:
+  explicit PartKey(std::string& room) : room_(room) {}
+  template <class T>
+  void Add(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>,
+                  "a value with no padding, whose bytes are the value");
+    Append(&value, sizeof value);
+  }
+  void Add(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    Add(bits);
+  }
+  void Add(bool b) { Add(static_cast<unsigned char>(b)); }
+  template <size_t N>
+  void Add(const std::array<double, N>& values) {
+    Append(values.data(), N * sizeof(double));
+  }
+  void Add(std::string_view s) {
+    Add(s.size());
+    Append(s.data(), s.size());
+  }
+  void Add(const std::string& s) { Add(std::string_view(s)); }
+  void Add(const std::vector<double>& values) {
+    Add(values.size());
+    Append(values.data(), values.size() * sizeof(double));
+  }
+  std::string_view Bytes() const { return {room_.data(), used_}; }
+
+ private:
+  void Append(const void* bytes, size_t n) {
+    if (room_.size() - used_ < n) room_.resize(2 * (used_ + n) + 256);
+    if (n != 0) std::memcpy(room_.data() + used_, bytes, n);
+    used_ += n;
+  }
+  std::string& room_;
+  size_t used_ = 0;
+};
+
+// A part of the frame written by write(), which writes it from inputs that describe(key)
+// puts into the key: where they are the bytes of the part at the same place in the frame
+// before, its text then is copied. Without a cache, written.
+template <class Describe, class Write>
+void JsonText::Part(Describe describe, Write write) {
+  if (!numbers_) return write();
+  PartKey key(numbers_->Inputs());
+  describe(key);
+  NumberCache::Part& part = numbers_->PartAt(nextPart_++);
+  if (part.known && std::string_view(part.inputs) == key.Bytes()) {
+    Put(part.text.data(), part.text.size());
+    next_ += part.numbers;  // their cached texts stay where the frame before left them
+    return;
+  }
+  const size_t start = static_cast<size_t>(p_ - out_.data());
+  const size_t firstNumber = next_;
+  write();
+  part.text.assign(out_.data() + start, static_cast<size_t>(p_ - out_.data()) - start);
+  part.numbers = next_ - firstNumber;
+  part.inputs.assign(key.Bytes());
+  part.known = true;
 }
-void AddBytes(std::string& key, double x) {
-  uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  AddBytes(key, bits);
-}
-template <size_t N>
-void AddBytes(std::string& key, const std::array<double, N>& values) {
-  key.append(reinterpret_cast<const char*>(values.data()), N * sizeof(double));
-}
-void AddBytes(std::string& key, std::string_view s) {
-  AddBytes(key, s.size());
-  key.append(s.data(), s.size());
-}
-void AddBytes(std::string& key, const std::string& s) { AddBytes(key, std::string_view(s)); }
-void AddBytes(std::string& key, bool b) { key.push_back(b ? '\1' : '\0'); }
 
 void WritePayload(JsonText& j, const PayloadState& p) {
   j.Raw("{\"has_payload\":");
@@ -331,18 +354,18 @@ void WriteArm(JsonText& j, const ArmState& a) {
   j.Raw("},\"payload\":");
   const PayloadState& payload = a.payload;
   j.Part(
-      [&](std::string& key) {
-        AddBytes(key, payload.hasPayload);
-        AddBytes(key, payload.payloadName);
-        AddBytes(key, payload.addedMass);
-        AddBytes(key, payload.payloadsLost);
-        AddBytes(key, payload.closestName);
-        AddBytes(key, payload.closestDistance);
-        AddBytes(key, payload.closestPoint);
-        AddBytes(key, payload.grappleNotAllowed);
-        AddBytes(key, payload.highlightEnabled);
-        AddBytes(key, payload.glowing);
-        for (const std::string& line : payload.statusLines) AddBytes(key, line);
+      [&](PartKey& key) {
+        key.Add(payload.hasPayload);
+        key.Add(payload.payloadName);
+        key.Add(payload.addedMass);
+        key.Add(payload.payloadsLost);
+        key.Add(payload.closestName);
+        key.Add(payload.closestDistance);
+        key.Add(payload.closestPoint);
+        key.Add(payload.grappleNotAllowed);
+        key.Add(payload.highlightEnabled);
+        key.Add(payload.glowing);
+        for (const std::string& line : payload.statusLines) key.Add(line);
       },
       [&] { WritePayload(j, payload); });
   j.Raw(",\"core_mass\":");
@@ -459,12 +482,12 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
   j.Raw(",\"animations\":");
   j.Numbers(v.animations);
   j.Part(
-      [&](std::string& key) {
-        AddBytes(key, v.materials.size());
+      [&](PartKey& key) {
+        key.Add(v.materials.size());
         for (const TraceMeshMaterials& m : v.materials) {
-          AddBytes(key, m.mesh);
-          AddBytes(key, m.emissive.size());
-          for (const std::array<double, 4>& e : m.emissive) AddBytes(key, e);
+          key.Add(m.mesh);
+          key.Add(m.emissive.size());
+          for (const std::array<double, 4>& e : m.emissive) key.Add(e);
         }
       },
       [&] {
@@ -478,15 +501,15 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
         });
       });
   j.Part(
-      [&](std::string& key) {
-        AddBytes(key, v.points.size());
+      [&](PartKey& key) {
+        key.Add(v.points.size());
         for (const TracePoint& a : v.points) {
-          AddBytes(key, a.id);
-          AddBytes(key, a.toParent);
-          AddBytes(key, a.pos);
-          AddBytes(key, a.dir);
-          AddBytes(key, a.rot);
-          AddBytes(key, a.attached);
+          key.Add(a.id);
+          key.Add(a.toParent);
+          key.Add(a.pos);
+          key.Add(a.dir);
+          key.Add(a.rot);
+          key.Add(a.attached);
         }
       },
       [&] {
@@ -508,18 +531,18 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
         });
       });
   j.Part(
-      [&](std::string& key) {
-        AddBytes(key, v.beacons.size());
+      [&](PartKey& key) {
+        key.Add(v.beacons.size());
         for (const TraceBeacon& b : v.beacons) {
-          AddBytes(key, b.pos);
-          AddBytes(key, b.col);
-          AddBytes(key, b.active);
+          key.Add(b.pos);
+          key.Add(b.col);
+          key.Add(b.active);
         }
-        AddBytes(key, v.camera.has_value());
+        key.Add(v.camera.has_value());
         if (v.camera) {
-          AddBytes(key, v.camera->offset);
-          AddBytes(key, v.camera->dir);
-          AddBytes(key, v.camera->tilt);
+          key.Add(v.camera->offset);
+          key.Add(v.camera->dir);
+          key.Add(v.camera->tilt);
         }
       },
       [&] {
@@ -547,18 +570,13 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
     j.Raw(",\"arm\":");
     WriteArm(j, *v.arm);
   }
-  j.Part(
-      [&](std::string& key) {
-        AddBytes(key, v.thrusters.size());
-        key.append(reinterpret_cast<const char*>(v.thrusters.data()),
-                   v.thrusters.size() * sizeof(double));
-      },
-      [&] {
-        if (!v.thrusters.empty()) {
-          j.Raw(",\"thrusters\":");
-          j.Numbers(v.thrusters);
-        }
-      });
+  j.Part([&](PartKey& key) { key.Add(v.thrusters); },
+         [&] {
+           if (!v.thrusters.empty()) {
+             j.Raw(",\"thrusters\":");
+             j.Numbers(v.thrusters);
+           }
+         });
   if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene, v.sceneDefinitionsKept)) {
     j.Raw(",\"scene\":");
     WriteScene(j, *v.scene);
@@ -706,6 +724,17 @@ void Keep(HudDrawingState::Command& into, const sim::DrawCommand& c) {
   into.face.assign(c.font.face);
 }
 
+// The list's commands as bytes, and where its texts stand: once a list is written whole or
+// changed, not on the frames that draw as before.
+void KeepBytes(HudDrawingState& drawing, const sim::DisplayList& list) {
+  drawing.bytes.resize(list.size());
+  if (!list.empty()) std::memcpy(drawing.bytes.data(), &list[0], list.size() * sizeof list[0]);
+  drawing.withText.clear();
+  for (size_t k = 0; k < list.size(); ++k) {
+    if (!list[k].text.empty() || !list[k].font.face.empty()) drawing.withText.push_back(k);
+  }
+}
+
 void WriteCommands(JsonText& j, const sim::DisplayList& list, size_t from, size_t to) {
   j.Char('[');
   for (size_t k = from; k < to; ++k) {
@@ -726,6 +755,7 @@ void WriteDrawing(JsonText& j, const sim::DisplayList& list, HudDrawingState* dr
       drawing->known = true;
       drawing->commands.resize(list.size());  // the strings kept keep their room
       for (size_t k = 0; k < list.size(); ++k) Keep(drawing->commands[k], list[k]);
+      KeepBytes(*drawing, list);
     }
     return;
   }
@@ -735,7 +765,21 @@ void WriteDrawing(JsonText& j, const sim::DisplayList& list, HudDrawingState* dr
   // later).
   const sim::DrawCommand* now = list.empty() ? nullptr : &list[0];
   size_t at = 0;
-  while (at < common && SameCommand(before[at], now[at])) ++at;
+  for (size_t text = 0; at < common;) {
+    const size_t runEnd =
+        text < drawing->withText.size() ? std::min(common, drawing->withText[text]) : common;
+    if (at < runEnd) {
+      if (std::memcmp(drawing->bytes.data() + at, now + at, (runEnd - at) * sizeof *now) != 0) {
+        while (at < runEnd && SameCommand(before[at], now[at])) ++at;  // the bytes may differ
+        if (at < runEnd) break;                                        // where nothing does
+      }
+      at = runEnd;
+      continue;
+    }
+    if (!SameCommand(before[at], now[at])) break;
+    ++at;
+    ++text;
+  }
   if (at == list.size() && at == before.size()) return;  // drawn as before
   size_t keepEnd = 0;
   while (keepEnd < common - at &&
@@ -759,6 +803,7 @@ void WriteDrawing(JsonText& j, const sim::DisplayList& list, HudDrawingState* dr
                  before.begin() + static_cast<std::ptrdiff_t>(replacedEnd));
   }
   for (size_t k = at; k < putEnd; ++k) Keep(before[k], list[k]);
+  KeepBytes(*drawing, list);
 }
 
 }  // namespace
