@@ -286,43 +286,69 @@ void WritePayload(JsonText& j, const PayloadState& p) {
 }
 
 void WriteArm(JsonText& j, const ArmState& a) {
-  j.Raw("{\"main_status\":");
-  j.Integer(a.mainStatus);
-  j.Raw(",\"control_mode\":");
-  j.Integer(a.controlMode);
-  j.Raw(",\"camera_mode\":");
-  j.Integer(a.cameraMode);
-  j.Raw(",\"joystick_cfg\":");
-  j.Integer(a.joystickCfg);
-  j.Raw(",\"target_sub_mode\":");
-  j.Integer(a.targetSubMode);
-  j.Raw(",\"core\":");
-  j.String(a.coreName);
-  j.Raw(",\"core_found\":");
-  j.Bool(a.coreFound);
-  j.Raw(",\"core_attached\":");
-  j.Bool(a.coreAttached);
-  j.Raw(",\"scale_factor\":");
-  j.Number(a.scaleFactor);
-  j.Raw(",\"platform_mesh\":");
-  j.Integer(a.platformMesh);
-  j.Raw(",\"load_factor\":");
-  j.Number(a.loadFactor);
+  j.Part(
+      [&](PartKey& key) {
+        key.Add(a.mainStatus);
+        key.Add(a.controlMode);
+        key.Add(a.cameraMode);
+        key.Add(a.joystickCfg);
+        key.Add(a.targetSubMode);
+        key.Add(a.coreName);
+        key.Add(a.coreFound);
+        key.Add(a.coreAttached);
+        key.Add(a.scaleFactor);
+        key.Add(a.platformMesh);
+        key.Add(a.loadFactor);
+      },
+      [&] {
+        j.Raw("{\"main_status\":");
+        j.Integer(a.mainStatus);
+        j.Raw(",\"control_mode\":");
+        j.Integer(a.controlMode);
+        j.Raw(",\"camera_mode\":");
+        j.Integer(a.cameraMode);
+        j.Raw(",\"joystick_cfg\":");
+        j.Integer(a.joystickCfg);
+        j.Raw(",\"target_sub_mode\":");
+        j.Integer(a.targetSubMode);
+        j.Raw(",\"core\":");
+        j.String(a.coreName);
+        j.Raw(",\"core_found\":");
+        j.Bool(a.coreFound);
+        j.Raw(",\"core_attached\":");
+        j.Bool(a.coreAttached);
+        j.Raw(",\"scale_factor\":");
+        j.Number(a.scaleFactor);
+        j.Raw(",\"platform_mesh\":");
+        j.Integer(a.platformMesh);
+        j.Raw(",\"load_factor\":");
+        j.Number(a.loadFactor);
+      });
   j.Raw(",\"arm_point\":");
   j.Numbers(a.armPoint);
-  j.Raw(",\"joints\":{");
-  for (size_t k = 0; k < kArmJoints.size(); ++k) {
-    if (k) j.Char(',');
-    j.Char('"');
-    j.Put(kArmJoints[k].key, std::strlen(kArmJoints[k].key));
-    j.Raw("\":{\"stow\":");
-    j.Integer(a.joints[k].stow);
-    j.Raw(",\"angle\":");
-    j.Number(a.joints[k].angle);
-    j.Raw(",\"speed\":");
-    j.Number(a.joints[k].speed);
-    j.Char('}');
-  }
+  j.Part(
+      [&](PartKey& key) {
+        for (const JointState& joint : a.joints) {
+          key.Add(joint.stow);
+          key.Add(joint.angle);
+          key.Add(joint.speed);
+        }
+      },
+      [&] {
+        j.Raw(",\"joints\":{");
+        for (size_t k = 0; k < kArmJoints.size(); ++k) {
+          if (k) j.Char(',');
+          j.Char('"');
+          j.Put(kArmJoints[k].key, std::strlen(kArmJoints[k].key));
+          j.Raw("\":{\"stow\":");
+          j.Integer(a.joints[k].stow);
+          j.Raw(",\"angle\":");
+          j.Number(a.joints[k].angle);
+          j.Raw(",\"speed\":");
+          j.Number(a.joints[k].speed);
+          j.Char('}');
+        }
+      });
   const PlatformState& p = a.platform;
   j.Raw("},\"platform\":{\"park\":");
   j.Integer(p.park);
@@ -463,24 +489,40 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
   j.String(v.className);
   j.Raw(",\"pos\":");
   j.Numbers(v.pos);
-  j.Raw(",\"rot\":[");
-  j.Numbers(v.rot.data(), 3);
-  j.Char(',');
-  j.Numbers(v.rot.data() + 3, 3);
-  j.Char(',');
-  j.Numbers(v.rot.data() + 6, 3);
-  j.Raw("],\"vel\":");
+  j.Part([&](PartKey& key) { key.Add(v.rot); },
+         [&] {
+           j.Raw(",\"rot\":[");
+           j.Numbers(v.rot.data(), 3);
+           j.Char(',');
+           j.Numbers(v.rot.data() + 3, 3);
+           j.Char(',');
+           j.Numbers(v.rot.data() + 6, 3);
+           j.Char(']');
+         });
+  j.Raw(",\"vel\":");
   j.Numbers(v.vel);
-  j.Raw(",\"avel\":");
-  j.Numbers(v.avel);
-  j.Raw(",\"mass\":");
-  j.Number(v.mass);
-  j.Raw(",\"empty_mass\":");
-  j.Number(v.emptyMass);
-  j.Raw(",\"parent\":");
-  j.TextOrNull(v.parent);
-  j.Raw(",\"animations\":");
-  j.Numbers(v.animations);
+  j.Part(
+      [&](PartKey& key) {
+        key.Add(v.avel);
+        key.Add(v.mass);
+        key.Add(v.emptyMass);
+        key.Add(v.parent);
+      },
+      [&] {
+        j.Raw(",\"avel\":");
+        j.Numbers(v.avel);
+        j.Raw(",\"mass\":");
+        j.Number(v.mass);
+        j.Raw(",\"empty_mass\":");
+        j.Number(v.emptyMass);
+        j.Raw(",\"parent\":");
+        j.TextOrNull(v.parent);
+      });
+  j.Part([&](PartKey& key) { key.Add(v.animations); },
+         [&] {
+           j.Raw(",\"animations\":");
+           j.Numbers(v.animations);
+         });
   j.Part(
       [&](PartKey& key) {
         key.Add(v.materials.size());
@@ -860,12 +902,22 @@ void TraceWriter::WriteFrame(std::string& storage, size_t& used, const TraceFram
   });
   j.Raw(",\"hud\":");
   if (frame.hud) {
-    j.Raw("{\"vessel\":");
-    j.String(frame.hud->vessel);
-    j.Raw(",\"mode\":");
-    j.Integer(frame.hud->mode);
-    j.Raw(",\"texts\":");
-    j.Array(frame.hud->texts, [&](const std::string& text) { j.String(text); });
+    const TraceHud& hud = *frame.hud;
+    j.Part(
+        [&](PartKey& key) {
+          key.Add(hud.vessel);
+          key.Add(hud.mode);
+          key.Add(hud.texts.size());
+          for (const std::string& text : hud.texts) key.Add(text);
+        },
+        [&] {
+          j.Raw("{\"vessel\":");
+          j.String(hud.vessel);
+          j.Raw(",\"mode\":");
+          j.Integer(hud.mode);
+          j.Raw(",\"texts\":");
+          j.Array(hud.texts, [&](const std::string& text) { j.String(text); });
+        });
     static const sim::DisplayList kNothing;
     WriteDrawing(j, frame.hud->commands ? *frame.hud->commands : kNothing, drawing);
     j.Char('}');
