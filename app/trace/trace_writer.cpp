@@ -23,6 +23,21 @@ namespace {
 // The text goes straight into the string's storage, which grows ahead of it; a number whose
 // bits are those of the number written at the same place of the frame before is copied
 // from that frame's text (the text is a function of the bits alone).
+// The parts of a frame that are copied when their inputs are as before (JsonText::Part).
+enum class PartKind : uint8_t {
+  ROTATION,
+  MASSES_AND_PARENT,
+  ANIMATIONS,
+  MATERIALS,
+  POINTS,
+  BEACONS_AND_CAMERA,
+  THRUSTERS,
+  ARM_MODES,
+  JOINTS,
+  PAYLOAD,
+  HUD_TEXTS,
+};
+
 class JsonText {
  public:
   // Writes into out's storage from `used` on (out.size() is the room, grown as needed) and
@@ -106,7 +121,7 @@ class JsonText {
   // puts into the key, byte for byte: where they are the bytes of the part at the same place
   // in the frame before, its text then is copied. Without a cache, written.
   template <class Describe, class Write>
-  void Part(Describe describe, Write write);
+  void Part(PartKind kind, Describe describe, Write write);
 
   template <size_t N>
   void Numbers(const std::array<double, N>& values) {
@@ -231,12 +246,13 @@ class PartKey {
 };
 
 // A part of the frame written by write(), which writes it from inputs that describe(key)
-// puts into the key: where they are the bytes of the part at the same place in the frame
-// before, its text then is copied. Without a cache, written.
+// puts into the key after the part's kind: where they are the bytes of the part at the same
+// place in the frame before, its text then is copied. Without a cache, written.
 template <class Describe, class Write>
-void JsonText::Part(Describe describe, Write write) {
+void JsonText::Part(PartKind kind, Describe describe, Write write) {
   if (!numbers_) return write();
   PartKey key(numbers_->Inputs());
+  key.Add(kind);  // parts of other kinds may have inputs of the same bytes
   describe(key);
   NumberCache::Part& part = numbers_->PartAt(nextPart_++);
   if (part.known && std::string_view(part.inputs) == key.Bytes()) {
@@ -287,6 +303,7 @@ void WritePayload(JsonText& j, const PayloadState& p) {
 
 void WriteArm(JsonText& j, const ArmState& a) {
   j.Part(
+      PartKind::ARM_MODES,
       [&](PartKey& key) {
         key.Add(a.mainStatus);
         key.Add(a.controlMode);
@@ -327,6 +344,7 @@ void WriteArm(JsonText& j, const ArmState& a) {
   j.Raw(",\"arm_point\":");
   j.Numbers(a.armPoint);
   j.Part(
+      PartKind::JOINTS,
       [&](PartKey& key) {
         for (const JointState& joint : a.joints) {
           key.Add(joint.stow);
@@ -380,6 +398,7 @@ void WriteArm(JsonText& j, const ArmState& a) {
   j.Raw("},\"payload\":");
   const PayloadState& payload = a.payload;
   j.Part(
+      PartKind::PAYLOAD,
       [&](PartKey& key) {
         key.Add(payload.hasPayload);
         key.Add(payload.payloadName);
@@ -489,19 +508,21 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
   j.String(v.className);
   j.Raw(",\"pos\":");
   j.Numbers(v.pos);
-  j.Part([&](PartKey& key) { key.Add(v.rot); },
-         [&] {
-           j.Raw(",\"rot\":[");
-           j.Numbers(v.rot.data(), 3);
-           j.Char(',');
-           j.Numbers(v.rot.data() + 3, 3);
-           j.Char(',');
-           j.Numbers(v.rot.data() + 6, 3);
-           j.Char(']');
-         });
+  j.Part(
+      PartKind::ROTATION, [&](PartKey& key) { key.Add(v.rot); },
+      [&] {
+        j.Raw(",\"rot\":[");
+        j.Numbers(v.rot.data(), 3);
+        j.Char(',');
+        j.Numbers(v.rot.data() + 3, 3);
+        j.Char(',');
+        j.Numbers(v.rot.data() + 6, 3);
+        j.Char(']');
+      });
   j.Raw(",\"vel\":");
   j.Numbers(v.vel);
   j.Part(
+      PartKind::MASSES_AND_PARENT,
       [&](PartKey& key) {
         key.Add(v.avel);
         key.Add(v.mass);
@@ -518,12 +539,14 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
         j.Raw(",\"parent\":");
         j.TextOrNull(v.parent);
       });
-  j.Part([&](PartKey& key) { key.Add(v.animations); },
-         [&] {
-           j.Raw(",\"animations\":");
-           j.Numbers(v.animations);
-         });
   j.Part(
+      PartKind::ANIMATIONS, [&](PartKey& key) { key.Add(v.animations); },
+      [&] {
+        j.Raw(",\"animations\":");
+        j.Numbers(v.animations);
+      });
+  j.Part(
+      PartKind::MATERIALS,
       [&](PartKey& key) {
         key.Add(v.materials.size());
         for (const TraceMeshMaterials& m : v.materials) {
@@ -543,6 +566,7 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
         });
       });
   j.Part(
+      PartKind::POINTS,
       [&](PartKey& key) {
         key.Add(v.points.size());
         for (const TracePoint& a : v.points) {
@@ -573,6 +597,7 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
         });
       });
   j.Part(
+      PartKind::BEACONS_AND_CAMERA,
       [&](PartKey& key) {
         key.Add(v.beacons.size());
         for (const TraceBeacon& b : v.beacons) {
@@ -612,13 +637,14 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
     j.Raw(",\"arm\":");
     WriteArm(j, *v.arm);
   }
-  j.Part([&](PartKey& key) { key.Add(v.thrusters); },
-         [&] {
-           if (!v.thrusters.empty()) {
-             j.Raw(",\"thrusters\":");
-             j.Numbers(v.thrusters);
-           }
-         });
+  j.Part(
+      PartKind::THRUSTERS, [&](PartKey& key) { key.Add(v.thrusters); },
+      [&] {
+        if (!v.thrusters.empty()) {
+          j.Raw(",\"thrusters\":");
+          j.Numbers(v.thrusters);
+        }
+      });
   if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene, v.sceneDefinitionsKept)) {
     j.Raw(",\"scene\":");
     WriteScene(j, *v.scene);
@@ -904,6 +930,7 @@ void TraceWriter::WriteFrame(std::string& storage, size_t& used, const TraceFram
   if (frame.hud) {
     const TraceHud& hud = *frame.hud;
     j.Part(
+        PartKind::HUD_TEXTS,
         [&](PartKey& key) {
           key.Add(hud.vessel);
           key.Add(hud.mode);
