@@ -80,11 +80,19 @@ class JsonText {
         p_ += cached.length;
         return;
       }
+      NumberCache::Entry& recent = numbers_->Recent(bits);
+      if (recent.length != 0 && recent.bits == bits) {
+        std::memcpy(p_, recent.text, sizeof recent.text);
+        p_ += recent.length;
+        cached = recent;
+        return;
+      }
       char* const start = p_;
       Convert(x);
       cached.bits = bits;
       cached.length = static_cast<uint8_t>(p_ - start);
       std::memcpy(cached.text, start, sizeof cached.text);
+      recent = cached;
       return;
     }
     Convert(x);

@@ -135,6 +135,10 @@ class NumberCache {
     if (place >= entries_.size()) entries_.resize(place + 1);
     return entries_[place];
   }
+  // Of the numbers converted lately, wherever they stood, the one these bits would be kept
+  // as: a number often comes again elsewhere in the same frame (a point's place is also the
+  // arm's), where its own place last held another.
+  Entry& Recent(uint64_t bits) { return recent_[(bits * 0x9E3779B97F4A7C15ULL) >> 58]; }
   struct Part {
     bool known = false;
     std::string inputs;  // the bytes of everything the text was written from
@@ -150,6 +154,7 @@ class NumberCache {
 
  private:
   std::vector<Entry> entries_;
+  std::array<Entry, 64> recent_{};
   std::vector<Part> parts_;
   std::string inputs_;
 };

@@ -407,6 +407,47 @@ TEST(TraceWriter, CopiesOnlyTheFramePartsWhoseInputsAreAsBefore) {
       << second;
 }
 
+// A number is copied from where it was written before: its own place in the frame before, or
+// another place where the same bits were converted lately. Numbers here move from place to
+// place, come again in one frame, and change to their neighbours in sign or in the last bit.
+TEST(TraceWriter, WritesNumbersThatMoveOrComeAgainAsTheTreeDoes) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::array<double, 3>> positions = {
+      {6777999.998794958, 128.90833333333333, 0.0},
+      {128.90833333333333, 0.0, 6777999.998794958},
+      {0.0, -0.0, 0.0},
+      {-0.0, -0.0, -0.0},
+      {nan, inf, -inf},
+      {-inf, nan, nan},
+      {0.1, 0.30000000000000004, 0.1},
+      {0.30000000000000004, 0.1, std::nextafter(0.1, 1.0)},
+      {5e-324, -5e-324, 1e15},
+      {1e15, 1e16, 5e-324},
+  };
+  std::vector<TraceFrame> frames;
+  for (const std::array<double, 3>& p : positions) {
+    TraceVessel a = FullVessel("VEXA1");
+    a.pos = p;
+    a.vel = {p[2], p[1], p[0]};
+    a.arm->armPoint[0] = p[1];
+    TraceVessel b = BareVessel("CARGO1");
+    b.pos = {p[1], p[1], p[2]};
+    TraceFrame frame = FrameWith({a, b});
+    frame.t = p[0];
+    frames.push_back(frame);
+  }
+  ExpectSameBytes(frames);
+  // The second frame, written out where its numbers stand.
+  app::NumberCache numbers;
+  std::string first, second;
+  app::TraceWriter::AppendFrame(first, frames[0], nullptr, nullptr, nullptr, &numbers);
+  app::TraceWriter::AppendFrame(second, frames[1], nullptr, nullptr, nullptr, &numbers);
+  EXPECT_EQ(second.rfind("{\"t\":128.90833333333333,\"vessels\":", 0), 0u) << second;
+  EXPECT_NE(second.find("\"pos\":[128.90833333333333,0.0,6777999.998794958],"), std::string::npos)
+      << second;
+}
+
 // The list the HUD draws into is refilled in place from frame to frame, its texts where the
 // ones before were: a text changed in place, in the same length, is news; a line's bytes
 // that differ only in an unused fill are not.
