@@ -725,11 +725,21 @@ void WriteCommand(JsonText& j, const sim::DrawCommand& c) {
   j.Raw("null");
 }
 
-// HUD texts are a few characters long: a loop of its own costs less than a call.
+// HUD texts are a few to some sixty characters long: a loop of its own, eight bytes at a
+// time, costs less than a call.
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k)
-    if (a[k] != b[k]) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  size_t n = a.size();
+  for (; n >= 8; p += 8, q += 8, n -= 8) {
+    uint64_t wa, wb;
+    std::memcpy(&wa, p, 8);
+    std::memcpy(&wb, q, 8);
+    if (wa != wb) return false;
+  }
+  for (; n > 0; ++p, ++q, --n)
+    if (*p != *q) return false;
   return true;
 }
 
@@ -800,14 +810,13 @@ void Keep(HudDrawingState::Command& into, const sim::DrawCommand& c) {
   into.face.assign(c.font.face);
 }
 
-// The list's commands as bytes, and where its texts stand: once a list is written whole or
+// Where the kept commands with a text or a face stand: once a list is written whole or
 // changed, not on the frames that draw as before.
-void KeepBytes(HudDrawingState& drawing, const sim::DisplayList& list) {
-  drawing.bytes.resize(list.size());
-  if (!list.empty()) std::memcpy(drawing.bytes.data(), &list[0], list.size() * sizeof list[0]);
+void FindTexts(HudDrawingState& drawing) {
   drawing.withText.clear();
-  for (size_t k = 0; k < list.size(); ++k) {
-    if (!list[k].text.empty() || !list[k].font.face.empty()) drawing.withText.push_back(k);
+  for (size_t k = 0; k < drawing.commands.size(); ++k) {
+    const HudDrawingState::Command& c = drawing.commands[k];
+    if ((c.text.size() | c.face.size()) != 0) drawing.withText.push_back(k);
   }
 }
 
@@ -831,7 +840,8 @@ void WriteDrawing(JsonText& j, const sim::DisplayList& list, HudDrawingState* dr
       drawing->known = true;
       drawing->commands.resize(list.size());  // the strings kept keep their room
       for (size_t k = 0; k < list.size(); ++k) Keep(drawing->commands[k], list[k]);
-      KeepBytes(*drawing, list);
+      drawing->bytes.assign(list.begin(), list.end());
+      FindTexts(*drawing);
     }
     return;
   }
@@ -846,8 +856,22 @@ void WriteDrawing(JsonText& j, const sim::DisplayList& list, HudDrawingState* dr
         text < drawing->withText.size() ? std::min(common, drawing->withText[text]) : common;
     if (at < runEnd) {
       if (std::memcmp(drawing->bytes.data() + at, now + at, (runEnd - at) * sizeof *now) != 0) {
-        while (at < runEnd && SameCommand(before[at], now[at])) ++at;  // the bytes may differ
-        if (at < runEnd) break;                                        // where nothing does
+        // Somewhere in the run: found sixteen commands at a time, then one by one. The bytes
+        // may differ where what is drawn does not: then they are taken as they are now, for
+        // the next frame's comparison.
+        while (at < runEnd) {
+          const size_t chunkEnd = std::min(runEnd, at + 16);
+          if (std::memcmp(drawing->bytes.data() + at, now + at, (chunkEnd - at) * sizeof *now) ==
+              0) {
+            at = chunkEnd;
+            continue;
+          }
+          for (; at < chunkEnd && SameCommand(before[at], now[at]); ++at) {
+            drawing->bytes[at] = now[at];
+          }
+          if (at < chunkEnd) break;
+        }
+        if (at < runEnd) break;
       }
       at = runEnd;
       continue;
@@ -871,15 +895,23 @@ void WriteDrawing(JsonText& j, const sim::DisplayList& list, HudDrawingState* dr
   j.Char('}');
   // Room for the put commands where the replaced ones were; the kept end moves along.
   const size_t replacedEnd = before.size() - keepEnd;
+  std::vector<sim::DrawCommand>& bytes = drawing->bytes;
   if (putEnd > replacedEnd) {
     before.insert(before.begin() + static_cast<std::ptrdiff_t>(replacedEnd), putEnd - replacedEnd,
                   HudDrawingState::Command{});
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(replacedEnd), putEnd - replacedEnd,
+                 sim::DrawCommand{});
   } else {
     before.erase(before.begin() + static_cast<std::ptrdiff_t>(putEnd),
                  before.begin() + static_cast<std::ptrdiff_t>(replacedEnd));
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(putEnd),
+                bytes.begin() + static_cast<std::ptrdiff_t>(replacedEnd));
   }
-  for (size_t k = at; k < putEnd; ++k) Keep(before[k], list[k]);
-  KeepBytes(*drawing, list);
+  for (size_t k = at; k < putEnd; ++k) {
+    Keep(before[k], now[k]);
+    bytes[k] = now[k];
+  }
+  FindTexts(*drawing);
 }
 
 }  // namespace

@@ -105,11 +105,11 @@ struct HudDrawingState {
   };
   bool known = false;  // a list was written and no frame without a HUD came since
   std::vector<Command> commands;
-  // The same commands as the list held them, byte for byte (their views are not read:
-  // they may point where the list's texts were): a run of them with no text is the same
-  // as the list's next run where the bytes are the same, compared in one go.
+  // The same commands as a list held them, byte for byte (their views are not read: they
+  // may point where that list's texts were): a run of them with no text draws what the
+  // list's next run draws where the bytes are the same, compared in one go.
   std::vector<sim::DrawCommand> bytes;
-  std::vector<size_t> withText;  // where commands with a text or a face stand, in order
+  std::vector<size_t> withText;  // where the commands with a text or a face stand, in order
 };
 
 struct TraceFrame {

@@ -491,6 +491,59 @@ TEST(TraceWriter, ComparesAListRefilledInPlaceByWhatItDraws) {
             "\"Sans\",0,0,0]]}}");
 }
 
+// A dial's outline is a long run of lines: a change anywhere in it is found where it is,
+// past an unused fill that changed before it, at either end, or nowhere.
+TEST(TraceWriter, FindsAChangeInALongRunOfLines) {
+  struct Case {
+    int moved;         // the line that moves a pixel, -1: none
+    int refilled;      // the rectangle among the lines whose unused fill changes, -1: none
+    const char* edit;  // the frame's "draw" text after the first, "" when there is none
+  };
+  const std::vector<Case> cases = {
+      {-1, -1, ""},
+      {37, -1,
+       "\"draw_edit\":{\"at\":37,\"keep_end\":12,\"put\":[[\"line\",38,0,38,10,65280,1,1]]}}"},
+      {-1, 20, ""},
+      {40, 17,
+       "\"draw_edit\":{\"at\":40,\"keep_end\":9,\"put\":[[\"line\",41,0,41,10,65280,1,1]]}}"},
+      {0, -1, "\"draw_edit\":{\"at\":0,\"keep_end\":49,\"put\":[[\"line\",1,0,1,10,65280,1,1]]}}"},
+      {49, 3,
+       "\"draw_edit\":{\"at\":49,\"keep_end\":0,\"put\":[[\"line\",50,0,50,10,65280,1,1]]}}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moved);
+    const auto make = [](int moved, int refilled) {
+      sim::DisplayList list;
+      for (int k = 0; k < 50; ++k) {
+        sim::DrawCommand line = Command(sim::DrawCommand::LINE, k, 0, k, 10);
+        if (k == moved) line.x0 = line.x1 = k + 1;
+        if (k == 3 || k == 17 || k == 20) {
+          line.kind = sim::DrawCommand::RECTANGLE;
+          line.fill = k == refilled ? 0x123456 : 0;
+        }
+        list.push_back(line);
+      }
+      return list;
+    };
+    const sim::DisplayList before = make(-1, -1), after = make(c.moved, c.refilled);
+    TraceFrame first = FrameWith({}), second = FrameWith({});
+    first.hud->commands = &before;
+    second.hud->commands = &after;
+    first.hud->texts = second.hud->texts = {};
+    app::HudDrawingState streamed;
+    tracetest::TreeDrawingState built;
+    app::NumberCache numbers;
+    std::string text;
+    for (const TraceFrame* f : {&first, &second}) {
+      text.clear();
+      app::TraceWriter::AppendFrame(text, *f, nullptr, nullptr, nullptr, &numbers, &streamed);
+      EXPECT_EQ(text, tracetest::TreeFormat(*f, nullptr, {}, &built));
+    }
+    const size_t at = text.find("\"draw");
+    EXPECT_EQ(at == std::string::npos ? "" : text.substr(at, text.find(",\"mfd\"") - at), c.edit);
+  }
+}
+
 // Every frame of a bundled scenario played with its script on the stand-in, read from the
 // world as vexa-sim reads it: the streaming writer's frames, refilled in place from one
 // frame to the next, against frames built afresh and written through the tree.
