@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <type_traits>
 
 #include "host/win32.h"
 
@@ -21,6 +23,21 @@ namespace {
 // The text goes straight into the string's storage, which grows ahead of it; a number whose
 // bits are those of the number written at the same place of the frame before is copied
 // from that frame's text (the text is a function of the bits alone).
+// The parts of a frame that are copied when their inputs are as before (JsonText::Part).
+enum class PartKind : uint8_t {
+  ROTATION,
+  MASSES_AND_PARENT,
+  ANIMATIONS,
+  MATERIALS,
+  POINTS,
+  BEACONS_AND_CAMERA,
+  THRUSTERS,
+  ARM_MODES,
+  JOINTS,
+  PAYLOAD,
+  HUD_TEXTS,
+};
+
 class JsonText {
  public:
   // Writes into out's storage from `used` on (out.size() is the room, grown as needed) and
@@ -63,11 +80,19 @@ class JsonText {
         p_ += cached.length;
         return;
       }
+      NumberCache::Entry& recent = numbers_->Recent(bits);
+      if (recent.length != 0 && recent.bits == bits) {
+        std::memcpy(p_, recent.text, sizeof recent.text);
+        p_ += recent.length;
+        cached = recent;
+        return;
+      }
       char* const start = p_;
       Convert(x);
       cached.bits = bits;
       cached.length = static_cast<uint8_t>(p_ - start);
       std::memcpy(cached.text, start, sizeof cached.text);
+      recent = cached;
       return;
     }
     Convert(x);
@@ -99,6 +124,12 @@ class JsonText {
     *p_++ = '"';
   }
   void TextOrNull(std::string_view s) { s.empty() ? Raw("null") : String(s); }
+
+  // A part of the frame written by write(), which writes it from inputs that describe(key)
+  // puts into the key, byte for byte: where they are the bytes of the part at the same place
+  // in the frame before, its text then is copied. Without a cache, written.
+  template <class Describe, class Write>
+  void Part(PartKind kind, Describe describe, Write write);
 
   template <size_t N>
   void Numbers(const std::array<double, N>& values) {
@@ -173,10 +204,78 @@ class JsonText {
   std::string& out_;
   size_t& used_;
   NumberCache* numbers_;
-  size_t next_ = 0;  // the place of the next number in the frame
+  size_t next_ = 0;      // the place of the next number in the frame
+  size_t nextPart_ = 0;  // the place of the next part
   char* p_ = nullptr;
   char* end_ = nullptr;
 };
+
+// The bytes of a part's inputs: each value as it is in memory, each string and list after its
+// length, so that two keys are the same bytes only where the inputs are. Values of a known
+// size are stored in line into room made ahead.
+class PartKey {
+ public:
+  explicit PartKey(std::string& room) : room_(room) {}
+  template <class T>
+  void Add(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>,
+                  "a value with no padding, whose bytes are the value");
+    Append(&value, sizeof value);
+  }
+  void Add(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    Add(bits);
+  }
+  void Add(bool b) { Add(static_cast<unsigned char>(b)); }
+  template <size_t N>
+  void Add(const std::array<double, N>& values) {
+    Append(values.data(), N * sizeof(double));
+  }
+  void Add(std::string_view s) {
+    Add(s.size());
+    Append(s.data(), s.size());
+  }
+  void Add(const std::string& s) { Add(std::string_view(s)); }
+  void Add(const std::vector<double>& values) {
+    Add(values.size());
+    Append(values.data(), values.size() * sizeof(double));
+  }
+  std::string_view Bytes() const { return {room_.data(), used_}; }
+
+ private:
+  void Append(const void* bytes, size_t n) {
+    if (room_.size() - used_ < n) room_.resize(2 * (used_ + n) + 256);
+    if (n != 0) std::memcpy(room_.data() + used_, bytes, n);
+    used_ += n;
+  }
+  std::string& room_;
+  size_t used_ = 0;
+};
+
+// A part of the frame written by write(), which writes it from inputs that describe(key)
+// puts into the key after the part's kind: where they are the bytes of the part at the same
+// place in the frame before, its text then is copied. Without a cache, written.
+template <class Describe, class Write>
+void JsonText::Part(PartKind kind, Describe describe, Write write) {
+  if (!numbers_) return write();
+  PartKey key(numbers_->Inputs());
+  key.Add(kind);  // parts of other kinds may have inputs of the same bytes
+  describe(key);
+  NumberCache::Part& part = numbers_->PartAt(nextPart_++);
+  if (part.known && std::string_view(part.inputs) == key.Bytes()) {
+    Put(part.text.data(), part.text.size());
+    next_ += part.numbers;  // their cached texts stay where the frame before left them
+    return;
+  }
+  const size_t start = static_cast<size_t>(p_ - out_.data());
+  const size_t firstNumber = next_;
+  write();
+  part.text.assign(out_.data() + start, static_cast<size_t>(p_ - out_.data()) - start);
+  part.numbers = next_ - firstNumber;
+  part.inputs.assign(key.Bytes());
+  part.known = true;
+}
 
 void WritePayload(JsonText& j, const PayloadState& p) {
   j.Raw("{\"has_payload\":");
@@ -211,43 +310,71 @@ void WritePayload(JsonText& j, const PayloadState& p) {
 }
 
 void WriteArm(JsonText& j, const ArmState& a) {
-  j.Raw("{\"main_status\":");
-  j.Integer(a.mainStatus);
-  j.Raw(",\"control_mode\":");
-  j.Integer(a.controlMode);
-  j.Raw(",\"camera_mode\":");
-  j.Integer(a.cameraMode);
-  j.Raw(",\"joystick_cfg\":");
-  j.Integer(a.joystickCfg);
-  j.Raw(",\"target_sub_mode\":");
-  j.Integer(a.targetSubMode);
-  j.Raw(",\"core\":");
-  j.String(a.coreName);
-  j.Raw(",\"core_found\":");
-  j.Bool(a.coreFound);
-  j.Raw(",\"core_attached\":");
-  j.Bool(a.coreAttached);
-  j.Raw(",\"scale_factor\":");
-  j.Number(a.scaleFactor);
-  j.Raw(",\"platform_mesh\":");
-  j.Integer(a.platformMesh);
-  j.Raw(",\"load_factor\":");
-  j.Number(a.loadFactor);
+  j.Part(
+      PartKind::ARM_MODES,
+      [&](PartKey& key) {
+        key.Add(a.mainStatus);
+        key.Add(a.controlMode);
+        key.Add(a.cameraMode);
+        key.Add(a.joystickCfg);
+        key.Add(a.targetSubMode);
+        key.Add(a.coreName);
+        key.Add(a.coreFound);
+        key.Add(a.coreAttached);
+        key.Add(a.scaleFactor);
+        key.Add(a.platformMesh);
+        key.Add(a.loadFactor);
+      },
+      [&] {
+        j.Raw("{\"main_status\":");
+        j.Integer(a.mainStatus);
+        j.Raw(",\"control_mode\":");
+        j.Integer(a.controlMode);
+        j.Raw(",\"camera_mode\":");
+        j.Integer(a.cameraMode);
+        j.Raw(",\"joystick_cfg\":");
+        j.Integer(a.joystickCfg);
+        j.Raw(",\"target_sub_mode\":");
+        j.Integer(a.targetSubMode);
+        j.Raw(",\"core\":");
+        j.String(a.coreName);
+        j.Raw(",\"core_found\":");
+        j.Bool(a.coreFound);
+        j.Raw(",\"core_attached\":");
+        j.Bool(a.coreAttached);
+        j.Raw(",\"scale_factor\":");
+        j.Number(a.scaleFactor);
+        j.Raw(",\"platform_mesh\":");
+        j.Integer(a.platformMesh);
+        j.Raw(",\"load_factor\":");
+        j.Number(a.loadFactor);
+      });
   j.Raw(",\"arm_point\":");
   j.Numbers(a.armPoint);
-  j.Raw(",\"joints\":{");
-  for (size_t k = 0; k < kArmJoints.size(); ++k) {
-    if (k) j.Char(',');
-    j.Char('"');
-    j.Put(kArmJoints[k].key, std::strlen(kArmJoints[k].key));
-    j.Raw("\":{\"stow\":");
-    j.Integer(a.joints[k].stow);
-    j.Raw(",\"angle\":");
-    j.Number(a.joints[k].angle);
-    j.Raw(",\"speed\":");
-    j.Number(a.joints[k].speed);
-    j.Char('}');
-  }
+  j.Part(
+      PartKind::JOINTS,
+      [&](PartKey& key) {
+        for (const JointState& joint : a.joints) {
+          key.Add(joint.stow);
+          key.Add(joint.angle);
+          key.Add(joint.speed);
+        }
+      },
+      [&] {
+        j.Raw(",\"joints\":{");
+        for (size_t k = 0; k < kArmJoints.size(); ++k) {
+          if (k) j.Char(',');
+          j.Char('"');
+          j.Put(kArmJoints[k].key, std::strlen(kArmJoints[k].key));
+          j.Raw("\":{\"stow\":");
+          j.Integer(a.joints[k].stow);
+          j.Raw(",\"angle\":");
+          j.Number(a.joints[k].angle);
+          j.Raw(",\"speed\":");
+          j.Number(a.joints[k].speed);
+          j.Char('}');
+        }
+      });
   const PlatformState& p = a.platform;
   j.Raw("},\"platform\":{\"park\":");
   j.Integer(p.park);
@@ -277,7 +404,23 @@ void WriteArm(JsonText& j, const ArmState& a) {
   j.Raw(",\"offset\":");
   j.Numbers(t.offset);
   j.Raw("},\"payload\":");
-  WritePayload(j, a.payload);
+  const PayloadState& payload = a.payload;
+  j.Part(
+      PartKind::PAYLOAD,
+      [&](PartKey& key) {
+        key.Add(payload.hasPayload);
+        key.Add(payload.payloadName);
+        key.Add(payload.addedMass);
+        key.Add(payload.payloadsLost);
+        key.Add(payload.closestName);
+        key.Add(payload.closestDistance);
+        key.Add(payload.closestPoint);
+        key.Add(payload.grappleNotAllowed);
+        key.Add(payload.highlightEnabled);
+        key.Add(payload.glowing);
+        for (const std::string& line : payload.statusLines) key.Add(line);
+      },
+      [&] { WritePayload(j, payload); });
   j.Raw(",\"core_mass\":");
   a.coreMass ? j.Number(*a.coreMass) : j.Raw("null");
   j.Char('}');
@@ -373,75 +516,143 @@ void WriteVessel(JsonText& j, const TraceVessel& v, SceneTracker* scenes) {
   j.String(v.className);
   j.Raw(",\"pos\":");
   j.Numbers(v.pos);
-  j.Raw(",\"rot\":[");
-  j.Numbers(v.rot.data(), 3);
-  j.Char(',');
-  j.Numbers(v.rot.data() + 3, 3);
-  j.Char(',');
-  j.Numbers(v.rot.data() + 6, 3);
-  j.Raw("],\"vel\":");
+  j.Part(
+      PartKind::ROTATION, [&](PartKey& key) { key.Add(v.rot); },
+      [&] {
+        j.Raw(",\"rot\":[");
+        j.Numbers(v.rot.data(), 3);
+        j.Char(',');
+        j.Numbers(v.rot.data() + 3, 3);
+        j.Char(',');
+        j.Numbers(v.rot.data() + 6, 3);
+        j.Char(']');
+      });
+  j.Raw(",\"vel\":");
   j.Numbers(v.vel);
-  j.Raw(",\"avel\":");
-  j.Numbers(v.avel);
-  j.Raw(",\"mass\":");
-  j.Number(v.mass);
-  j.Raw(",\"empty_mass\":");
-  j.Number(v.emptyMass);
-  j.Raw(",\"parent\":");
-  j.TextOrNull(v.parent);
-  j.Raw(",\"animations\":");
-  j.Numbers(v.animations);
-  j.Raw(",\"materials\":");
-  j.Array(v.materials, [&](const TraceMeshMaterials& m) {
-    j.Raw("{\"mesh\":");
-    j.Integer(m.mesh);
-    j.Raw(",\"emissive\":");
-    j.Array(m.emissive, [&](const std::array<double, 4>& e) { j.Numbers(e); });
-    j.Char('}');
-  });
-  j.Raw(",\"points\":");
-  j.Array(v.points, [&](const TracePoint& a) {
-    j.Raw("{\"id\":");
-    j.String(a.id);
-    j.Raw(",\"to_parent\":");
-    j.Bool(a.toParent);
-    j.Raw(",\"pos\":");
-    j.Numbers(a.pos);
-    j.Raw(",\"dir\":");
-    j.Numbers(a.dir);
-    j.Raw(",\"rot\":");
-    j.Numbers(a.rot);
-    j.Raw(",\"attached\":");
-    j.TextOrNull(a.attached);
-    j.Char('}');
-  });
-  j.Raw(",\"beacons\":");
-  j.Array(v.beacons, [&](const TraceBeacon& b) {
-    j.Raw("{\"pos\":");
-    j.Numbers(b.pos);
-    j.Raw(",\"col\":");
-    j.Numbers(b.col);
-    j.Raw(",\"active\":");
-    j.Bool(b.active);
-    j.Char('}');
-  });
-  if (v.camera) {
-    j.Raw(",\"camera\":{\"offset\":");
-    j.Numbers(v.camera->offset);
-    j.Raw(",\"dir\":");
-    j.Numbers(v.camera->dir);
-    j.Raw(",\"tilt\":");
-    j.Number(v.camera->tilt);
-    j.Char('}');
-  }
+  j.Part(
+      PartKind::MASSES_AND_PARENT,
+      [&](PartKey& key) {
+        key.Add(v.avel);
+        key.Add(v.mass);
+        key.Add(v.emptyMass);
+        key.Add(v.parent);
+      },
+      [&] {
+        j.Raw(",\"avel\":");
+        j.Numbers(v.avel);
+        j.Raw(",\"mass\":");
+        j.Number(v.mass);
+        j.Raw(",\"empty_mass\":");
+        j.Number(v.emptyMass);
+        j.Raw(",\"parent\":");
+        j.TextOrNull(v.parent);
+      });
+  j.Part(
+      PartKind::ANIMATIONS, [&](PartKey& key) { key.Add(v.animations); },
+      [&] {
+        j.Raw(",\"animations\":");
+        j.Numbers(v.animations);
+      });
+  j.Part(
+      PartKind::MATERIALS,
+      [&](PartKey& key) {
+        key.Add(v.materials.size());
+        for (const TraceMeshMaterials& m : v.materials) {
+          key.Add(m.mesh);
+          key.Add(m.emissive.size());
+          for (const std::array<double, 4>& e : m.emissive) key.Add(e);
+        }
+      },
+      [&] {
+        j.Raw(",\"materials\":");
+        j.Array(v.materials, [&](const TraceMeshMaterials& m) {
+          j.Raw("{\"mesh\":");
+          j.Integer(m.mesh);
+          j.Raw(",\"emissive\":");
+          j.Array(m.emissive, [&](const std::array<double, 4>& e) { j.Numbers(e); });
+          j.Char('}');
+        });
+      });
+  j.Part(
+      PartKind::POINTS,
+      [&](PartKey& key) {
+        key.Add(v.points.size());
+        for (const TracePoint& a : v.points) {
+          key.Add(a.id);
+          key.Add(a.toParent);
+          key.Add(a.pos);
+          key.Add(a.dir);
+          key.Add(a.rot);
+          key.Add(a.attached);
+        }
+      },
+      [&] {
+        j.Raw(",\"points\":");
+        j.Array(v.points, [&](const TracePoint& a) {
+          j.Raw("{\"id\":");
+          j.String(a.id);
+          j.Raw(",\"to_parent\":");
+          j.Bool(a.toParent);
+          j.Raw(",\"pos\":");
+          j.Numbers(a.pos);
+          j.Raw(",\"dir\":");
+          j.Numbers(a.dir);
+          j.Raw(",\"rot\":");
+          j.Numbers(a.rot);
+          j.Raw(",\"attached\":");
+          j.TextOrNull(a.attached);
+          j.Char('}');
+        });
+      });
+  j.Part(
+      PartKind::BEACONS_AND_CAMERA,
+      [&](PartKey& key) {
+        key.Add(v.beacons.size());
+        for (const TraceBeacon& b : v.beacons) {
+          key.Add(b.pos);
+          key.Add(b.col);
+          key.Add(b.active);
+        }
+        key.Add(v.camera.has_value());
+        if (v.camera) {
+          key.Add(v.camera->offset);
+          key.Add(v.camera->dir);
+          key.Add(v.camera->tilt);
+        }
+      },
+      [&] {
+        j.Raw(",\"beacons\":");
+        j.Array(v.beacons, [&](const TraceBeacon& b) {
+          j.Raw("{\"pos\":");
+          j.Numbers(b.pos);
+          j.Raw(",\"col\":");
+          j.Numbers(b.col);
+          j.Raw(",\"active\":");
+          j.Bool(b.active);
+          j.Char('}');
+        });
+        if (v.camera) {
+          j.Raw(",\"camera\":{\"offset\":");
+          j.Numbers(v.camera->offset);
+          j.Raw(",\"dir\":");
+          j.Numbers(v.camera->dir);
+          j.Raw(",\"tilt\":");
+          j.Number(v.camera->tilt);
+          j.Char('}');
+        }
+      });
   if (v.arm) {
     j.Raw(",\"arm\":");
     WriteArm(j, *v.arm);
   }
-  if (!v.thrusters.empty()) {
-    j.Raw(",\"thrusters\":");
-    j.Numbers(v.thrusters);
-  }
+  j.Part(
+      PartKind::THRUSTERS, [&](PartKey& key) { key.Add(v.thrusters); },
+      [&] {
+        if (!v.thrusters.empty()) {
+          j.Raw(",\"thrusters\":");
+          j.Numbers(v.thrusters);
+        }
+      });
   if (scenes && v.scene && scenes->NeedsWriting(v.name, *v.scene, v.sceneDefinitionsKept)) {
     j.Raw(",\"scene\":");
     WriteScene(j, *v.scene);
@@ -514,22 +725,99 @@ void WriteCommand(JsonText& j, const sim::DrawCommand& c) {
   j.Raw("null");
 }
 
-// HUD texts are a few characters long: a loop of its own costs less than a call.
+// HUD texts are a few to some sixty characters long: a loop of its own, eight bytes at a
+// time, costs less than a call.
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k)
-    if (a[k] != b[k]) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  size_t n = a.size();
+  for (; n >= 8; p += 8, q += 8, n -= 8) {
+    uint64_t wa, wb;
+    std::memcpy(&wa, p, 8);
+    std::memcpy(&wb, q, 8);
+    if (wa != wb) return false;
+  }
+  for (; n > 0; ++p, ++q, --n)
+    if (*p != *q) return false;
   return true;
 }
 
-// Whether b draws what a draws (a fill counts only where it is used). The numbers are
-// compared first, the texts only when they agree.
-bool SameCommand(const sim::DrawCommand& a, const sim::DrawCommand& b) {
+// The numbers of a command from its font's height to its vertical alignment lie one after
+// another with nothing between them: where they are the same bytes, they are the same
+// numbers, fill included.
+constexpr size_t kNumbersFrom =
+    offsetof(sim::DrawCommand, font) + offsetof(sim::HudFontSpec, height);
+constexpr size_t kNumbersEnd =
+    offsetof(sim::DrawCommand, alignV) + sizeof(sim::DrawCommand::alignV);
+static_assert(offsetof(sim::HudFontSpec, style) == offsetof(sim::HudFontSpec, height) + 4 &&
+                  sizeof(sim::HudFontSpec) == offsetof(sim::HudFontSpec, style) + 4,
+              "the font's numbers end the font");
+static_assert(offsetof(sim::DrawCommand, kind) ==
+                      offsetof(sim::DrawCommand, font) + sizeof(sim::HudFontSpec) &&
+                  offsetof(sim::DrawCommand, x0) == offsetof(sim::DrawCommand, kind) + 4 &&
+                  offsetof(sim::DrawCommand, colour) == offsetof(sim::DrawCommand, y1) + 4 &&
+                  offsetof(sim::DrawCommand, penStyle) == offsetof(sim::DrawCommand, colour) + 4 &&
+                  offsetof(sim::DrawCommand, fill) == offsetof(sim::DrawCommand, penWidth) + 4 &&
+                  offsetof(sim::DrawCommand, alignH) == offsetof(sim::DrawCommand, fill) + 4 &&
+                  offsetof(sim::DrawCommand, alignV) == offsetof(sim::DrawCommand, alignH) + 4 &&
+                  kNumbersEnd - kNumbersFrom == 52,
+              "a command's numbers lie together, 13 of four bytes");
+
+// Whether b's numbers are a's, field by field: a fill counts only where it is used.
+[[gnu::noinline]] bool SameNumbersApart(const sim::DrawCommand& a, const sim::DrawCommand& b) {
   return a.kind == b.kind && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 &&
          a.colour == b.colour && a.penStyle == b.penStyle && a.penWidth == b.penWidth &&
          a.filled == b.filled && (!a.filled || a.fill == b.fill) &&
          a.font.height == b.font.height && a.font.style == b.font.style && a.alignH == b.alignH &&
-         a.alignV == b.alignV && SameText(a.text, b.text) && SameText(a.font.face, b.font.face);
+         a.alignV == b.alignV;
+}
+
+// Whether c draws what the written command drew. Hundreds a frame, most of them lines the
+// same as before: their numbers' bytes, whether they fill and the lengths of their texts
+// are compared together in words, with one test; field by field only when the bytes
+// differ (an unused fill may), the texts' bytes only when they have some.
+[[gnu::always_inline]] inline bool SameCommand(const HudDrawingState::Command& written,
+                                               const sim::DrawCommand& c) {
+  const char* pa = reinterpret_cast<const char*>(&written.settings) + kNumbersFrom;
+  const char* pb = reinterpret_cast<const char*>(&c) + kNumbersFrom;
+  uint64_t numbers = 0;
+  for (size_t k = 0; k < 48; k += 8) {
+    uint64_t wa, wb;
+    std::memcpy(&wa, pa + k, 8);
+    std::memcpy(&wb, pb + k, 8);
+    numbers |= wa ^ wb;
+  }
+  uint32_t la, lb;
+  std::memcpy(&la, pa + 48, 4);
+  std::memcpy(&lb, pb + 48, 4);
+  numbers |= la ^ lb;
+  const size_t textLength = c.text.size(), faceLength = c.font.face.size();
+  const uint64_t rest = (written.text.size() ^ textLength) | (written.face.size() ^ faceLength) |
+                        static_cast<uint64_t>(written.settings.filled != c.filled);
+  if ((numbers | rest) != 0) {
+    if (rest != 0 || !SameNumbersApart(written.settings, c)) return false;
+  }
+  if ((textLength | faceLength) == 0) return true;
+  return SameText(written.text, c.text) && SameText(written.face, c.font.face);
+}
+
+void Keep(HudDrawingState::Command& into, const sim::DrawCommand& c) {
+  into.settings = c;
+  into.settings.text = {};
+  into.settings.font.face = {};
+  into.text.assign(c.text);
+  into.face.assign(c.font.face);
+}
+
+// Where the kept commands with a text or a face stand: once a list is written whole or
+// changed, not on the frames that draw as before.
+void FindTexts(HudDrawingState& drawing) {
+  drawing.withText.clear();
+  for (size_t k = 0; k < drawing.commands.size(); ++k) {
+    const HudDrawingState::Command& c = drawing.commands[k];
+    if ((c.text.size() | c.face.size()) != 0) drawing.withText.push_back(k);
+  }
 }
 
 void WriteCommands(JsonText& j, const sim::DisplayList& list, size_t from, size_t to) {
@@ -542,34 +830,88 @@ void WriteCommands(JsonText& j, const sim::DisplayList& list, size_t from, size_
 }
 
 // The HUD's display list after its texts: whole when the state knows none, else what changed
-// since the list it knows (nothing when nothing did), which it then takes.
+// since the list it knows (nothing when nothing did), which it then takes: the commands
+// between the kept beginning and end are replaced, the rest stay.
 void WriteDrawing(JsonText& j, const sim::DisplayList& list, HudDrawingState* drawing) {
   if (!drawing || !drawing->known) {
     j.Raw(",\"draw\":");
     WriteCommands(j, list, 0, list.size());
     if (drawing) {
       drawing->known = true;
-      drawing->list = list;  // a copy into the room the state kept
+      drawing->commands.resize(list.size());  // the strings kept keep their room
+      for (size_t k = 0; k < list.size(); ++k) Keep(drawing->commands[k], list[k]);
+      drawing->bytes.assign(list.begin(), list.end());
+      FindTexts(*drawing);
     }
     return;
   }
-  const sim::DisplayList& before = drawing->list;
+  std::vector<HudDrawingState::Command>& before = drawing->commands;
   const size_t common = std::min(before.size(), list.size());
+  // The list's commands lie one after another (read once: a read writes out lines kept for
+  // later).
+  const sim::DrawCommand* now = list.empty() ? nullptr : &list[0];
   size_t at = 0;
-  while (at < common && SameCommand(before[at], list[at])) ++at;
+  for (size_t text = 0; at < common;) {
+    const size_t runEnd =
+        text < drawing->withText.size() ? std::min(common, drawing->withText[text]) : common;
+    if (at < runEnd) {
+      if (std::memcmp(drawing->bytes.data() + at, now + at, (runEnd - at) * sizeof *now) != 0) {
+        // Somewhere in the run: found sixteen commands at a time, then one by one. The bytes
+        // may differ where what is drawn does not: then they are taken as they are now, for
+        // the next frame's comparison.
+        while (at < runEnd) {
+          const size_t chunkEnd = std::min(runEnd, at + 16);
+          if (std::memcmp(drawing->bytes.data() + at, now + at, (chunkEnd - at) * sizeof *now) ==
+              0) {
+            at = chunkEnd;
+            continue;
+          }
+          for (; at < chunkEnd && SameCommand(before[at], now[at]); ++at) {
+            drawing->bytes[at] = now[at];
+          }
+          if (at < chunkEnd) break;
+        }
+        if (at < runEnd) break;
+      }
+      at = runEnd;
+      continue;
+    }
+    if (!SameCommand(before[at], now[at])) break;
+    ++at;
+    ++text;
+  }
   if (at == list.size() && at == before.size()) return;  // drawn as before
   size_t keepEnd = 0;
   while (keepEnd < common - at &&
-         SameCommand(before[before.size() - 1 - keepEnd], list[list.size() - 1 - keepEnd]))
+         SameCommand(before[before.size() - 1 - keepEnd], now[list.size() - 1 - keepEnd]))
     ++keepEnd;
   j.Raw(",\"draw_edit\":{\"at\":");
   j.Unsigned(at);
   j.Raw(",\"keep_end\":");
   j.Unsigned(keepEnd);
   j.Raw(",\"put\":");
-  WriteCommands(j, list, at, list.size() - keepEnd);
+  const size_t putEnd = list.size() - keepEnd;
+  WriteCommands(j, list, at, putEnd);
   j.Char('}');
-  drawing->list = list;
+  // Room for the put commands where the replaced ones were; the kept end moves along.
+  const size_t replacedEnd = before.size() - keepEnd;
+  std::vector<sim::DrawCommand>& bytes = drawing->bytes;
+  if (putEnd > replacedEnd) {
+    before.insert(before.begin() + static_cast<std::ptrdiff_t>(replacedEnd), putEnd - replacedEnd,
+                  HudDrawingState::Command{});
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(replacedEnd), putEnd - replacedEnd,
+                 sim::DrawCommand{});
+  } else {
+    before.erase(before.begin() + static_cast<std::ptrdiff_t>(putEnd),
+                 before.begin() + static_cast<std::ptrdiff_t>(replacedEnd));
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(putEnd),
+                bytes.begin() + static_cast<std::ptrdiff_t>(replacedEnd));
+  }
+  for (size_t k = at; k < putEnd; ++k) {
+    Keep(before[k], now[k]);
+    bytes[k] = now[k];
+  }
+  FindTexts(*drawing);
 }
 
 }  // namespace
@@ -626,12 +968,23 @@ void TraceWriter::WriteFrame(std::string& storage, size_t& used, const TraceFram
   });
   j.Raw(",\"hud\":");
   if (frame.hud) {
-    j.Raw("{\"vessel\":");
-    j.String(frame.hud->vessel);
-    j.Raw(",\"mode\":");
-    j.Integer(frame.hud->mode);
-    j.Raw(",\"texts\":");
-    j.Array(frame.hud->texts, [&](const std::string& text) { j.String(text); });
+    const TraceHud& hud = *frame.hud;
+    j.Part(
+        PartKind::HUD_TEXTS,
+        [&](PartKey& key) {
+          key.Add(hud.vessel);
+          key.Add(hud.mode);
+          key.Add(hud.texts.size());
+          for (const std::string& text : hud.texts) key.Add(text);
+        },
+        [&] {
+          j.Raw("{\"vessel\":");
+          j.String(hud.vessel);
+          j.Raw(",\"mode\":");
+          j.Integer(hud.mode);
+          j.Raw(",\"texts\":");
+          j.Array(hud.texts, [&](const std::string& text) { j.String(text); });
+        });
     static const sim::DisplayList kNothing;
     WriteDrawing(j, frame.hud->commands ? *frame.hud->commands : kNothing, drawing);
     j.Char('}');

@@ -95,10 +95,21 @@ struct TraceHud {
   const sim::DisplayList* commands = nullptr;
 };
 
-// The HUD's display list as last written, to write only what changed.
+// The HUD's display list as last written, to write only what changed. Its commands are
+// kept as copies with their texts held here (the command's own views are left empty), so
+// that a frame that changes a few commands replaces those alone, not the whole list.
 struct HudDrawingState {
+  struct Command {
+    sim::DrawCommand settings;  // text and face empty: they are the strings beside it
+    std::string text, face;
+  };
   bool known = false;  // a list was written and no frame without a HUD came since
-  sim::DisplayList list;
+  std::vector<Command> commands;
+  // The same commands as a list held them, byte for byte (their views are not read: they
+  // may point where that list's texts were): a run of them with no text draws what the
+  // list's next run draws where the bytes are the same, compared in one go.
+  std::vector<sim::DrawCommand> bytes;
+  std::vector<size_t> withText;  // where the commands with a text or a face stand, in order
 };
 
 struct TraceFrame {
@@ -109,7 +120,10 @@ struct TraceFrame {
   std::optional<TraceHud> hud;  // none: no HUD drawn in the frame
 };
 
-// The text of the numbers of the frame written before, by their place in the frame.
+// The text of the numbers of the frame written before, by their place in the frame, and
+// of the parts of it that are written from inputs that seldom change (a vessel's
+// materials, points, thrusters): such a part whose inputs are the same bytes as before is
+// the same text as before.
 class NumberCache {
  public:
   struct Entry {
@@ -121,9 +135,28 @@ class NumberCache {
     if (place >= entries_.size()) entries_.resize(place + 1);
     return entries_[place];
   }
+  // Of the numbers converted lately, wherever they stood, the one these bits would be kept
+  // as: a number often comes again elsewhere in the same frame (a point's place is also the
+  // arm's), where its own place last held another.
+  Entry& Recent(uint64_t bits) { return recent_[(bits * 0x9E3779B97F4A7C15ULL) >> 58]; }
+  struct Part {
+    bool known = false;
+    std::string inputs;  // the bytes of everything the text was written from
+    std::string text;
+    size_t numbers = 0;  // how many numbers (places) the text holds
+  };
+  Part& PartAt(size_t place) {
+    if (place >= parts_.size()) parts_.resize(place + 1);
+    return parts_[place];
+  }
+  // Room for the inputs of the part being written, kept from part to part.
+  std::string& Inputs() { return inputs_; }
 
  private:
   std::vector<Entry> entries_;
+  std::array<Entry, 64> recent_{};
+  std::vector<Part> parts_;
+  std::string inputs_;
 };
 
 // Frames go to a temporary file that Finish renames over the target (a FIFO or a device is

@@ -171,7 +171,8 @@ void ExpectSameBytes(const std::vector<TraceFrame>& frames,
                      const std::vector<app::TimelineEntry>& lines = {}) {
   app::SceneTracker streamed, built;
   app::NumberCache numbers;
-  app::HudDrawingState streamedDrawing, builtDrawing;
+  app::HudDrawingState streamedDrawing;
+  tracetest::TreeDrawingState builtDrawing;
   for (const TraceFrame& frame : frames) {
     const std::string expected = tracetest::TreeFormat(frame, &built, lines, &builtDrawing);
     std::string text = "before ";
@@ -341,6 +342,208 @@ TEST(TraceWriter, WritesDrawingChangesAsTheTreeDoes) {
             "[\"line\",0,0,-5,2147483647,65280,2,3]]}}");
 }
 
+// Parts of a frame whose inputs are as in the frame before are copied from its text: each
+// frame here changes one input of one part by as little as a value can change (a zero's
+// sign, one character of a name of the same length, a flag), or shifts the parts' places
+// (a vessel without an arm, vessels swapped, one more vessel), between repeats of itself.
+TEST(TraceWriter, CopiesOnlyTheFramePartsWhoseInputsAreAsBefore) {
+  const TraceFrame base = FrameWith({FullVessel("VEXA1"), BareVessel("CARGO1")});
+  using Change = void (*)(TraceFrame&);
+  const std::vector<std::pair<const char*, Change>> changes = {
+      {"rotation: a zero's sign", [](TraceFrame& f) { f.vessels[0].rot[1] = -0.0; }},
+      {"mass", [](TraceFrame& f) { f.vessels[0].mass = 250851; }},
+      {"parent, same length", [](TraceFrame& f) { f.vessels[0].parent = "STATIOM"; }},
+      {"animations: one more", [](TraceFrame& f) { f.vessels[0].animations.push_back(0); }},
+      {"emissive: a zero's sign",
+       [](TraceFrame& f) { f.vessels[0].materials[0].emissive[0][0] = -0.0; }},
+      {"emissive: not a number",
+       [](TraceFrame& f) { f.vessels[0].materials[0].emissive[1][2] = std::nan(""); }},
+      {"materials: another mesh", [](TraceFrame& f) { f.vessels[0].materials[1].mesh = 4; }},
+      {"point attached, same length",
+       [](TraceFrame& f) { f.vessels[0].points[0].attached = "STATIOM"; }},
+      {"point to parent", [](TraceFrame& f) { f.vessels[0].points[1].toParent = true; }},
+      {"beacon off", [](TraceFrame& f) { f.vessels[0].beacons[0].active = false; }},
+      {"no camera", [](TraceFrame& f) { f.vessels[0].camera.reset(); }},
+      {"camera tilt", [](TraceFrame& f) { f.vessels[0].camera->tilt = -0.25000000000000006; }},
+      {"thrusters: none", [](TraceFrame& f) { f.vessels[0].thrusters.clear(); }},
+      {"thruster level", [](TraceFrame& f) { f.vessels[0].thrusters[3] = 2e-7; }},
+      {"arm mode", [](TraceFrame& f) { f.vessels[0].arm->cameraMode = 1; }},
+      {"core, same length", [](TraceFrame& f) { f.vessels[0].arm->coreName = "STATIOM"; }},
+      {"joint speed", [](TraceFrame& f) { f.vessels[0].arm->joints[5].speed = -0.0; }},
+      {"joint stow", [](TraceFrame& f) { f.vessels[0].arm->joints[0].stow = 1; }},
+      {"status line, one character",
+       [](TraceFrame& f) { f.vessels[0].arm->payload.statusLines[3] = "too fat"; }},
+      {"no closest object", [](TraceFrame& f) { f.vessels[0].arm->payload.closestName.clear(); }},
+      {"payload glows", [](TraceFrame& f) { f.vessels[0].arm->payload.glowing = true; }},
+      {"no arm", [](TraceFrame& f) { f.vessels[0].arm.reset(); }},
+      {"vessels swapped", [](TraceFrame& f) { std::swap(f.vessels[0], f.vessels[1]); }},
+      {"one more vessel",
+       [](TraceFrame& f) { f.vessels.insert(f.vessels.begin(), BareVessel("B")); }},
+      {"HUD text, same length", [](TraceFrame& f) { f.hud->texts[2] = "ROOT  0.1"; }},
+      {"HUD text taken away", [](TraceFrame& f) { f.hud->texts.pop_back(); }},
+      {"HUD mode", [](TraceFrame& f) { f.hud->mode = 1; }},
+      {"HUD of another vessel", [](TraceFrame& f) { f.hud->vessel = "VEXA2"; }},
+  };
+  std::vector<TraceFrame> frames = {base, base};
+  for (const auto& [what, change] : changes) {
+    TraceFrame changed = base;
+    change(changed);
+    frames.insert(frames.end(), {changed, changed, base, base});
+  }
+  ExpectSameBytes(frames);
+
+  // What the comparison stands on, written out: a part as it was, then its input changed.
+  app::NumberCache numbers;
+  std::string first, second;
+  TraceFrame negative = base;
+  negative.vessels[0].materials[0].emissive[0][0] = -0.0;
+  app::TraceWriter::AppendFrame(first, base, nullptr, nullptr, nullptr, &numbers);
+  app::TraceWriter::AppendFrame(second, negative, nullptr, nullptr, nullptr, &numbers);
+  EXPECT_NE(first.find("\"materials\":[{\"mesh\":0,\"emissive\":[[0.0,0.0,0.0,1.0],"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(second.find("\"materials\":[{\"mesh\":0,\"emissive\":[[-0.0,0.0,0.0,1.0],"),
+            std::string::npos)
+      << second;
+}
+
+// A number is copied from where it was written before: its own place in the frame before, or
+// another place where the same bits were converted lately. Numbers here move from place to
+// place, come again in one frame, and change to their neighbours in sign or in the last bit.
+TEST(TraceWriter, WritesNumbersThatMoveOrComeAgainAsTheTreeDoes) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::array<double, 3>> positions = {
+      {6777999.998794958, 128.90833333333333, 0.0},
+      {128.90833333333333, 0.0, 6777999.998794958},
+      {0.0, -0.0, 0.0},
+      {-0.0, -0.0, -0.0},
+      {nan, inf, -inf},
+      {-inf, nan, nan},
+      {0.1, 0.30000000000000004, 0.1},
+      {0.30000000000000004, 0.1, std::nextafter(0.1, 1.0)},
+      {5e-324, -5e-324, 1e15},
+      {1e15, 1e16, 5e-324},
+  };
+  std::vector<TraceFrame> frames;
+  for (const std::array<double, 3>& p : positions) {
+    TraceVessel a = FullVessel("VEXA1");
+    a.pos = p;
+    a.vel = {p[2], p[1], p[0]};
+    a.arm->armPoint[0] = p[1];
+    TraceVessel b = BareVessel("CARGO1");
+    b.pos = {p[1], p[1], p[2]};
+    TraceFrame frame = FrameWith({a, b});
+    frame.t = p[0];
+    frames.push_back(frame);
+  }
+  ExpectSameBytes(frames);
+  // The second frame, written out where its numbers stand.
+  app::NumberCache numbers;
+  std::string first, second;
+  app::TraceWriter::AppendFrame(first, frames[0], nullptr, nullptr, nullptr, &numbers);
+  app::TraceWriter::AppendFrame(second, frames[1], nullptr, nullptr, nullptr, &numbers);
+  EXPECT_EQ(second.rfind("{\"t\":128.90833333333333,\"vessels\":", 0), 0u) << second;
+  EXPECT_NE(second.find("\"pos\":[128.90833333333333,0.0,6777999.998794958],"), std::string::npos)
+      << second;
+}
+
+// The list the HUD draws into is refilled in place from frame to frame, its texts where the
+// ones before were: a text changed in place, in the same length, is news; a line's bytes
+// that differ only in an unused fill are not.
+TEST(TraceWriter, ComparesAListRefilledInPlaceByWhatItDraws) {
+  sim::DisplayList list;
+  const auto refill = [&](const char* status, DWORD unusedFill) {
+    list.clear();
+    sim::DrawCommand line = Command(sim::DrawCommand::LINE, 0, 0, 10, 10);
+    for (int k = 0; k < 5; ++k) list.push_back(line);
+    sim::DrawCommand text = Command(sim::DrawCommand::TEXT, 4, 4, 0, 0);
+    text.text = status;
+    list.push_back(text);
+    sim::DrawCommand open = Command(sim::DrawCommand::RECTANGLE, 1, 2, 3, 4);
+    open.fill = unusedFill;
+    list.push_back(open);
+    for (int k = 0; k < 3; ++k) list.push_back(line);
+  };
+  TraceFrame frame = FrameWith({});
+  frame.hud->commands = &list;
+  app::HudDrawingState streamed;
+  tracetest::TreeDrawingState built;
+  app::NumberCache numbers;
+  std::vector<std::string> edits;
+  for (const auto& [status, fill] : std::vector<std::pair<const char*, DWORD>>{
+           {"on-line", 0}, {"on-line", 0}, {"on-lime", 0}, {"on-lime", 0x123456}, {"on-line", 7}}) {
+    refill(status, fill);
+    frame.hud->texts = {status};
+    std::string text;
+    app::TraceWriter::AppendFrame(text, frame, nullptr, nullptr, nullptr, &numbers, &streamed);
+    EXPECT_EQ(text, tracetest::TreeFormat(frame, nullptr, {}, &built));
+    const size_t at = text.find("\"draw");
+    edits.push_back(at == std::string::npos ? "" : text.substr(at, text.find(",\"mfd\"") - at));
+  }
+  EXPECT_EQ(edits[1], "");
+  EXPECT_EQ(edits[2],
+            "\"draw_edit\":{\"at\":5,\"keep_end\":4,\"put\":[[\"text\",4,4,\"on-lime\",65280,16,"
+            "\"Sans\",0,0,0]]}}");
+  EXPECT_EQ(edits[3], "") << "an unused fill drawn as news";
+  EXPECT_EQ(edits[4],
+            "\"draw_edit\":{\"at\":5,\"keep_end\":4,\"put\":[[\"text\",4,4,\"on-line\",65280,16,"
+            "\"Sans\",0,0,0]]}}");
+}
+
+// A dial's outline is a long run of lines: a change anywhere in it is found where it is,
+// past an unused fill that changed before it, at either end, or nowhere.
+TEST(TraceWriter, FindsAChangeInALongRunOfLines) {
+  struct Case {
+    int moved;         // the line that moves a pixel, -1: none
+    int refilled;      // the rectangle among the lines whose unused fill changes, -1: none
+    const char* edit;  // the frame's "draw" text after the first, "" when there is none
+  };
+  const std::vector<Case> cases = {
+      {-1, -1, ""},
+      {37, -1,
+       "\"draw_edit\":{\"at\":37,\"keep_end\":12,\"put\":[[\"line\",38,0,38,10,65280,1,1]]}}"},
+      {-1, 20, ""},
+      {40, 17,
+       "\"draw_edit\":{\"at\":40,\"keep_end\":9,\"put\":[[\"line\",41,0,41,10,65280,1,1]]}}"},
+      {0, -1, "\"draw_edit\":{\"at\":0,\"keep_end\":49,\"put\":[[\"line\",1,0,1,10,65280,1,1]]}}"},
+      {49, 3,
+       "\"draw_edit\":{\"at\":49,\"keep_end\":0,\"put\":[[\"line\",50,0,50,10,65280,1,1]]}}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moved);
+    const auto make = [](int moved, int refilled) {
+      sim::DisplayList list;
+      for (int k = 0; k < 50; ++k) {
+        sim::DrawCommand line = Command(sim::DrawCommand::LINE, k, 0, k, 10);
+        if (k == moved) line.x0 = line.x1 = k + 1;
+        if (k == 3 || k == 17 || k == 20) {
+          line.kind = sim::DrawCommand::RECTANGLE;
+          line.fill = k == refilled ? 0x123456 : 0;
+        }
+        list.push_back(line);
+      }
+      return list;
+    };
+    const sim::DisplayList before = make(-1, -1), after = make(c.moved, c.refilled);
+    TraceFrame first = FrameWith({}), second = FrameWith({});
+    first.hud->commands = &before;
+    second.hud->commands = &after;
+    first.hud->texts = second.hud->texts = {};
+    app::HudDrawingState streamed;
+    tracetest::TreeDrawingState built;
+    app::NumberCache numbers;
+    std::string text;
+    for (const TraceFrame* f : {&first, &second}) {
+      text.clear();
+      app::TraceWriter::AppendFrame(text, *f, nullptr, nullptr, nullptr, &numbers, &streamed);
+      EXPECT_EQ(text, tracetest::TreeFormat(*f, nullptr, {}, &built));
+    }
+    const size_t at = text.find("\"draw");
+    EXPECT_EQ(at == std::string::npos ? "" : text.substr(at, text.find(",\"mfd\"") - at), c.edit);
+  }
+}
+
 // Every frame of a bundled scenario played with its script on the stand-in, read from the
 // world as vexa-sim reads it: the streaming writer's frames, refilled in place from one
 // frame to the next, against frames built afresh and written through the tree.
@@ -376,7 +579,8 @@ TEST_P(BundledScenario, EveryFrameHasTheTreeWritersBytes) {
   TraceFrame streamedFrame;
   app::SceneTracker streamedScenes, builtScenes;
   app::NumberCache numbers;  // the numbers of the frame before, as the writer keeps them
-  app::HudDrawingState streamedDrawing, builtDrawing;
+  app::HudDrawingState streamedDrawing;
+  tracetest::TreeDrawingState builtDrawing;
   std::vector<app::TimelineEntry> lines;
   size_t next = 0, frames = 0, scenes = 0, messages = 0, thrusters = 0, drawn = 0, edits = 0;
   for (double t = 0; t < duration - 1e-9; t += dt) {

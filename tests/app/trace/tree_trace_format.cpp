@@ -148,7 +148,7 @@ bool SameCommand(const sim::DrawCommand& a, const sim::DrawCommand& b) {
          a.font.style == b.font.style && a.alignH == b.alignH && a.alignV == b.alignV;
 }
 
-void AddDrawing(json& hud, const sim::DisplayList& list, HudDrawingState* drawing) {
+void AddDrawing(json& hud, const sim::DisplayList& list, TreeDrawingState* drawing) {
   if (!drawing || !drawing->known) {
     json draw = json::array();
     for (const sim::DrawCommand& c : list) draw.push_back(DrawJson(c));
@@ -176,7 +176,7 @@ void AddDrawing(json& hud, const sim::DisplayList& list, HudDrawingState* drawin
 }  // namespace
 
 std::string TreeFormat(const TraceFrame& frame, SceneTracker* scenes,
-                       const std::vector<TimelineEntry>& lines, HudDrawingState* drawing) {
+                       const std::vector<TimelineEntry>& lines, TreeDrawingState* drawing) {
   json vessels = json::array();
   for (const TraceVessel& v : frame.vessels) vessels.push_back(VesselJson(v, scenes));
   if (scenes) scenes->EndFrame();
