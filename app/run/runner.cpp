@@ -230,7 +230,7 @@ class Run {
   bool TraceDue(long frame, bool last);
   void WriteTrace(const TraceFrame& frame);
   std::optional<std::string> FinishOutputs();
-  void PrintSummary(double wallSeconds, int signal);
+  void PrintSummary(double wallSeconds, int signal, size_t vessels);
   std::string FocusName() const;
   void Warn(const std::string& text);
 
@@ -483,11 +483,11 @@ std::string Counted(long n, const char* thing) {
   return fmt::format("{} {}{}", n, thing, n == 1 ? "" : "s");
 }
 
-void Run::PrintSummary(double wallSeconds, int signal) {
-  std::string summary = fmt::format("{}, {:.2f} s simulated in {:.2f} s, {}, {}, {}",
-                                    Counted(framesDone_, "frame"), world_->SimTime(), wallSeconds,
-                                    Counted(static_cast<long>(world_->VesselCount()), "vessel"),
-                                    Counted(saves_, "save"), Counted(warnings_, "warning"));
+void Run::PrintSummary(double wallSeconds, int signal, size_t vessels) {
+  std::string summary =
+      fmt::format("{}, {:.2f} s simulated in {:.2f} s, {}, {}, {}", Counted(framesDone_, "frame"),
+                  world_->SimTime(), wallSeconds, Counted(static_cast<long>(vessels), "vessel"),
+                  Counted(saves_, "save"), Counted(warnings_, "warning"));
   if (signal != 0) summary += fmt::format(", interrupted at {:.2f} s", world_->SimTime());
   out_ << summary << "\n";
   out_.flush();
@@ -736,7 +736,6 @@ int Run::Execute() {
     }
   }
   pictures_->AtEnd(*world_, timeline_, warn);
-  world_->Hud().ReportUnreleased(world_->Warnings());
   ReportWarnings();
   const int signal = InterruptGuard::Received();
   if (signal != 0) {
@@ -745,7 +744,14 @@ int Run::Execute() {
   }
   const std::optional<std::string> failure = FinishOutputs();
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-  PrintSummary(wall.count(), signal);
+  // The session ends as the simulator's does: the vessels go, and each module releases
+  // what it kept of the HUD's tools with its object. Whatever is still made then was never
+  // released.
+  const size_t vessels = world_->VesselCount();
+  world_->EndVessels();
+  world_->Hud().ReportUnreleased(world_->Warnings());
+  ReportWarnings();
+  PrintSummary(wall.count(), signal, vessels);
   if (failure) err_ << "error: " << *failure << "\n";
   // An interrupt keeps its own exit code, whatever failed while the run was ending.
   const int received = InterruptGuard::Received();

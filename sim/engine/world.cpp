@@ -109,13 +109,21 @@ World::World(WorldDef def)
 
 World::~World() {
   // The world acts as current while its vessels and modules go, so that their callbacks
-  // reach it; a vessel's handle is stale before the next one is destroyed.
+  // reach it.
+  World* previous = current_;
+  EndVessels();
+  current_ = this;
+  modules_->Shutdown();
+  current_ = (previous == this) ? nullptr : previous;
+}
+
+// A vessel's handle is stale before the next one is destroyed.
+void World::EndVessels() {
   World* previous = current_;
   current_ = this;
   focus_ = nullptr;
   while (!ordered_.empty()) DestroyVessel(*ordered_.front());
-  modules_->Shutdown();
-  current_ = (previous == this) ? nullptr : previous;
+  current_ = previous;
 }
 
 void World::MakeCurrent() { current_ = this; }

@@ -58,6 +58,9 @@ class World {
  public:
   explicit World(WorldDef def);
   ~World();
+  // The session's end, as the simulator's: every vessel goes, each module's object with it
+  // (in index order, the focus first cleared). The world stays; the modules stay loaded.
+  void EndVessels();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 

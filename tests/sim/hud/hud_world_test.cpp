@@ -139,6 +139,34 @@ TEST_F(HudWorld, TheToolsAreKeptMadeAgainWhenTheirInputsChangeAndReleasedWithThe
   EXPECT_TRUE(w.Warnings().Items().empty());
 }
 
+// At the session's end every vessel goes: what the arm kept goes with it, and a tool made
+// while it drew and never released (as a module that leaks one a frame would leave) is
+// the only one warned.
+TEST_F(HudWorld, AtTheSessionsEndOnlyWhatNoModuleReleasedIsWarned) {
+  sim::World& w = world().World();
+  sim::HudTools& tools = w.Hud().Tools();
+  StepWorld(1.0 / 60.0);
+  ASSERT_EQ(tools.Live().fonts, 2);
+  const sim::Vessel* arm = w.FindByName("Arm");
+  ASSERT_NE(arm, nullptr);
+  tools.SetKeeper(arm->Handle());  // as while the arm draws
+  tools.CreateBrush(0x00102030);
+  tools.SetKeeper(nullptr);
+
+  sim::Diagnostics whileItLives;
+  w.Hud().ReportUnreleased(whileItLives);
+  EXPECT_TRUE(whileItLives.Items().empty());
+
+  w.EndVessels();
+  EXPECT_EQ(w.VesselCount(), 0u);
+  EXPECT_EQ(tools.LiveTools(), 1);
+  sim::Diagnostics atTheEnd;
+  w.Hud().ReportUnreleased(atTheEnd);
+  ASSERT_EQ(atTheEnd.Items().size(), 1u);
+  EXPECT_EQ(atTheEnd.Items()[0].Text(),
+            "head-up display: 0 fonts, 0 pens and 1 brush were made and never released");
+}
+
 // The arm closes both displays on its first draw, and gives them back as they were when
 // the focus leaves or the arm goes; a display the operator opens meanwhile stays open.
 TEST(HudMfds, ClosedWhileTheArmIsFlownGivenBackWhenItIsNot) {
