@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
+// The length is found and the text moved a block at a time: the arm's read-only export
+// copies its names and status lines with this every frame a tool watches it.
 template <size_t N>
 void CopyText(char (&dst)[N], const char* src) {
-  size_t i = 0;
-  for (; src && src[i] != '\0' && i < N - 1; ++i) dst[i] = src[i];
-  dst[i] = '\0';
+  const size_t n = src ? strnlen(src, N - 1) : 0;
+  if (n > 0) std::memcpy(dst, src, n);
+  dst[n] = '\0';
 }

@@ -171,7 +171,7 @@ unsigned PayloadHandler::TakeEvents() {
   return events;
 }
 
-void PayloadHandler::FillRecord(VexaPayloadRecord& out) const {
+void PayloadHandler::FillRecord(VexaPayloadRecord& out, bool displayLines) const {
   out = VexaPayloadRecord{};
   out.hasPayload = payload_ != nullptr;
   out.grappleNotAllowed = grappleNotAllowed_;
@@ -186,5 +186,7 @@ void PayloadHandler::FillRecord(VexaPayloadRecord& out) const {
   if (payload_) CopyText(out.payloadName, payloadName_);
   out.addedMass = addedMass_;
   out.payloadsLost = payloadsLost_;
-  for (int i = 0; i < kStatusLines; ++i) CopyText(out.statusLines[i], StatusLine(i));
+  for (int i = displayLines ? 0 : kStatusLines - 1; i < kStatusLines; ++i) {
+    CopyText(out.statusLines[i], StatusLine(i));
+  }
 }

@@ -37,11 +37,27 @@ std::optional<bool> MarkerGreen(const ArmState& s) {
 
 }  // namespace
 
+// Whether a frame can tell nothing new of an arm: its state is the one of the frame before,
+// field by field, and nothing is under way that time alone ends (a joint or the platform
+// that moves, or that has moved and may be settling, an approach asked for). Each part of
+// the observer then finds what it found before, so the arm at rest costs one comparison.
+bool ArmObserver::NothingNew(const Memory& m, const ArmState& now) {
+  if (m.approachAsked || m.platform.moving || now.platform.speed != 0.0) return false;
+  for (size_t j = 0; j < m.joints.size(); ++j) {
+    if (m.joints[j].moving || now.joints[j].speed != 0.0) return false;
+  }
+  return now == m.state;
+}
+
 void ArmObserver::Observe(double simt, const std::string& vessel, const ArmState& state,
                           Timeline& timeline) {
   auto found = arms_.find(vessel);
   const bool first = found == arms_.end();
   Memory& m = first ? arms_[vessel] : found->second;
+  if (!first && NothingNew(m, state)) {
+    m.observed = true;
+    return;
+  }
   if (first) {
     m.state = state;
     for (size_t j = 0; j < m.joints.size(); ++j) m.joints[j].last = state.joints[j].angle;

@@ -56,6 +56,7 @@ class ArmObserver {
     bool observed = false;  // in the present frame
   };
 
+  static bool NothingNew(const Memory& m, const ArmState& now);
   void ForgetUnobservedArms();
   void ObserveModes(double simt, const std::string& vessel, const ArmState& now,
                     const ArmState* before, Timeline& timeline);

@@ -37,10 +37,11 @@ bool ArmReader::Read(const sim::Vessel& v, ArmState& into) {
   if (v.Module() != module_) {
     module_ = v.Module();
     read_ = reinterpret_cast<VexaReadArmStateFn>(module_->Symbol(kReadArmStateExport));
+    record_ = VexaArmRecord{};
+    record_.skipped = skipped_;
   }
-  VexaArmRecord record{};
-  if (!read_ || !read_(v.Interface(), &record, sizeof record)) return false;
-  FillArmState(into, record);
+  if (!read_ || !read_(v.Interface(), &record_, sizeof record_)) return false;
+  FillArmState(into, record_);
   return true;
 }
 

@@ -34,10 +34,17 @@ bool ReadArmState(const sim::Vessel& v, ArmState& into);
 class ArmReader {
  public:
   bool Read(const sim::Vessel& v, ArmState& into);
+  // The parts of the record (VEXA_SKIP_* of host/arm_record.h) that the states read from now
+  // on need not hold: a module that knows them leaves them out, and they read as empty.
+  void Skip(unsigned parts) { record_.skipped = skipped_ = parts; }
 
  private:
   const sim::LoadedModule* module_ = nullptr;  // whose export read_ is
   VexaReadArmStateFn read_ = nullptr;
+  // The record the export writes, zeroed once for each module: one that knows a shorter
+  // record writes the same part of it every time, and the rest reads as zero.
+  VexaArmRecord record_{};
+  unsigned skipped_ = 0;
 };
 
 // What the world knows of an arm's core ship and payload: their masses.

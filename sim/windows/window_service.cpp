@@ -349,7 +349,7 @@ void WindowService::Record(HWND w, const WindowRecord& window, UINT msg, WPARAM 
 LRESULT WindowService::Send(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
   WindowRecord* window = Get(w);
   if (!window) return 0;
-  Record(w, *window, msg, wParam, lParam);
+  if (msg >= recordFirst_ && msg <= recordLast_) Record(w, *window, msg, wParam, lParam);
   switch (window->kind) {
     case WindowRecord::Kind::Control:
       return ControlMessage(*window, msg, wParam, lParam);
@@ -370,6 +370,14 @@ LRESULT WindowService::Send(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = proc(w, msg, wParam, lParam);
   handling_.pop_back();
   return result;
+}
+
+LRESULT WindowService::SendToControl(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const HWND w = Control(dialog, id);
+  WindowRecord* control = w ? Get(w) : nullptr;
+  if (!control) return 0;
+  if (msg >= recordFirst_ && msg <= recordLast_) Record(w, *control, msg, wParam, lParam);
+  return ControlMessage(*control, msg, wParam, lParam);
 }
 
 // ---- the scenario editor -----------------------------------------------------------

@@ -129,6 +129,9 @@ class WindowService {
   // Synchronous: a dialog's procedure runs before this returns; a control answers from
   // its own state. 0 for a stale handle.
   LRESULT Send(HWND w, UINT msg, WPARAM wParam, LPARAM lParam);
+  // Send to the dialog's control of that id (SendDlgItemMessage) in one look-up; 0 where the
+  // dialog has none.
+  LRESULT SendToControl(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
   bool SetText(HWND w, const char* text);
   std::optional<std::string> Text(HWND w) const;
   // Returns whether the window was disabled before.
@@ -185,6 +188,14 @@ class WindowService {
   OBJHANDLE EditedVessel(HWND page) const;
 
   // ---- what happened
+  // From now on the record keeps only the messages numbered first to last (first above last:
+  // none); the others still go to their windows. It keeps every message until told, for a
+  // reader that looks at a few kinds: the dialog's hold timer alone asks a score of buttons
+  // their state every 50 ms.
+  void RecordOnly(UINT first, UINT last) {
+    recordFirst_ = first;
+    recordLast_ = last;
+  }
   const std::vector<WindowMessage>& Messages() const { return messages_; }
   // Hands over the messages recorded so far and forgets them (long runs).
   std::vector<WindowMessage> TakeMessages();
@@ -280,6 +291,7 @@ class WindowService {
   ResourceProvider resources_;
   UINT_PTR nextTimerId_ = 0x1000;
   double now_ = 0;
+  UINT recordFirst_ = 0, recordLast_ = ~0u;  // the messages the record keeps
   std::uint64_t openCounter_ = 0;
   std::uint64_t changes_ = 0;
 };
