@@ -99,7 +99,8 @@ struct VexaArmRecord {
 };
 
 // Writes the state of `arm` (a vessel object the module created) into `out`, at most
-// `size` bytes of it, but the parts out->skipped names where `size` takes that in.
+// `size` bytes of it, but the parts out->skipped names where `size` takes that in. A text
+// ends at its first zero byte; what lies past it in its buffer is not part of the state.
 // Returns false, writing nothing, when `arm` is not a live arm of this module. Changes
 // nothing.
 typedef bool (*VexaReadArmStateFn)(const VESSEL* arm, VexaArmRecord* out, unsigned size);

@@ -73,8 +73,10 @@ DLLCLBK bool vexaReadArmState(const VESSEL* vessel, VexaArmRecord* out, unsigned
   VexaArmRecord whole;
   const bool inPlace = size >= sizeof whole;
   const unsigned skipped = inPlace ? out->skipped : 0;
+  // Every field is written below, each text with its end; the bytes past a text's end (and
+  // the padding) of a reader's own record are left as they were.
+  if (!inPlace) std::memset(&whole, 0, sizeof whole);
   VexaArmRecord& r = inPlace ? *out : whole;
-  std::memset(&r, 0, sizeof r);  // the padding too: a reader may compare records as bytes
   r.size = sizeof r;
   r.skipped = skipped;
   FillModes(*arm, r);

@@ -51,9 +51,14 @@ bool ArmObserver::NothingNew(const Memory& m, const ArmState& now) {
 
 void ArmObserver::Observe(double simt, const std::string& vessel, const ArmState& state,
                           Timeline& timeline) {
-  auto found = arms_.find(vessel);
+  // Frame after frame the same arms come in the same order: the one after the last is
+  // looked at before the map is searched.
+  auto found = next_ != arms_.end() && next_->first == vessel ? next_ : arms_.find(vessel);
   const bool first = found == arms_.end();
-  Memory& m = first ? arms_[vessel] : found->second;
+  if (first) found = arms_.try_emplace(vessel).first;
+  next_ = std::next(found);
+  if (next_ == arms_.end()) next_ = arms_.begin();
+  Memory& m = found->second;
   if (!first && NothingNew(m, state)) {
     m.observed = true;
     return;
@@ -82,6 +87,7 @@ void ArmObserver::ExpectApproach(const std::string& vessel) {
 
 void ArmObserver::ForgetUnobservedArms() {
   std::erase_if(arms_, [](const auto& entry) { return !entry.second.observed; });
+  next_ = arms_.begin();
   for (auto& [name, m] : arms_) m.observed = false;
 }
 

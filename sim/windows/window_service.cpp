@@ -217,18 +217,7 @@ std::vector<HWND> WindowService::OpenDialogs() const {
 
 // ---- controls --------------------------------------------------------------------
 
-HWND WindowService::Control(HWND dialog, int id) const {
-  const WindowRecord* window = Get(dialog);
-  if (!window || window->kind != WindowRecord::Kind::Dialog) return nullptr;
-  const size_t slot = (reinterpret_cast<std::uintptr_t>(dialog) & 0xFFFFFFFFu) - 1;
-  if (slot >= controlsById_.size()) return nullptr;
-  const ControlTable& table = controlsById_[slot];
-  if (!table.direct.empty()) {
-    const long long at = static_cast<long long>(id) - table.firstId;
-    return at >= 0 && at < static_cast<long long>(table.direct.size())
-               ? table.direct[static_cast<size_t>(at)]
-               : nullptr;
-  }
+HWND WindowService::SearchControls(const ControlTable& table, int id) {
   const std::vector<ControlById>& byId = table.byId;
   const auto it = std::lower_bound(byId.begin(), byId.end(), id,
                                    [](const ControlById& c, int wanted) { return c.id < wanted; });
@@ -377,6 +366,8 @@ LRESULT WindowService::SendToControl(HWND dialog, int id, UINT msg, WPARAM wPara
   WindowRecord* control = w ? Get(w) : nullptr;
   if (!control) return 0;
   if (msg >= recordFirst_ && msg <= recordLast_) Record(w, *control, msg, wParam, lParam);
+  // The question the hold timer asks a score of buttons every 50 ms, answered in line.
+  if (msg == BM_GETSTATE) return ButtonState(*control);
   return ControlMessage(*control, msg, wParam, lParam);
 }
 

@@ -123,7 +123,18 @@ class WindowService {
   bool IsWindow(HWND w) const;
   // The template's control with that id (the first, for a repeated one); null when the
   // template has none or the dialog is stale.
-  HWND Control(HWND dialog, int id) const;
+  HWND Control(HWND dialog, int id) const {
+    // Only a dialog's slot has a table (made with its controls, cleared with its window).
+    if (!Get(dialog)) return nullptr;
+    const size_t slot = (reinterpret_cast<std::uintptr_t>(dialog) & 0xFFFFFFFFu) - 1;
+    if (slot >= controlsById_.size()) return nullptr;
+    const ControlTable& table = controlsById_[slot];
+    if (table.direct.empty()) return SearchControls(table, id);
+    const long long at = static_cast<long long>(id) - table.firstId;
+    return at >= 0 && at < static_cast<long long>(table.direct.size())
+               ? table.direct[static_cast<size_t>(at)]
+               : nullptr;
+  }
   int ControlId(HWND w) const;
   HWND Parent(HWND w) const;
   // Synchronous: a dialog's procedure runs before this returns; a control answers from
@@ -272,6 +283,7 @@ class WindowService {
     int firstId = 0;
     std::vector<HWND> direct;
   };
+  static HWND SearchControls(const ControlTable& table, int id);  // where the ids lie far apart
   std::vector<ControlTable> controlsById_;
   std::vector<Timer> timers_;
   std::vector<std::pair<HWND, UINT_PTR>> dueTimers_;  // Tick's room, kept from frame to frame

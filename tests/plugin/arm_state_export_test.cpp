@@ -180,9 +180,13 @@ TEST(ArmStateExport, LeavesOutTheDisplayLinesOnlyWhenAskedTo) {
   ASSERT_TRUE(vexaReadArmState(&world.Arm(), &some, sizeof some));
   EXPECT_EQ(some.skipped, VEXA_SKIP_STATUS_DISPLAY) << "the reader's choice is kept";
   for (int i = 0; i < VEXA_STATUS_LINES; ++i) EXPECT_STREQ(some.payload.statusLines[i], "");
-  some.skipped = 0;
-  std::memcpy(some.payload.statusLines, all.payload.statusLines, sizeof all.payload.statusLines);
-  EXPECT_EQ(std::memcmp(&some, &all, sizeof all), 0) << "every other part as before";
+  // Written over what the record held: each text ends where it should.
+  EXPECT_STREQ(some.coreName, "Core");
+  EXPECT_STREQ(some.payload.closestName, "");
+  EXPECT_STREQ(some.payload.payloadName, "");
+  app::ArmState expected = app::ArmStateFromRecord(all);
+  for (int i = 0; i < VEXA_STATUS_LINES - 1; ++i) expected.payload.statusLines[i].clear();
+  EXPECT_TRUE(app::ArmStateFromRecord(some) == expected) << "every other part as before";
 
   VexaArmRecord older;
   std::memset(&older, 0xCD, sizeof older);
