@@ -91,10 +91,10 @@ struct VexaArmRecord {
   VexaTargetRecord target;
   VexaPayloadRecord payload;
   VexaJointTravelRecord travel[VEXA_ARM_JOINTS];  // in the order of joints
-  // Set by the reader before the call: the parts (VEXA_SKIP_*) it does not read, which are
-  // then left zero; the module keeps the value. Added after the travel: a reader built
-  // before it passes a size that ends before it and gets every part; a module built before
-  // it writes every part and leaves the value as it is.
+  // Set by the reader before the call (0: every part): the parts (VEXA_SKIP_*) it does not
+  // read, which are then left empty; the module keeps the value. Added after the travel: a
+  // reader built before it passes a size that ends before it and gets every part; a module
+  // built before it writes every part and leaves the value as it is.
   unsigned skipped;
 };
 
