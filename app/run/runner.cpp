@@ -262,6 +262,7 @@ class Run {
   };
   std::vector<SeenArm> arms_;
   ArmReader armReader_;
+  MassReader masses_;
   TraceFrame frame_;
   size_t nextEvent_ = 0;
   size_t warningsShown_ = 0;
@@ -622,7 +623,7 @@ bool Run::Observe(long frameNumber) {
     }
     ++arms;
     seen.vessel = v;
-    AddMasses(w, seen.state);
+    masses_.Add(w, seen.state);
     observer_.Observe(simt, v->Name(), seen.state, timeline_);
     rest_.Observe(simt, v->Name(), seen.state);
   }

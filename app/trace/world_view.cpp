@@ -67,6 +67,28 @@ void AddMasses(const sim::World& world, ArmState& state) {
   }
 }
 
+const sim::Vessel* MassReader::Find(const sim::World& world, Named& named,
+                                    const std::string& name) {
+  if (name != named.name) {
+    named.name = name;
+    named.vessel = FindNamed(world, name);
+  }
+  return named.vessel;
+}
+
+void MassReader::Add(const sim::World& world, ArmState& state) {
+  if (&world != world_ || world.NamesChanged() != names_) {
+    world_ = &world;
+    names_ = world.NamesChanged();
+    core_.vessel = FindNamed(world, core_.name);
+    payload_.vessel = FindNamed(world, payload_.name);
+  }
+  if (const sim::Vessel* core = Find(world, core_, state.coreName)) state.coreMass = core->Mass();
+  if (const sim::Vessel* payload = Find(world, payload_, state.payload.payloadName)) {
+    state.payload.payloadMass = payload->Mass();
+  }
+}
+
 void FillTrace(TraceVessel& t, sim::Vessel& v, const ArmState* arm) {
   t.name = v.Name();
   t.className = v.ClassName();

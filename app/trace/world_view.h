@@ -2,6 +2,7 @@
 // read-only export, and the per-vessel record of the trace.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,22 @@ class ArmReader {
 
 // What the world knows of an arm's core ship and payload: their masses.
 void AddMasses(const sim::World& world, ArmState& state);
+// AddMasses for every frame of a run in one world: a vessel found by name is looked up
+// again only when the name changes or vessels have come or gone since.
+class MassReader {
+ public:
+  void Add(const sim::World& world, ArmState& state);
+
+ private:
+  struct Named {
+    std::string name;
+    const sim::Vessel* vessel = nullptr;  // none of that name
+  };
+  const sim::Vessel* Find(const sim::World& world, Named& named, const std::string& name);
+  const sim::World* world_ = nullptr;
+  std::uint64_t names_ = 0;  // the world's NamesChanged() when core_ and payload_ were found
+  Named core_, payload_;
+};
 
 TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm);
 // The same into a record of an earlier frame, whose lists and strings keep their storage.
