@@ -7,10 +7,11 @@
 #include <cstddef>
 #include <cstring>
 
+// The length is found and the text moved a block at a time: the arm's read-only export
+// copies its names and status lines with this every frame a tool watches it.
 template <size_t N>
 void CopyText(char (&dst)[N], const char* src) {
-  // Measured, then moved at once: status texts are copied every frame.
   const size_t n = src ? strnlen(src, N - 1) : 0;
-  if (n > 0) std::memmove(dst, src, n);
+  if (n > 0) std::memmove(dst, src, n);  // a text may be copied onto itself
   dst[n] = '\0';
 }

@@ -68,6 +68,10 @@ struct VexaJointTravelRecord {
   double upper;
 };
 
+// Parts of the record a reader may leave out (VexaArmRecord::skipped).
+constexpr unsigned VEXA_SKIP_STATUS_DISPLAY = 1;  // status lines 1 to 4, which the dialog shows;
+                                                  // line 5, the check message, is written still
+
 struct VexaArmRecord {
   unsigned size;      // sizeof(VexaArmRecord) of the writer
   int mainStatus;     // 0 stowed, 1 stowing, 2 on-line
@@ -87,11 +91,18 @@ struct VexaArmRecord {
   VexaTargetRecord target;
   VexaPayloadRecord payload;
   VexaJointTravelRecord travel[VEXA_ARM_JOINTS];  // in the order of joints
+  // Set by the reader before the call (0: every part): the parts (VEXA_SKIP_*) it does not
+  // read, which are then left empty; the module keeps the value. Added after the travel: a
+  // reader built before it passes a size that ends before it and gets every part; a module
+  // built before it writes every part and leaves the value as it is.
+  unsigned skipped;
 };
 
 // Writes the state of `arm` (a vessel object the module created) into `out`, at most
-// `size` bytes of it. Returns false, writing nothing, when `arm` is not a live arm of
-// this module. Changes nothing.
+// `size` bytes of it, but the parts out->skipped names where `size` takes that in. A text
+// ends at its first zero byte; what lies past it in its buffer is not part of the state.
+// Returns false, writing nothing, when `arm` is not a live arm of this module. Changes
+// nothing.
 typedef bool (*VexaReadArmStateFn)(const VESSEL* arm, VexaArmRecord* out, unsigned size);
 
 }  // extern "C"

@@ -171,20 +171,23 @@ unsigned PayloadHandler::TakeEvents() {
   return events;
 }
 
-void PayloadHandler::FillRecord(VexaPayloadRecord& out) const {
-  out = VexaPayloadRecord{};
+// Every field is written, each text with its end: a reader that keeps its record from one
+// frame to the next has it filled without clearing it first.
+void PayloadHandler::FillRecord(VexaPayloadRecord& out, bool displayLines) const {
   out.hasPayload = payload_ != nullptr;
   out.grappleNotAllowed = grappleNotAllowed_;
   out.highlightEnabled = highlighter_.IsEnabled();
   out.glowing = highlighter_.IsLit();
-  if (closestObject_) CopyText(out.closestName, closestName_);
+  CopyText(out.closestName, closestObject_ ? closestName_ : "");
   out.closestDistance = closestDistance_;
   out.closestPoint[0] = closestPoint_.x;
   out.closestPoint[1] = closestPoint_.y;
   out.closestPoint[2] = closestPoint_.z;
   // A name kept from a load without a payload is not something held.
-  if (payload_) CopyText(out.payloadName, payloadName_);
+  CopyText(out.payloadName, payload_ ? payloadName_ : "");
   out.addedMass = addedMass_;
   out.payloadsLost = payloadsLost_;
-  for (int i = 0; i < kStatusLines; ++i) CopyText(out.statusLines[i], StatusLine(i));
+  for (int i = 0; i < kStatusLines; ++i) {
+    CopyText(out.statusLines[i], displayLines || i == kStatusLines - 1 ? StatusLine(i) : "");
+  }
 }

@@ -98,7 +98,9 @@ class PayloadHandler {
   // Events since the last call (payload_event bits), cleared.
   unsigned TakeEvents();
   // Everything above, for a tool that observes the arm; changes nothing.
-  void FillRecord(VexaPayloadRecord& out) const;
+  // Without the display lines, status lines 1 to 4 are left empty (the check message is
+  // written still).
+  void FillRecord(VexaPayloadRecord& out, bool displayLines = true) const;
 
  private:
   // Where each short-listed vessel sees the end effector, and the surface estimate.

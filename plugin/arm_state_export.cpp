@@ -1,7 +1,6 @@
 // The read-only export: an arm's state copied into a caller's record. Tools that watch a
 // run (the command line's timeline and trace) read arms through it; it reads const
 // accessors only, so watching an arm never moves, recolours, attaches or detaches it.
-#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -69,13 +68,22 @@ void FillTarget(const VEXA& arm, VexaArmRecord& r) {
 DLLCLBK bool vexaReadArmState(const VESSEL* vessel, VexaArmRecord* out, unsigned size) {
   const VEXA* arm = arm_registry::Find(vessel);
   if (!arm || !out) return false;
-  VexaArmRecord r{};
+  // A reader of this record's size (the command line, every frame) is written in place; an
+  // older one, whose record is shorter, gets the part it knows of a whole one.
+  VexaArmRecord whole;
+  const bool inPlace = size >= sizeof whole;
+  const unsigned skipped = inPlace ? out->skipped : 0;
+  // Every field is written below, each text with its end; the bytes past a text's end (and
+  // the padding) of a reader's own record are left as they were.
+  if (!inPlace) std::memset(&whole, 0, sizeof whole);
+  VexaArmRecord& r = inPlace ? *out : whole;
   r.size = sizeof r;
+  r.skipped = skipped;
   FillModes(*arm, r);
   FillCore(*arm, r);
   FillJoints(*arm, r);
   FillTarget(*arm, r);
-  arm->Payload().FillRecord(r.payload);
-  std::memcpy(out, &r, std::min<size_t>(size, sizeof r));
+  arm->Payload().FillRecord(r.payload, (skipped & VEXA_SKIP_STATUS_DISPLAY) == 0);
+  if (!inPlace) std::memcpy(out, &r, size);
   return true;
 }

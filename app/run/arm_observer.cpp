@@ -37,11 +37,32 @@ std::optional<bool> MarkerGreen(const ArmState& s) {
 
 }  // namespace
 
+// Whether a frame can tell nothing new of an arm: its state is the one of the frame before,
+// field by field, and nothing is under way that time alone ends (a joint or the platform
+// that moves, or that has moved and may be settling, an approach asked for). Each part of
+// the observer then finds what it found before, so the arm at rest costs one comparison.
+bool ArmObserver::NothingNew(const Memory& m, const ArmState& now) {
+  if (m.approachAsked || m.platform.moving || now.platform.speed != 0.0) return false;
+  for (size_t j = 0; j < m.joints.size(); ++j) {
+    if (m.joints[j].moving || now.joints[j].speed != 0.0) return false;
+  }
+  return now == m.state;
+}
+
 void ArmObserver::Observe(double simt, const std::string& vessel, const ArmState& state,
                           Timeline& timeline) {
-  auto found = arms_.find(vessel);
+  // Frame after frame the same arms come in the same order: the one after the last is
+  // looked at before the map is searched.
+  auto found = next_ != arms_.end() && next_->first == vessel ? next_ : arms_.find(vessel);
   const bool first = found == arms_.end();
-  Memory& m = first ? arms_[vessel] : found->second;
+  if (first) found = arms_.try_emplace(vessel).first;
+  next_ = std::next(found);
+  if (next_ == arms_.end()) next_ = arms_.begin();
+  Memory& m = found->second;
+  if (!first && NothingNew(m, state)) {
+    m.observed = true;
+    return;
+  }
   if (first) {
     m.state = state;
     for (size_t j = 0; j < m.joints.size(); ++j) m.joints[j].last = state.joints[j].angle;
@@ -66,6 +87,7 @@ void ArmObserver::ExpectApproach(const std::string& vessel) {
 
 void ArmObserver::ForgetUnobservedArms() {
   std::erase_if(arms_, [](const auto& entry) { return !entry.second.observed; });
+  next_ = arms_.begin();
   for (auto& [name, m] : arms_) m.observed = false;
 }
 

@@ -22,6 +22,11 @@ class ArmObserver {
   // A joint or the platform counts as stopped once it has been at rest this long.
   static constexpr double kStopSettleTime = 0.25;  // s of simulation time
 
+  ArmObserver() = default;
+  // It keeps a place in its own map.
+  ArmObserver(const ArmObserver&) = delete;
+  ArmObserver& operator=(const ArmObserver&) = delete;
+
   void Observe(double simt, const std::string& vessel, const ArmState& state, Timeline& timeline);
   // The operator has just asked the arm to approach its closest object (its G key, or the
   // dialog's button): the next observation of the arm tells whether it set out, and if it
@@ -56,6 +61,7 @@ class ArmObserver {
     bool observed = false;  // in the present frame
   };
 
+  static bool NothingNew(const Memory& m, const ArmState& now);
   void ForgetUnobservedArms();
   void ObserveModes(double simt, const std::string& vessel, const ArmState& now,
                     const ArmState* before, Timeline& timeline);
@@ -73,6 +79,7 @@ class ArmObserver {
                       const ArmState* before, Timeline& timeline);
 
   std::map<std::string, Memory> arms_;
+  std::map<std::string, Memory>::iterator next_ = arms_.end();  // where the next arm may be
 };
 
 }  // namespace app

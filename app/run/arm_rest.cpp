@@ -7,7 +7,9 @@
 namespace app {
 
 void ArmRest::Observe(double simt, const std::string& vessel, const ArmState& state) {
-  auto found = before_.find(vessel);
+  // The arms come in the same order frame after frame: the one after the last is looked at
+  // before the map is searched.
+  auto found = next_ != before_.end() && next_->first == vessel ? next_ : before_.find(vessel);
   if (!state.coreFound) {
     // Its joints keep the speeds they had when the ship went, but nothing turns them.
     waiting_.insert_or_assign(vessel, state.coreName);
@@ -25,10 +27,12 @@ void ArmRest::Observe(double simt, const std::string& vessel, const ArmState& st
     }
   }
   if (found == before_.end()) {
-    before_.emplace(vessel, ArmMotion(state));
+    found = before_.emplace(vessel, ArmMotion(state)).first;
   } else {
     found->second = ArmMotion(state);
   }
+  next_ = std::next(found);
+  if (next_ == before_.end()) next_ = before_.begin();
 }
 
 }  // namespace app

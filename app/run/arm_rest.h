@@ -13,6 +13,11 @@ namespace app {
 
 class ArmRest {
  public:
+  ArmRest() = default;
+  // It keeps a place in its own map.
+  ArmRest(const ArmRest&) = delete;
+  ArmRest& operator=(const ArmRest&) = delete;
+
   // The arm's state after a frame that ended at simt (s). An arm without its core ship is
   // at rest whatever speeds it kept: it waits where it is until a vessel of that name comes.
   void Observe(double simt, const std::string& vessel, const ArmState& state);
@@ -26,6 +31,7 @@ class ArmRest {
 
  private:
   std::map<std::string, ArmMotion> before_;  // each arm's motion after the frame before
+  std::map<std::string, ArmMotion>::iterator next_ = before_.end();  // where the next may be
   std::map<std::string, std::string> waiting_;
   std::optional<double> lastMotion_;
   std::string lastMoving_;

@@ -51,6 +51,10 @@ constexpr double kMostPastLastEvent = 600.0;  // s
 // How long a FIFO the run writes waits for a process to read it, s.
 constexpr double kFifoWait = 5.0;
 
+// The module's notifications to its dialogs that the trace keeps.
+constexpr UINT kFirstTracedMessage = WM_APP + 1;
+constexpr UINT kLastTracedMessage = WM_APP + 8;
+
 // The end of a run without a set length.
 struct OpenEnd {
   double lastEvent = 0;  // s: when the script's last event has ended (0 without a script)
@@ -258,6 +262,7 @@ class Run {
   };
   std::vector<SeenArm> arms_;
   ArmReader armReader_;
+  MassReader masses_;
   TraceFrame frame_;
   size_t nextEvent_ = 0;
   size_t warningsShown_ = 0;
@@ -618,7 +623,7 @@ bool Run::Observe(long frameNumber) {
     }
     ++arms;
     seen.vessel = v;
-    AddMasses(w, seen.state);
+    masses_.Add(w, seen.state);
     observer_.Observe(simt, v->Name(), seen.state, timeline_);
     rest_.Observe(simt, v->Name(), seen.state);
   }
@@ -627,7 +632,7 @@ bool Run::Observe(long frameNumber) {
   frame_.dialog.clear();
   // Read in place and then forgotten: nothing below sends a message.
   for (const sim::WindowMessage& m : w.Windows().Messages()) {
-    if (!trace_ || m.msg <= WM_APP || m.msg > WM_APP + 8) continue;
+    if (!trace_ || m.msg < kFirstTracedMessage || m.msg > kLastTracedMessage) continue;
     const sim::Vessel* owner = VesselOfContext(w, w.Windows().DialogContext(m.window));
     frame_.dialog.push_back({owner ? owner->Name() : "", m.resourceId, m.controlId, m.msg,
                              static_cast<unsigned long long>(m.wParam)});
@@ -702,6 +707,15 @@ int Run::Execute() {
   sim::WorldDef def{paths_.dataRoot, paths_.moduleDir};
   def.gravity = options_.gravity;
   world_ = std::make_unique<sim::World>(std::move(def));
+  // The frames read of the messages only the module's notifications to its dialogs, and
+  // only for the trace.
+  if (options_.trace) {
+    world_->Windows().RecordOnly(kFirstTracedMessage, kLastTracedMessage);
+  } else {
+    world_->Windows().RecordOnly(1, 0);
+  }
+  // The timeline reads no status line but the check message; the trace writes them all.
+  if (!options_.trace) armReader_.Skip(VEXA_SKIP_STATUS_DISPLAY);
   world_->LoadScenario(plan_.scenario);
   if (plan_.script) sim::CheckVesselEvents(*world_, *plan_.script);
   SetUpHud();

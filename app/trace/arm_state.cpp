@@ -1,6 +1,7 @@
 #include "app/trace/arm_state.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "host/arm_record.h"
 
@@ -13,12 +14,11 @@ std::array<double, 3> Triple(const double (&v)[3]) { return {v[0], v[1], v[2]}; 
 // keeps its storage.
 template <size_t N>
 void Text(std::string& into, const char (&buffer)[N]) {
-  size_t n = 0;
-  while (n < N && buffer[n] != '\0') ++n;
-  into.assign(buffer, n);
+  into.assign(buffer, strnlen(buffer, N));
 }
 
-void FillPayload(PayloadState& s, const VexaPayloadRecord& p) {
+// Without the display lines (left out of the record), status lines 1 to 4 are empty.
+void FillPayload(PayloadState& s, const VexaPayloadRecord& p, bool displayLines) {
   s.hasPayload = p.hasPayload != 0;
   s.grappleNotAllowed = p.grappleNotAllowed != 0;
   s.highlightEnabled = p.highlightEnabled != 0;
@@ -30,7 +30,14 @@ void FillPayload(PayloadState& s, const VexaPayloadRecord& p) {
   s.addedMass = p.addedMass;
   s.payloadsLost = p.payloadsLost;
   s.payloadMass = 0;
-  for (int i = 0; i < kArmStatusLines; ++i) Text(s.statusLines[i], p.statusLines[i]);
+  for (int i = 0; i < kArmStatusLines - 1; ++i) {
+    if (displayLines) {
+      Text(s.statusLines[i], p.statusLines[i]);
+    } else {
+      s.statusLines[i].clear();
+    }
+  }
+  Text(s.statusLines[kArmStatusLines - 1], p.statusLines[kArmStatusLines - 1]);
 }
 
 }  // namespace
@@ -56,7 +63,8 @@ void FillArmState(ArmState& s, const VexaArmRecord& r) {
   const VexaTargetRecord& t = r.target;
   s.target = {t.shown, t.markerActive != 0, t.reached != 0,  t.azimuth, t.elevation,
               t.reach, Triple(t.pos),       Triple(t.offset)};
-  FillPayload(s.payload, r.payload);
+  const bool knowsSkipped = r.size >= offsetof(VexaArmRecord, skipped) + sizeof r.skipped;
+  FillPayload(s.payload, r.payload, !knowsSkipped || (r.skipped & VEXA_SKIP_STATUS_DISPLAY) == 0);
   s.coreMass.reset();
   s.travelKnown = r.size >= offsetof(VexaArmRecord, travel) + sizeof r.travel;
   for (int j = 0; j < kArmJointCount; ++j) {

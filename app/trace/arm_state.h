@@ -31,6 +31,7 @@ struct JointState {
   int stow = 0;      // 0 stowed, 1 stowing, 2 unstowed
   double angle = 0;  // deg
   double speed = 0;  // deg/s
+  bool operator==(const JointState&) const = default;
 };
 
 // A joint's ends of travel, and whether the last step stopped it at one.
@@ -38,6 +39,7 @@ struct JointTravel {
   bool continuous = false;      // turns all the way round: no end
   int stopped = 0;              // -1 at the lower end, 1 at the upper, 0 not stopped by an end
   double lower = 0, upper = 0;  // deg
+  bool operator==(const JointTravel&) const = default;
 };
 
 // A rail shorter than this is no rail: the platform stays where it is.
@@ -49,6 +51,7 @@ struct PlatformState {
   double position = 0;  // m along the rail
   double speed = 0;     // m/s
   double length = 0;    // m, of the rail
+  bool operator==(const PlatformState&) const = default;
 };
 
 struct TargetState {
@@ -58,6 +61,7 @@ struct TargetState {
   double azimuth = 0, elevation = 0, reach = 0;  // animation states, 0..1
   std::array<double, 3> pos{};                   // target point, arm frame, m
   std::array<double, 3> offset{};                // end effector minus target, arm frame, m
+  bool operator==(const TargetState&) const = default;
 };
 
 struct PayloadState {
@@ -73,6 +77,7 @@ struct PayloadState {
   unsigned payloadsLost = 0;             // payloads that left without a command, so far
   double payloadMass = 0;                // kg, the payload's own mass as the world has it
   std::array<std::string, kArmStatusLines> statusLines;  // line 5 is the check message
+  bool operator==(const PayloadState&) const = default;
 };
 
 struct ArmState {
@@ -96,6 +101,8 @@ struct ArmState {
   // The joints' travel; travelKnown is false where the module's record ends before it.
   bool travelKnown = false;
   std::array<JointTravel, kArmJointCount> travel{};
+  // Field by field: numbers compare as numbers (0 and -0 are equal, a NaN equals nothing).
+  bool operator==(const ArmState&) const = default;
 };
 
 // The record as the export wrote it (into a zeroed record: the fields an older module does

@@ -37,10 +37,11 @@ bool ArmReader::Read(const sim::Vessel& v, ArmState& into) {
   if (v.Module() != module_) {
     module_ = v.Module();
     read_ = reinterpret_cast<VexaReadArmStateFn>(module_->Symbol(kReadArmStateExport));
+    record_ = VexaArmRecord{};
+    record_.skipped = skipped_;
   }
-  VexaArmRecord record{};
-  if (!read_ || !read_(v.Interface(), &record, sizeof record)) return false;
-  FillArmState(into, record);
+  if (!read_ || !read_(v.Interface(), &record_, sizeof record_)) return false;
+  FillArmState(into, record_);
   return true;
 }
 
@@ -62,6 +63,28 @@ const sim::Vessel* FindNamed(const sim::World& world, const std::string& name) {
 void AddMasses(const sim::World& world, ArmState& state) {
   if (const sim::Vessel* core = FindNamed(world, state.coreName)) state.coreMass = core->Mass();
   if (const sim::Vessel* payload = FindNamed(world, state.payload.payloadName)) {
+    state.payload.payloadMass = payload->Mass();
+  }
+}
+
+const sim::Vessel* MassReader::Find(const sim::World& world, Named& named,
+                                    const std::string& name) {
+  if (name != named.name) {
+    named.name = name;
+    named.vessel = FindNamed(world, name);
+  }
+  return named.vessel;
+}
+
+void MassReader::Add(const sim::World& world, ArmState& state) {
+  if (&world != world_ || world.NamesChanged() != names_) {
+    world_ = &world;
+    names_ = world.NamesChanged();
+    core_.vessel = FindNamed(world, core_.name);
+    payload_.vessel = FindNamed(world, payload_.name);
+  }
+  if (const sim::Vessel* core = Find(world, core_, state.coreName)) state.coreMass = core->Mass();
+  if (const sim::Vessel* payload = Find(world, payload_, state.payload.payloadName)) {
     state.payload.payloadMass = payload->Mass();
   }
 }

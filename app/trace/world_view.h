@@ -2,6 +2,7 @@
 // read-only export, and the per-vessel record of the trace.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,14 +35,37 @@ bool ReadArmState(const sim::Vessel& v, ArmState& into);
 class ArmReader {
  public:
   bool Read(const sim::Vessel& v, ArmState& into);
+  // The parts of the record (VEXA_SKIP_* of host/arm_record.h) that the states read from now
+  // on need not hold: a module that knows them leaves them out, and they read as empty.
+  void Skip(unsigned parts) { record_.skipped = skipped_ = parts; }
 
  private:
   const sim::LoadedModule* module_ = nullptr;  // whose export read_ is
   VexaReadArmStateFn read_ = nullptr;
+  // The record the export writes, zeroed once for each module: one that knows a shorter
+  // record writes the same part of it every time, and the rest reads as zero.
+  VexaArmRecord record_{};
+  unsigned skipped_ = 0;
 };
 
 // What the world knows of an arm's core ship and payload: their masses.
 void AddMasses(const sim::World& world, ArmState& state);
+// AddMasses for every frame of a run in one world: a vessel found by name is looked up
+// again only when the name changes or vessels have come or gone since.
+class MassReader {
+ public:
+  void Add(const sim::World& world, ArmState& state);
+
+ private:
+  struct Named {
+    std::string name;
+    const sim::Vessel* vessel = nullptr;  // none of that name
+  };
+  const sim::Vessel* Find(const sim::World& world, Named& named, const std::string& name);
+  const sim::World* world_ = nullptr;
+  std::uint64_t names_ = 0;  // the world's NamesChanged() when core_ and payload_ were found
+  Named core_, payload_;
+};
 
 TraceVessel TraceOf(sim::Vessel& v, std::optional<ArmState> arm);
 // The same into a record of an earlier frame, whose lists and strings keep their storage.

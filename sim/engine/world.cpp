@@ -178,6 +178,7 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
   if (slotHandles_.size() <= index) slotHandles_.resize(index + 1, nullptr);
   slotHandles_[index] = handle;
   byName_.emplace(v.Name(), &v);
+  ++namesChanged_;
   CheckVesselTables();
 
   try {
@@ -277,6 +278,7 @@ void World::DestroyVessel(Vessel& v) {
   std::erase(moduleVessels_, &v);
   if (auto named = byName_.find(v.Name()); named != byName_.end() && named->second == &v)
     byName_.erase(named);
+  ++namesChanged_;
   Slot& slot = slots_[id->index];
   slot.generation = (slot.generation + 1) & kHandleGenerationMask;
   std::unique_ptr<Vessel> gone = std::move(slot.vessel);

@@ -85,6 +85,9 @@ class World {
   // Null for a stale or foreign handle. Inline: every host call resolves its handle.
   Vessel* Find(OBJHANDLE h) const;
   Vessel* FindByName(const std::string& name) const;  // without regard to case
+  // Counts every vessel that came or went: a reader that finds the count it saw last may
+  // keep what it found by name then.
+  std::uint64_t NamesChanged() const { return namesChanged_; }
   // What a search over every vessel asks of each, from packed tables and without touching
   // the vessel itself: the handle in index order (null past the end), and the state in
   // space of a handle's vessel (null for a stale or foreign handle).
@@ -221,6 +224,7 @@ class World {
   std::vector<OBJHANDLE> stepVessels_;  // this frame's module vessels; kept to spare allocations
   // Names without regard to case; each key views its vessel's own (unchanging) name.
   std::unordered_map<std::string_view, Vessel*, NoCaseHash, NoCaseEqual> byName_;
+  std::uint64_t namesChanged_ = 0;
   Vessel* focus_ = nullptr;
   StepProfile profile_;
   Diagnostics warnings_;

@@ -31,9 +31,7 @@ LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendDlgItemMessage(HWND hDlg, int item, UINT msg, WPARAM wParam, LPARAM lParam) {
   sim::WindowService* w = Windows();
-  if (!w) return 0;
-  HWND control = w->Control(hDlg, item);
-  return control ? w->Send(control, msg, wParam, lParam) : 0;
+  return w ? w->SendToControl(hDlg, item, msg, wParam, lParam) : 0;
 }
 
 HWND GetDlgItem(HWND hDlg, int item) {

@@ -41,7 +41,7 @@ LRESULT WindowService::ControlMessage(WindowRecord& c, UINT msg, WPARAM wParam, 
       SetCheck(c, static_cast<int>(wParam));
       return 0;
     case BM_GETSTATE:
-      return c.check | (c.pushed ? BST_PUSHED : 0);
+      return ButtonState(c);
     case BM_SETSTATE:
       c.pushed = wParam != 0;
       return 0;

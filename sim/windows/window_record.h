@@ -48,4 +48,7 @@ struct WindowRecord {
   ControlKind Kind_() const { return controlForm ? controlForm->Kind() : ControlKind::Other; }
 };
 
+// A button's answer to BM_GETSTATE: its check state, and whether it is held down.
+inline LRESULT ButtonState(const WindowRecord& c) { return c.check | (c.pushed ? BST_PUSHED : 0); }
+
 }  // namespace sim

@@ -217,18 +217,7 @@ std::vector<HWND> WindowService::OpenDialogs() const {
 
 // ---- controls --------------------------------------------------------------------
 
-HWND WindowService::Control(HWND dialog, int id) const {
-  const WindowRecord* window = Get(dialog);
-  if (!window || window->kind != WindowRecord::Kind::Dialog) return nullptr;
-  const size_t slot = (reinterpret_cast<std::uintptr_t>(dialog) & 0xFFFFFFFFu) - 1;
-  if (slot >= controlsById_.size()) return nullptr;
-  const ControlTable& table = controlsById_[slot];
-  if (!table.direct.empty()) {
-    const long long at = static_cast<long long>(id) - table.firstId;
-    return at >= 0 && at < static_cast<long long>(table.direct.size())
-               ? table.direct[static_cast<size_t>(at)]
-               : nullptr;
-  }
+HWND WindowService::SearchControls(const ControlTable& table, int id) {
   const std::vector<ControlById>& byId = table.byId;
   const auto it = std::lower_bound(byId.begin(), byId.end(), id,
                                    [](const ControlById& c, int wanted) { return c.id < wanted; });
@@ -349,7 +338,7 @@ void WindowService::Record(HWND w, const WindowRecord& window, UINT msg, WPARAM 
 LRESULT WindowService::Send(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
   WindowRecord* window = Get(w);
   if (!window) return 0;
-  Record(w, *window, msg, wParam, lParam);
+  if (msg >= recordFirst_ && msg <= recordLast_) Record(w, *window, msg, wParam, lParam);
   switch (window->kind) {
     case WindowRecord::Kind::Control:
       return ControlMessage(*window, msg, wParam, lParam);
@@ -370,6 +359,16 @@ LRESULT WindowService::Send(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = proc(w, msg, wParam, lParam);
   handling_.pop_back();
   return result;
+}
+
+LRESULT WindowService::SendToControl(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const HWND w = Control(dialog, id);
+  WindowRecord* control = w ? Get(w) : nullptr;
+  if (!control) return 0;
+  if (msg >= recordFirst_ && msg <= recordLast_) Record(w, *control, msg, wParam, lParam);
+  // The question the hold timer asks a score of buttons every 50 ms, answered in line.
+  if (msg == BM_GETSTATE) return ButtonState(*control);
+  return ControlMessage(*control, msg, wParam, lParam);
 }
 
 // ---- the scenario editor -----------------------------------------------------------

@@ -123,12 +123,26 @@ class WindowService {
   bool IsWindow(HWND w) const;
   // The template's control with that id (the first, for a repeated one); null when the
   // template has none or the dialog is stale.
-  HWND Control(HWND dialog, int id) const;
+  HWND Control(HWND dialog, int id) const {
+    // Only a dialog's slot has a table (made with its controls, cleared with its window).
+    if (!Get(dialog)) return nullptr;
+    const size_t slot = (reinterpret_cast<std::uintptr_t>(dialog) & 0xFFFFFFFFu) - 1;
+    if (slot >= controlsById_.size()) return nullptr;
+    const ControlTable& table = controlsById_[slot];
+    if (table.direct.empty()) return SearchControls(table, id);
+    const long long at = static_cast<long long>(id) - table.firstId;
+    return at >= 0 && at < static_cast<long long>(table.direct.size())
+               ? table.direct[static_cast<size_t>(at)]
+               : nullptr;
+  }
   int ControlId(HWND w) const;
   HWND Parent(HWND w) const;
   // Synchronous: a dialog's procedure runs before this returns; a control answers from
   // its own state. 0 for a stale handle.
   LRESULT Send(HWND w, UINT msg, WPARAM wParam, LPARAM lParam);
+  // Send to the dialog's control of that id (SendDlgItemMessage) in one look-up; 0 where the
+  // dialog has none.
+  LRESULT SendToControl(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
   bool SetText(HWND w, const char* text);
   std::optional<std::string> Text(HWND w) const;
   // Returns whether the window was disabled before.
@@ -185,6 +199,14 @@ class WindowService {
   OBJHANDLE EditedVessel(HWND page) const;
 
   // ---- what happened
+  // From now on the record keeps only the messages numbered first to last (first above last:
+  // none); the others still go to their windows. It keeps every message until told, for a
+  // reader that looks at a few kinds: the dialog's hold timer alone asks a score of buttons
+  // their state every 50 ms.
+  void RecordOnly(UINT first, UINT last) {
+    recordFirst_ = first;
+    recordLast_ = last;
+  }
   const std::vector<WindowMessage>& Messages() const { return messages_; }
   // Hands over the messages recorded so far and forgets them (long runs).
   std::vector<WindowMessage> TakeMessages();
@@ -261,6 +283,7 @@ class WindowService {
     int firstId = 0;
     std::vector<HWND> direct;
   };
+  static HWND SearchControls(const ControlTable& table, int id);  // where the ids lie far apart
   std::vector<ControlTable> controlsById_;
   std::vector<Timer> timers_;
   std::vector<std::pair<HWND, UINT_PTR>> dueTimers_;  // Tick's room, kept from frame to frame
@@ -280,6 +303,7 @@ class WindowService {
   ResourceProvider resources_;
   UINT_PTR nextTimerId_ = 0x1000;
   double now_ = 0;
+  UINT recordFirst_ = 0, recordLast_ = ~0u;  // the messages the record keeps
   std::uint64_t openCounter_ = 0;
   std::uint64_t changes_ = 0;
 };

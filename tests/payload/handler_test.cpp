@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -487,6 +488,27 @@ TEST(RestorePayload, RefusesWhatTheSearchWouldNeverFindAndUnusablePoints) {
 }
 
 // ---- the record ------------------------------------------------------------------------
+
+// Without the display lines the record leaves status lines 1 to 4 empty and still says
+// why the closest object may not be grappled.
+TEST(PayloadRecord, WithoutTheDisplayLinesKeepsTheCheckMessage) {
+  PayloadScene scene(CargoAt(5.0));
+  PayloadHandler& h = scene.Handler();
+  EXPECT_EQ(CheckMessage(scene), "too far");
+  h.Step(0.1, true);
+  VexaPayloadRecord all;
+  h.FillRecord(all);
+  EXPECT_STREQ(all.statusLines[0], "CARGO");
+  EXPECT_STREQ(all.statusLines[2], "distance 5.00 m");
+  EXPECT_STREQ(all.statusLines[4], "too far");
+  VexaPayloadRecord some;
+  std::memset(&some, 0xAB, sizeof some);
+  h.FillRecord(some, false);
+  for (int i = 0; i < 4; ++i) EXPECT_STREQ(some.statusLines[i], "") << "line " << i + 1;
+  EXPECT_STREQ(some.statusLines[4], "too far");
+  EXPECT_STREQ(some.closestName, "CARGO");
+  EXPECT_DOUBLE_EQ(some.closestDistance, 5.0);
+}
 
 TEST(PayloadRecord, SaysWhatTheHandlerKnowsAndChangesNothing) {
   PayloadScene scene(CargoAt(0.3));

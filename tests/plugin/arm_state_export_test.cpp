@@ -164,6 +164,51 @@ TEST(ArmStateExport, RefusesWhatIsNotALiveArmAndKeepsToTheGivenSize) {
             0);
 }
 
+// A reader that skips the display lines gets them empty and every other part as a reader
+// that does not; one built before the skipped parts (a size that ends before them) gets
+// every line, and the export leaves what lies past its size alone.
+TEST(ArmStateExport, LeavesOutTheDisplayLinesOnlyWhenAskedTo) {
+  ArmWorld world(ArmScenario({{"Arm", "CORE_NAME Core\nMAIN_STATUS 2\n"}}));
+  world.Step(1);
+  const VexaArmRecord all = Read(world.Arm());
+  EXPECT_EQ(all.skipped, 0u);
+  EXPECT_STREQ(all.payload.statusLines[0], "no close objects");
+
+  VexaArmRecord some;
+  std::memset(&some, 0xAB, sizeof some);
+  some.skipped = VEXA_SKIP_STATUS_DISPLAY;
+  ASSERT_TRUE(vexaReadArmState(&world.Arm(), &some, sizeof some));
+  EXPECT_EQ(some.skipped, VEXA_SKIP_STATUS_DISPLAY) << "the reader's choice is kept";
+  for (int i = 0; i < VEXA_STATUS_LINES; ++i) EXPECT_STREQ(some.payload.statusLines[i], "");
+  // Written over what the record held: each text ends where it should.
+  EXPECT_STREQ(some.coreName, "Core");
+  EXPECT_STREQ(some.payload.closestName, "");
+  EXPECT_STREQ(some.payload.payloadName, "");
+  app::ArmState expected = app::ArmStateFromRecord(all);
+  for (int i = 0; i < VEXA_STATUS_LINES - 1; ++i) expected.payload.statusLines[i].clear();
+  EXPECT_TRUE(app::ArmStateFromRecord(some) == expected) << "every other part as before";
+
+  VexaArmRecord older;
+  std::memset(&older, 0xCD, sizeof older);
+  older.skipped = VEXA_SKIP_STATUS_DISPLAY;
+  const unsigned known = offsetof(VexaArmRecord, skipped);
+  ASSERT_TRUE(vexaReadArmState(&world.Arm(), &older, known));
+  EXPECT_STREQ(older.payload.statusLines[0], "no close objects");
+  EXPECT_EQ(older.skipped, VEXA_SKIP_STATUS_DISPLAY) << "past the given size";
+
+  // Through the command line's reader: the state holds no display line once it skips them.
+  const sim::Vessel& vessel = *world.World().FindByName("Arm");
+  app::ArmReader reader;
+  app::ArmState state;
+  ASSERT_TRUE(reader.Read(vessel, state));
+  EXPECT_EQ(state.payload.statusLines[0], "no close objects");
+  reader.Skip(VEXA_SKIP_STATUS_DISPLAY);
+  ASSERT_TRUE(reader.Read(vessel, state));
+  EXPECT_EQ(state.payload.statusLines[0], "");
+  EXPECT_EQ(state.mainStatus, MAIN_ONLINE);
+  EXPECT_EQ(state.coreName, "Core");
+}
+
 // The command line finds the export by name, in the shared object as in the built-in copy.
 TEST(ArmStateExport, FoundByNameInTheSharedObjectAndTheBuiltInModule) {
   for (ArmWorld::Module kind : {ArmWorld::Module::SharedObject, ArmWorld::Module::Linked}) {

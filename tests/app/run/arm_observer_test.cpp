@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,63 @@ TEST_F(Observer, ReportsModesJointMotionWithDebouncedStopAndStow) {
                          "manipulator stowed", "control mode: target point", "camera: root",
                          "manipulator on-line", "control mode: shoulder", "shoulder moving",
                          "shoulder stopped at 35.2 deg", "manipulator stowing", "stow complete"}));
+}
+
+// An arm at rest for many frames, every one the same, is still told what changes: one
+// change of one part, or an approach asked for, each after a long rest.
+TEST_F(Observer, AnArmAtRestIsToldTheFirstChangeOfAnyPart) {
+  struct Case {
+    const char* what;
+    std::function<void(app::ArmState&)> change;  // null: an approach is asked for instead
+    std::vector<std::string> lines;              // the lines of the frame that changes
+  };
+  const std::vector<Case> cases = {
+      {"control mode", [](app::ArmState& s) { s.controlMode = 2; }, {"control mode: elbow"}},
+      {"a joint sets out",
+       [](app::ArmState& s) { s.joints[2].speed = std::nextafter(0.0, 1.0); },
+       {"elbow moving"}},
+      {"the check message",
+       [](app::ArmState& s) { s.payload.statusLines[4] = "too far"; },
+       {"can't grapple CARGO1: too far"}},
+      {"the highlighting",
+       [](app::ArmState& s) { s.payload.highlightEnabled = false; },
+       {"highlighting off"}},
+      {"the core ship's mass by a kilogram",
+       [](app::ArmState& s) { s.coreMass = 250001.0; },
+       {"core ship STATION mass 250001 kg"}},
+      {"the core ship leaves",
+       [](app::ArmState& s) { s.coreFound = false; },
+       {"core ship STATION missing"}},
+      {"an approach asked for",
+       nullptr,
+       {"nothing to approach: CARGO1 is out of the arm's reach (5.61 m away)"}},
+  };
+  for (const Case& c : cases) {
+    app::ArmObserver fresh;
+    app::Timeline lines;
+    app::ArmState s;
+    s.mainStatus = 2;
+    s.coreName = "STATION";
+    s.coreFound = s.coreAttached = true;
+    s.coreMass = 250000.0;
+    s.joints[2] = {2, 12.5, 0.0};
+    s.payload.closestName = "CARGO1";
+    s.payload.closestDistance = 5.61;
+    double simt = 0;
+    for (int i = 0; i < 40; ++i, simt += dt) fresh.Observe(simt, "VEXA1", s, lines);
+    const size_t before = lines.Entries().size();
+    if (c.change) {
+      c.change(s);
+    } else {
+      fresh.ExpectApproach("VEXA1");
+    }
+    fresh.Observe(simt, "VEXA1", s, lines);
+    std::vector<std::string> got;
+    for (size_t i = before; i < lines.Entries().size(); ++i) {
+      got.push_back(lines.Entries()[i].text);
+    }
+    EXPECT_EQ(got, c.lines) << c.what;
+  }
 }
 
 TEST_F(Observer, ReportsTargetReachedFromTheLastTargetMove) {

@@ -120,6 +120,42 @@ TEST_F(Windows, ClearingMessagesForgetsThemAsTakingDoes) {
   EXPECT_EQ(service.Messages()[0].lParam, 6);
 }
 
+// Told to keep a few kinds of message, the record keeps only those; every message still
+// reaches its window and is answered as before, by handle and by the dialog's item id.
+TEST_F(Windows, TheRecordKeepsTheMessagesItIsToldTo) {
+  const HWND dlg = Open();
+  ASSERT_NE(dlg, nullptr);
+  const HWND root = service.Control(dlg, 1005);
+  ASSERT_NE(root, nullptr);
+  service.ClearMessages();
+  service.RecordOnly(WM_APP + 1, WM_APP + 8);
+  ASSERT_EQ(service.Press(root), sim::InputResult::Done);
+  EXPECT_EQ(service.SendToControl(dlg, 1005, BM_GETSTATE, 0, 0), BST_PUSHED);
+  EXPECT_EQ(service.Send(root, BM_GETSTATE, 0, 0), BST_PUSHED);
+  EXPECT_EQ(service.SendToControl(dlg, 1006, BM_GETSTATE, 0, 0), 0) << "no such control";
+  EXPECT_EQ(service.Send(dlg, WM_APP + 3, 0, 3), TRUE);
+  EXPECT_EQ(service.SendToControl(dlg, 1005, WM_APP + 8, 0, 8), 0);
+  EXPECT_EQ(service.Send(dlg, WM_APP + 9, 0, 9), TRUE);
+  EXPECT_EQ(log.messages.back(), static_cast<UINT>(WM_APP + 9)) << "sent, not recorded";
+  ASSERT_EQ(service.Messages().size(), 2u);
+  EXPECT_EQ(service.Messages()[0].msg, static_cast<UINT>(WM_APP + 3));
+  const sim::WindowMessage& toControl = service.Messages()[1];
+  EXPECT_EQ(toControl.msg, static_cast<UINT>(WM_APP + 8));
+  EXPECT_EQ(toControl.window, root);
+  EXPECT_EQ(toControl.controlId, 1005);
+  EXPECT_EQ(toControl.resourceId, 101);
+  EXPECT_EQ(toControl.lParam, 8);
+
+  service.RecordOnly(1, 0);  // none
+  service.Send(dlg, WM_APP + 3, 0, 3);
+  EXPECT_EQ(service.Messages().size(), 2u);
+  service.RecordOnly(0, ~0u);  // every one again
+  EXPECT_EQ(service.SendToControl(dlg, 1005, BM_GETSTATE, 0, 0), BST_PUSHED);
+  ASSERT_EQ(service.Messages().size(), 3u);
+  EXPECT_EQ(service.Messages()[2].msg, static_cast<UINT>(BM_GETSTATE));
+  EXPECT_EQ(service.Messages()[2].controlId, 1005);
+}
+
 // Controls by id in a dialog whose ids lie close together and in one whose ids lie far
 // apart: each id's control, none for an id the dialog lacks, between, at and past both
 // ends of its ids.
