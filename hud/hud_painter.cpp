@@ -1,6 +1,7 @@
 #include "hud/hud_painter.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -91,6 +92,7 @@ class HudPainter {
     const HudFonts& fonts = cache_.Fonts(L_.h);
     normal_ = fonts.normal;
     bold_ = fonts.bold;
+    dotRadius_ = TruncPixel(0.5 * L_.h);
     Select(bold_);
   }
 
@@ -99,8 +101,11 @@ class HudPainter {
     if (entryFontKnown_) skp_.SetFont(entryFont_);
   }
 
+  // A font already selected here is not selected again: the sketchpad would keep it as it
+  // is, and a frame's blocks mostly go on in the font of the block before.
   void Select(oapi::Font* font) {
-    if (font == nullptr) return;
+    if (font == nullptr || font == selected_) return;
+    selected_ = font;
     oapi::Font* previous = skp_.SetFont(font);
     if (!entryFontKnown_) {
       entryFont_ = previous;
@@ -148,14 +153,18 @@ class HudPainter {
 
   // A filled circle in the half of the surface's HUD colour: the dots are drawn before
   // anything here sets the text colour, so the colour read on entry is the present one.
+  // The brush is asked of the cache at the first dot of the frame, where it was always
+  // first made, and kept for the others (the colour stays through the frame); one that
+  // could not be made is asked for again at the next dot, as before.
   void Dot(int x, int y, int radius) {
-    oapi::Brush* brush = cache_.Brush(half_);
+    if (dotBrush_ == nullptr) dotBrush_ = cache_.Brush(half_);
+    oapi::Brush* brush = dotBrush_;
     oapi::Brush* previous = brush ? skp_.SetBrush(brush) : nullptr;
     skp_.Ellipse(x - radius, y - radius, x + radius, y + radius);
     if (brush) skp_.SetBrush(previous);
   }
 
-  int DotRadius() const { return TruncPixel(0.5 * L_.h); }
+  int DotRadius() const { return dotRadius_; }
 
   // ---- the blocks, in the order they are drawn
   void StatusValues() {
@@ -189,6 +198,27 @@ class HudPainter {
 
   void Line(HudPoint a, HudPoint b) { Line(a.x, a.y, b.x, b.y); }
 
+  // A LineTo to each point from first up to last, in order. The outlines are a few hundred
+  // points a frame, and a plain loop's own steps were a good part of each point's cost: eight
+  // points go per step, the rest one by one.
+  void RimLines(const HudPoint* first, const HudPoint* last) {
+    constexpr std::ptrdiff_t kStep = 8;
+    oapi::Sketchpad& skp = skp_;
+    const HudPoint* p = first;
+    const HudPoint* const steps = first + (last - first) / kStep * kStep;
+    for (; p != steps; p += kStep) {
+      skp.LineTo(p[0].x, p[0].y);
+      skp.LineTo(p[1].x, p[1].y);
+      skp.LineTo(p[2].x, p[2].y);
+      skp.LineTo(p[3].x, p[3].y);
+      skp.LineTo(p[4].x, p[4].y);
+      skp.LineTo(p[5].x, p[5].y);
+      skp.LineTo(p[6].x, p[6].y);
+      skp.LineTo(p[7].x, p[7].y);
+    }
+    for (; p < last; ++p) skp.LineTo(p->x, p->y);
+  }
+
   // Outlines and reference lines, then the pointers with their dots.
   void Dials() {
     const HudDials& dials = cache_.Dials(L_);
@@ -198,7 +228,7 @@ class HudPainter {
       } else {
         const HudPoint* rim = dials.rim.data() + d.firstRimPoint;
         Line(d.centre, rim[0]);
-        for (size_t k = 1; k < d.rimPoints; ++k) skp_.LineTo(rim[k].x, rim[k].y);
+        RimLines(rim + 1, rim + d.rimPoints);
         Line(d.centre, d.end);
       }
       Line(d.centre, d.reference);
@@ -301,6 +331,9 @@ class HudPainter {
   oapi::Font* bold_ = nullptr;
   oapi::Font* entryFont_ = nullptr;
   bool entryFontKnown_ = false;
+  oapi::Font* selected_ = nullptr;  // the font this frame last selected, if any
+  int dotRadius_ = 0;
+  oapi::Brush* dotBrush_ = nullptr;
 };
 
 }  // namespace

@@ -45,19 +45,20 @@ HudSketchpad::~HudSketchpad() { tools_.EndDraw(*this); }
 // ---- tools and settings -----------------------------------------------------------
 
 oapi::Font* HudSketchpad::SetFont(oapi::Font* font) {
-  if (font && !tools_.FindFont(font))
-    tools_.ReportMisuse("selected a ", "font", " that is not live");
+  const HudFont* found = tools_.FindFont(font);
+  if (font && !found) tools_.ReportMisuse("selected a ", "font", " that is not live");
   oapi::Font* previous = std::exchange(font_, font);
   Selected(kFont, font);
-  if (font != previous && settingsHold_) SettleFont();
+  if (font != previous && settingsHold_) SettleFont(found);
   return previous;
 }
 
 oapi::Pen* HudSketchpad::SetPen(oapi::Pen* pen) {
-  if (pen && !tools_.FindPen(pen)) tools_.ReportMisuse("selected a ", "pen", " that is not live");
+  const HudPen* found = tools_.FindPen(pen);
+  if (pen && !found) tools_.ReportMisuse("selected a ", "pen", " that is not live");
   oapi::Pen* previous = std::exchange(pen_, pen);
   Selected(kPen, pen);
-  if (pen != previous && settingsHold_) SettlePen();
+  if (pen != previous && settingsHold_) SettlePen(found);
   return previous;
 }
 
@@ -79,9 +80,11 @@ void HudSketchpad::SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) {
 
 DWORD HudSketchpad::SetTextColor(DWORD col) { return std::exchange(textColour_, col); }
 
-HudFontSpec HudSketchpad::FontSpec() const {
+HudFontSpec HudSketchpad::FontSpec() const { return SpecOf(tools_.FindFont(font_)); }
+
+HudFontSpec HudSketchpad::SpecOf(const HudFont* f) {
   HudFontSpec spec;
-  if (const HudFont* f = tools_.FindFont(font_)) {
+  if (f) {
     if (f->height > 0) spec.height = f->height;
     if (!f->face.empty()) spec.face = f->face;
     spec.style = f->style;
@@ -121,15 +124,15 @@ const DrawCommand& HudSketchpad::NewSettings() {
   settings_.font.face = {};
   settings_.alignH = alignH_;
   settings_.alignV = alignV_;
-  SettleFont();
-  SettlePen();
+  SettleFont(tools_.FindFont(font_));
+  SettlePen(tools_.FindPen(pen_));
   SettleBrush(tools_.FindBrush(brush_));
   settingsHold_ = true;
   return settings_;
 }
 
-void HudSketchpad::SettleFont() {
-  const HudFontSpec spec = FontSpec();
+void HudSketchpad::SettleFont(const HudFont* font) {
+  const HudFontSpec spec = SpecOf(font);
   settings_.font.height = spec.height;
   settings_.font.style = spec.style;
   face_ = spec.face;
@@ -137,11 +140,11 @@ void HudSketchpad::SettleFont() {
   Resettle();
 }
 
-void HudSketchpad::SettlePen() {
+void HudSketchpad::SettlePen(const HudPen* pen) {
   settings_.colour = ownPenColour_;
   settings_.penStyle = 1;
   settings_.penWidth = 1;
-  if (const HudPen* pen = tools_.FindPen(pen_)) {
+  if (pen) {
     settings_.colour = pen->colour;
     settings_.penStyle = pen->style;
     settings_.penWidth = pen->width;

@@ -71,11 +71,14 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   }
   const DrawCommand& NewSettings();
   HudFontSpec FontSpec() const;
+  // The spec of a font as looked up (none: the default font).
+  static HudFontSpec SpecOf(const HudFont* font);
   // Each selection changes its own part of the settings in place while they hold, so that
   // a tool selected and put back (a dot's brush, a few times a frame) costs a lookup of
-  // that tool alone; the lines' settings are kept anew when next needed.
-  void SettleFont();
-  void SettlePen();
+  // that tool alone; the lines' settings are kept anew when next needed. Each takes its
+  // tool as the selection looked it up.
+  void SettleFont(const HudFont* font);
+  void SettlePen(const HudPen* pen);
   void SettleBrush(const HudBrush* brush);
   // The lines' settings are kept anew, and the run of lines ends: it has the old ones.
   void Resettle() {
