@@ -52,23 +52,6 @@ void MakeHudDials(const HudLayout& L, HudDials& out) {
   }
 }
 
-double HudPointerAngle(int dial, const HudJointAngles& a) {
-  switch (dial) {
-    case 0:
-      return a.root;
-    case 1:
-      return 104 - a.shoulder;
-    case 2:
-      return 180 - a.elbow;
-    case 3:
-      return 360 - a.wristR;
-    case 4:
-      return 104 - a.wristV;
-    default:
-      return 194 - a.wristH;
-  }
-}
-
 bool HudCache::Layout(const HUDPAINTSPEC& hps, HudLayout& out) {
   if (!layoutValid_ || hps.W != layoutW_ || hps.H != layoutH_ || hps.Markersize != layoutM_ ||
       hps.Scale != layoutScale_) {
@@ -96,13 +79,11 @@ const HudDials& HudCache::Dials(const HudLayout& L) {
   return dials_;
 }
 
-HudPoint HudCache::PointerTip(int i, double thetaDeg) {
-  if (!tipValid_[i] || tipAngle_[i] != thetaDeg) {
-    const HudDial& d = dials_.dial[i];
-    tip_[i] = DialRimPoint(d.left, d.top, dialsR_, thetaDeg);
-    tipAngle_[i] = thetaDeg;
-    tipValid_[i] = true;
-  }
+HudPoint HudCache::NewPointerTip(int i, double thetaDeg) {
+  const HudDial& d = dials_.dial[i];
+  tip_[i] = DialRimPoint(d.left, d.top, dialsR_, thetaDeg);
+  tipAngle_[i] = thetaDeg;
+  tipValid_[i] = true;
   return tip_[i];
 }
 
@@ -139,13 +120,13 @@ oapi::Pen* HudCache::Pen(DWORD colour) {
   return pen_;
 }
 
-const char* HudCache::FittedText(const char* text, int maxWidth, int fontHeight,
-                                 oapi::Sketchpad& skp) {
+std::string_view HudCache::FittedText(const char* text, int maxWidth, int fontHeight,
+                                      oapi::Sketchpad& skp) {
   if (text == nullptr) text = "";
   const size_t len = strnlen(text, kTextChars);
   if (fitValid_ && maxWidth == fitWidth_ && fontHeight == fitFontHeight_ &&
       std::strncmp(text, fitSource_, kTextChars) == 0 && fitSource_[len] == '\0') {
-    return fitShown_;
+    return {fitShown_, fitShownChars_};
   }
   std::memcpy(fitSource_, text, len);
   fitSource_[len] = '\0';
@@ -156,7 +137,8 @@ const char* HudCache::FittedText(const char* text, int maxWidth, int fontHeight,
   const auto fits = [&](int chars) {
     return static_cast<long>(skp.GetTextWidth(fitShown_, chars)) <= maxWidth;
   };
-  if (len == 0 || fits(static_cast<int>(len))) return fitShown_;
+  fitShownChars_ = len;
+  if (len == 0 || fits(static_cast<int>(len))) return {fitShown_, fitShownChars_};
 
   // The longest beginning of at most 60 characters that fits with the ellipsis after it;
   // widths grow with the beginning's length.
@@ -177,5 +159,6 @@ const char* HudCache::FittedText(const char* text, int maxWidth, int fontHeight,
   while (lo > 0 && fitSource_[lo - 1] == ' ') --lo;
   std::memcpy(fitShown_, fitSource_, static_cast<size_t>(lo));
   std::memcpy(fitShown_ + lo, kEllipsis, sizeof kEllipsis);
-  return fitShown_;
+  fitShownChars_ = static_cast<size_t>(lo + kEllipsisChars);
+  return {fitShown_, fitShownChars_};
 }

@@ -6,6 +6,7 @@
 // Nothing here changes what is drawn.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -34,7 +35,23 @@ struct HudDials {
 void MakeHudDials(const HudLayout& layout, HudDials& out);
 
 // The pointer angle, degrees clockwise from up, with which dial i shows its joint's angle.
-double HudPointerAngle(int dial, const HudJointAngles& joints);
+// In line, as the rim point it gives is: both are asked six times a frame.
+inline double HudPointerAngle(int dial, const HudJointAngles& a) {
+  switch (dial) {
+    case 0:
+      return a.root;
+    case 1:
+      return 104 - a.shoulder;
+    case 2:
+      return 180 - a.elbow;
+    case 3:
+      return 360 - a.wristR;
+    case 4:
+      return 104 - a.wristV;
+    default:
+      return 194 - a.wristH;
+  }
+}
 
 // The two fonts of the display's texts, of one line height.
 struct HudFonts {
@@ -70,16 +87,21 @@ class HudCache {
   // The rim point of dial i (of the layout last given to Dials) at the pointer angle
   // thetaDeg: worked out again only when the angle differs from the last call's, so a
   // joint at rest costs no sine.
-  HudPoint PointerTip(int dial, double thetaDeg);
+  HudPoint PointerTip(int dial, double thetaDeg) {
+    if (!tipValid_[dial] || tipAngle_[dial] != thetaDeg) return NewPointerTip(dial, thetaDeg);
+    return tip_[dial];
+  }
 
   // text, cut to the 63 characters of the display's text buffer, as it fits within
   // maxWidth pixels in the font selected on skp: whole, or its longest beginning that fits
   // with "..." after it. Measured again only when the text, the width or the font height
-  // differs from the last call's.
-  const char* FittedText(const char* text, int maxWidth, int fontHeight, oapi::Sketchpad& skp);
+  // differs from the last call's. The view lasts until the next call.
+  std::string_view FittedText(const char* text, int maxWidth, int fontHeight, oapi::Sketchpad& skp);
 
  private:
   static constexpr int kTextChars = 63;
+
+  HudPoint NewPointerTip(int dial, double thetaDeg);
 
   bool layoutValid_ = false, laidOut_ = false;
   int layoutW_ = 0, layoutH_ = 0, layoutM_ = 0;
@@ -104,4 +126,5 @@ class HudCache {
   char fitSource_[kTextChars + 1] = {};
   int fitWidth_ = 0, fitFontHeight_ = 0;
   char fitShown_[kTextChars + 1] = {};
+  size_t fitShownChars_ = 0;  // of fitShown_, its terminator not counted
 };

@@ -81,7 +81,7 @@ class DisplayList {
     }
     EndRun();
     const size_t at = storeUsed_;
-    if (!text.empty()) std::memcpy(store_.data() + at, text.data(), text.size());
+    CopyShort(store_.data() + at, text.data(), text.size());
     storeUsed_ += text.size();
     DrawCommand& c = commands_[used_++];
     c = shapeSettings;
@@ -193,6 +193,31 @@ class DisplayList {
 
   DrawCommand& AddTextAnew(const DrawCommand& shapeSettings, std::string_view face,
                            std::string_view text);
+  // memcpy of n bytes, in line for a text of 8 to 64 (a frame's texts are a few dozen of
+  // 10 to 40 characters, and the call cost as much as the copy): two overlapping copies of
+  // the widest size that fits, reading and writing only the n bytes.
+  static void CopyShort(char* to, const char* from, size_t n) {
+    if (n >= 8 && n <= 64) {
+      if (n >= 32) {
+        CopyWord<32>(to, from);
+        CopyWord<32>(to + n - 32, from + n - 32);
+      } else if (n >= 16) {
+        CopyWord<16>(to, from);
+        CopyWord<16>(to + n - 16, from + n - 16);
+      } else {
+        CopyWord<8>(to, from);
+        CopyWord<8>(to + n - 8, from + n - 8);
+      }
+      return;
+    }
+    if (n > 0) std::memcpy(to, from, n);
+  }
+  template <size_t kBytes>
+  static void CopyWord(char* to, const char* from) {
+    char word[kBytes];
+    std::memcpy(word, from, kBytes);
+    std::memcpy(to, word, kBytes);
+  }
   DrawCommand& NextSlot() {
     EndRun();
     if (used_ == room_) GrowCommands();

@@ -147,7 +147,11 @@ bool HudTools::Release(oapi::Brush* brush) {
 }
 
 void HudTools::EndDraw(const ToolUser& user) {
-  std::erase(users_, &user);
+  if (users_.size() == 1 && users_.front() == &user) {
+    users_.pop_back();  // as a rule, the one drawing: no search
+  } else {
+    std::erase(users_, &user);
+  }
   if (!users_.empty()) return;
   MoveAll(retiredFonts_, spareFonts_);
   MoveAll(retiredPens_, sparePens_);
