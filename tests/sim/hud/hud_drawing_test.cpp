@@ -759,3 +759,35 @@ TEST(HudSketchpad, CommandsCarryTheToolsSelectedWhenTheyWereMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts of every length from none to past the room a short copy takes, each in its own
+// characters, go into the list whole and leave their neighbours whole; a length given past
+// a terminator stops at it, and a text in a list that has no room left grows the store.
+TEST(HudSketchpad, TextsOfEveryLengthAreKeptWholeBesideEachOther) {
+  const std::string letters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/=()[]{}<>";
+  ASSERT_EQ(letters.size(), 75u);
+  sim::HudTools tools;
+  std::vector<std::string> expected;
+  sim::DisplayList reuse;
+  reuse.reserve(4, 16);  // far too little: the later texts find no room
+  sim::HudSketchpad skp(tools, 800, 600, 0x0000FF00, nullptr, std::move(reuse));
+  for (size_t n = 0; n <= 70; ++n) {
+    std::string text(n, '.');
+    for (size_t i = 0; i < n; ++i) text[i] = letters[(i + n) % letters.size()];
+    skp.Text(0, static_cast<int>(n), text.data(), static_cast<int>(n));
+    expected.push_back(text);  // length 0: a terminated text, here the empty one
+  }
+  const char cut[] = "ab\0cdefghijklmnopq";
+  skp.Text(0, 100, cut, 18);
+  expected.push_back("ab");
+  EXPECT_EQ(skp.Texts(), expected);
+  // Each text lies in its own bytes: none was written over by the copy of the next.
+  EXPECT_EQ(skp.Commands()[33].text, "HIJKLMNOPQRSTUVWXYZ0123456789+-*/");
+  EXPECT_EQ(skp.Commands()[64].text,
+            "*/=()[]{}<>abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0");
+}
+
+}  // namespace
