@@ -40,6 +40,7 @@ class HudCacheFrames : public HudPaint {
 TEST_F(HudCacheFrames, EachFrameIsWhatAFirstPaintOfItsViewGives) {
   const std::string n44(44, 'N');
   const std::string n200(200, 'N');
+  const std::string i63(63, 'i');  // narrow: the longest name there is, and it fits whole
   struct Frame {
     const char* name;
     std::string shown;  // the name as drawn
@@ -51,10 +52,11 @@ TEST_F(HudCacheFrames, EachFrameIsWhatAFirstPaintOfItsViewGives) {
       {"CARGO1", "CARGO1", 60, kGreen, 0x00007F00, &kNarrow},
       {"CARGO2", "CARGO2", 60, kGreen, 0x00007F00, &kNarrow},         // another name, same length
       {n200.c_str(), n44 + "...", 61, kGreen, 0x00007F00, &kNarrow},  // cut
-      {"AB", "AB", 61, kGreen, 0x00007F00, &kNarrow},                 // whole again, shorter
-      {"AB", "AB", 90, 0x000000FF, 0x0000007F, &kNarrow},             // a new colour
-      {"AB", "AB", 90, 0x000000FF, 0x0000007F, &kWide},               // a new layout
-      {"CARGO1", "CARGO1", 10, kGreen, 0x00007F00, &kNarrow},         // and back
+      {i63.c_str(), i63, 61, kGreen, 0x00007F00, &kNarrow},    // whole again, longer than the cut
+      {"AB", "AB", 61, kGreen, 0x00007F00, &kNarrow},          // whole again, shorter
+      {"AB", "AB", 90, 0x000000FF, 0x0000007F, &kNarrow},      // a new colour
+      {"AB", "AB", 90, 0x000000FF, 0x0000007F, &kWide},        // a new layout
+      {"CARGO1", "CARGO1", 10, kGreen, 0x00007F00, &kNarrow},  // and back
   };
   HudCache cache;
   for (const Frame& f : frames) {
