@@ -281,6 +281,21 @@ namespace {
 // reaches it.
 double Reach(double bound) { return bound * (1.0 + 1e-9) + 1e-9; }
 
+// How far the span of three coordinates lies from p: 0 where it holds p, and where one of
+// them is not a number (so that such a triangle is measured, as before).
+double Gap(double a, double b, double c, double p) {
+  const double da = a - p, db = b - p, dc = c - p;
+  if (da > 0.0 && db > 0.0 && dc > 0.0) {
+    const double ab = da < db ? da : db;
+    return ab < dc ? ab : dc;
+  }
+  if (da < 0.0 && db < 0.0 && dc < 0.0) {
+    const double ab = da > db ? da : db;
+    return -(ab > dc ? ab : dc);
+  }
+  return 0.0;
+}
+
 }  // namespace
 
 void NearestTriangle::Clear(double bound) {
@@ -350,6 +365,15 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e, uint3
     if ((a.y > y1 && b.y > y1 && c.y > y1) || (a.y < y0 && b.y < y0 && c.y < y0)) continue;
     const double z1 = e.z + reach, z0 = e.z - reach;
     if ((a.z > z1 && b.z > z1 && c.z > z1) || (a.z < z0 && b.z < z0 && c.z < z0)) continue;
+    // Inside the box of half-width reach, but the box of the corners may still lie farther
+    // than the reach from E (off a corner or an edge of the box, or E over another part of
+    // a face): the triangle lies within its corners' box, so it cannot come nearer either.
+    // The widening by a millionth of a millionth keeps the roundings of this test on the
+    // side of measuring.
+    const double gx = Gap(a.x, b.x, c.x, e.x);
+    const double gy = Gap(a.y, b.y, c.y, e.y);
+    const double gz = Gap(a.z, b.z, c.z, e.z);
+    if (gx * gx + gy * gy + gz * gz > reach * reach * (1.0 + 1e-12)) continue;
     const VECTOR3 q = NearestOnTriangle(e, {a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
     const double d2 = DistanceSquared(e, q);
     // The first of equally near triangles stays.
