@@ -341,14 +341,23 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e, uint3
 #ifdef VEXA_SSE2
   // In single precision, rounded outward: a bit set here is set by the test below too.
   const SingleBox box({xLo, yLo, zLo}, {xHi, yHi, zHi});
-  for (DWORD i = 0; i < count; ++i) sides_[i] = static_cast<unsigned char>(box.Sides(v[i]));
+  unsigned everyVertex = ~0u;
+  for (DWORD i = 0; i < count; ++i) {
+    const unsigned sides = box.Sides(v[i]);
+    sides_[i] = static_cast<unsigned char>(sides);
+    everyVertex &= sides;
+  }
 #else
+  unsigned everyVertex = ~0u;
   for (DWORD i = 0; i < count; ++i) {
     const NTVERTEX& p = v[i];
     sides_[i] = static_cast<unsigned char>((p.x < xLo) | (p.x > xHi) << 1 | (p.y < yLo) << 2 |
                                            (p.y > yHi) << 3 | (p.z < zLo) << 4 | (p.z > zHi) << 5);
+    everyVertex &= sides_[i];
   }
 #endif
+  // Every vertex beyond the same face: so is every triangle, and none is looked at.
+  if (everyVertex) return;
 
   for (DWORD t = 0; t < triangles; ++t) {
     const WORD* idx = group.Idx + 3 * t;
