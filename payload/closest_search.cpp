@@ -367,22 +367,22 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e, uint3
     const NTVERTEX& a = v[i0];
     const NTVERTEX& b = v[i1];
     const NTVERTEX& c = v[i2];
-    // The same test with the bound as it has shrunk since.
+    // The box of the corners may lie farther than the reach from E (off a corner or an edge
+    // of the box of half-width reach, or E over another part of a face): the triangle lies
+    // within its corners' box, so it cannot come nearer either. This turns away most of
+    // what the test by faces below does, and more, so it goes first. The widening by a
+    // millionth of a millionth keeps the roundings of this test on the side of measuring.
+    const double gx = Gap(a.x, b.x, c.x, e.x);
+    const double gy = Gap(a.y, b.y, c.y, e.y);
+    const double gz = Gap(a.z, b.z, c.z, e.z);
+    if (gx * gx + gy * gy + gz * gz > reach * reach * (1.0 + 1e-12)) continue;
+    // The test by faces with the bound as it has shrunk since.
     const double x1 = e.x + reach, x0 = e.x - reach;
     if ((a.x > x1 && b.x > x1 && c.x > x1) || (a.x < x0 && b.x < x0 && c.x < x0)) continue;
     const double y1 = e.y + reach, y0 = e.y - reach;
     if ((a.y > y1 && b.y > y1 && c.y > y1) || (a.y < y0 && b.y < y0 && c.y < y0)) continue;
     const double z1 = e.z + reach, z0 = e.z - reach;
     if ((a.z > z1 && b.z > z1 && c.z > z1) || (a.z < z0 && b.z < z0 && c.z < z0)) continue;
-    // Inside the box of half-width reach, but the box of the corners may still lie farther
-    // than the reach from E (off a corner or an edge of the box, or E over another part of
-    // a face): the triangle lies within its corners' box, so it cannot come nearer either.
-    // The widening by a millionth of a millionth keeps the roundings of this test on the
-    // side of measuring.
-    const double gx = Gap(a.x, b.x, c.x, e.x);
-    const double gy = Gap(a.y, b.y, c.y, e.y);
-    const double gz = Gap(a.z, b.z, c.z, e.z);
-    if (gx * gx + gy * gy + gz * gz > reach * reach * (1.0 + 1e-12)) continue;
     const VECTOR3 q = NearestOnTriangle(e, {a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
     const double d2 = DistanceSquared(e, q);
     // The first of equally near triangles stays.
