@@ -67,6 +67,40 @@ class SingleBox {
   __m128 lo_, hi_;
 };
 
+// Whether the box of a triangle's three corners lies farther than a reach from E, in single
+// precision: E's coordinates rounded outward, and the square distance (which comes out at
+// most 2.4e-7 of itself above the true one) held against the reach's square widened by a
+// millionth, so that a box this passes over lies beyond the reach. A corner that is not a
+// number is never passed over.
+class CornerBoxTest {
+ public:
+  explicit CornerBoxTest(const VECTOR3& e)
+      : eLo_(_mm_setr_ps(FloatBelow(e.x), FloatBelow(e.y), FloatBelow(e.z), 0.0f)),
+        eHi_(_mm_setr_ps(FloatAbove(e.x), FloatAbove(e.y), FloatAbove(e.z), 0.0f)) {}
+
+  void SetReach(double reach) { limit_ = FloatAbove(reach * reach * (1.0 + 1e-6)); }
+
+  bool Beyond(const NTVERTEX& a, const NTVERTEX& b, const NTVERTEX& c) const {
+    const __m128 pa = _mm_loadu_ps(&a.x), pb = _mm_loadu_ps(&b.x), pc = _mm_loadu_ps(&c.x);
+    const __m128 lo = _mm_min_ps(_mm_min_ps(pa, pb), pc);
+    const __m128 hi = _mm_max_ps(_mm_max_ps(pa, pb), pc);
+    const __m128 gap =
+        _mm_max_ps(_mm_max_ps(_mm_sub_ps(lo, eHi_), _mm_sub_ps(eLo_, hi)), _mm_setzero_ps());
+    // The fourth lane (a normal's x) is cleared before the lanes are added.
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    __m128 g2 = _mm_and_ps(_mm_mul_ps(gap, gap), xyz);
+    g2 = _mm_add_ps(g2, _mm_movehl_ps(g2, g2));
+    g2 = _mm_add_ss(g2, _mm_shuffle_ps(g2, g2, 1));
+    if (!(_mm_cvtss_f32(g2) > limit_)) return false;
+    const __m128 sum = _mm_add_ps(_mm_add_ps(pa, pb), pc);
+    return (_mm_movemask_ps(_mm_cmpunord_ps(sum, sum)) & 7) == 0;
+  }
+
+ private:
+  __m128 eLo_, eHi_;
+  float limit_ = INFINITY;
+};
+
 #endif
 
 }  // namespace
@@ -281,6 +315,23 @@ namespace {
 // reaches it.
 double Reach(double bound) { return bound * (1.0 + 1e-9) + 1e-9; }
 
+#ifndef VEXA_SSE2
+// How far the span of three coordinates lies from p: 0 where it holds p, and where one of
+// them is not a number (so that such a triangle is measured, as before).
+double Gap(double a, double b, double c, double p) {
+  const double da = a - p, db = b - p, dc = c - p;
+  if (da > 0.0 && db > 0.0 && dc > 0.0) {
+    const double ab = da < db ? da : db;
+    return ab < dc ? ab : dc;
+  }
+  if (da < 0.0 && db < 0.0 && dc < 0.0) {
+    const double ab = da > db ? da : db;
+    return -(ab > dc ? ab : dc);
+  }
+  return 0.0;
+}
+#endif
+
 }  // namespace
 
 void NearestTriangle::Clear(double bound) {
@@ -326,15 +377,28 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e, uint3
 #ifdef VEXA_SSE2
   // In single precision, rounded outward: a bit set here is set by the test below too.
   const SingleBox box({xLo, yLo, zLo}, {xHi, yHi, zHi});
-  for (DWORD i = 0; i < count; ++i) sides_[i] = static_cast<unsigned char>(box.Sides(v[i]));
+  unsigned everyVertex = ~0u;
+  for (DWORD i = 0; i < count; ++i) {
+    const unsigned sides = box.Sides(v[i]);
+    sides_[i] = static_cast<unsigned char>(sides);
+    everyVertex &= sides;
+  }
 #else
+  unsigned everyVertex = ~0u;
   for (DWORD i = 0; i < count; ++i) {
     const NTVERTEX& p = v[i];
     sides_[i] = static_cast<unsigned char>((p.x < xLo) | (p.x > xHi) << 1 | (p.y < yLo) << 2 |
                                            (p.y > yHi) << 3 | (p.z < zLo) << 4 | (p.z > zHi) << 5);
+    everyVertex &= sides_[i];
   }
 #endif
+  // Every vertex beyond the same face: so is every triangle, and none is looked at.
+  if (everyVertex) return;
 
+#ifdef VEXA_SSE2
+  CornerBoxTest cornerBox(e);
+  cornerBox.SetReach(reach);
+#endif
   for (DWORD t = 0; t < triangles; ++t) {
     const WORD* idx = group.Idx + 3 * t;
     const DWORD i0 = idx[0], i1 = idx[1], i2 = idx[2];
@@ -343,7 +407,20 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e, uint3
     const NTVERTEX& a = v[i0];
     const NTVERTEX& b = v[i1];
     const NTVERTEX& c = v[i2];
-    // The same test with the bound as it has shrunk since.
+    // The box of the corners may lie farther than the reach from E (off a corner or an edge
+    // of the box of half-width reach, or E over another part of a face): the triangle lies
+    // within its corners' box, so it cannot come nearer either. This turns away most of
+    // what the test by faces below does, and more, so it goes first.
+#ifdef VEXA_SSE2
+    if (cornerBox.Beyond(a, b, c)) continue;
+#else
+    // The widening by a millionth of a millionth keeps the roundings on the side of measuring.
+    const double gx = Gap(a.x, b.x, c.x, e.x);
+    const double gy = Gap(a.y, b.y, c.y, e.y);
+    const double gz = Gap(a.z, b.z, c.z, e.z);
+    if (gx * gx + gy * gy + gz * gz > reach * reach * (1.0 + 1e-12)) continue;
+#endif
+    // The test by faces with the bound as it has shrunk since.
     const double x1 = e.x + reach, x0 = e.x - reach;
     if ((a.x > x1 && b.x > x1 && c.x > x1) || (a.x < x0 && b.x < x0 && c.x < x0)) continue;
     const double y1 = e.y + reach, y0 = e.y - reach;
@@ -359,6 +436,9 @@ void NearestTriangle::OfferGroup(const MESHGROUP& group, const VECTOR3& e, uint3
       place_ = {groupPlace, t};
       found_ = true;
       reach = Reach(std::sqrt(d2));
+#ifdef VEXA_SSE2
+      cornerBox.SetReach(reach);
+#endif
     }
   }
   reach_ = reach;

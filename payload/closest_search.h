@@ -115,7 +115,8 @@ VECTOR3 NearestOnTriangle(const VECTOR3& p, const VECTOR3& a, const VECTOR3& b, 
 
 // The triangle nearest E among the mesh groups offered, and its nearest point. Only
 // triangles that may come nearer than the bound are measured: one whose three corners all
-// lie beyond E + bound (or before E - bound) along an axis cannot, and is passed over. The bound
+// lie beyond E + bound (or before E - bound) along an axis cannot, and is passed over, as is
+// one whose corners' box lies farther than the bound from E. The bound
 // starts at a distance known to be reached (the nearest vertex's) and shrinks to the nearest
 // triangle found so far.
 class NearestTriangle {

@@ -127,7 +127,8 @@ class PayloadHandler {
     closest_search::MeshPlace triangle;
   };
 
-  Measured SurfaceDistance(OBJHANDLE h, double fallback);
+  // endEffectorGlobal: the search's, worked out once (nothing moves during a search).
+  Measured SurfaceDistance(OBJHANDLE h, double fallback, const VECTOR3& endEffectorGlobal);
   // Every group of every mesh of the vessel's visual, in order, into groups_.
   void CollectGroups(const VESSEL& v, VISHANDLE visual);
   Remembered& RememberedFor(OBJHANDLE h);

@@ -85,7 +85,7 @@ void PayloadHandler::FindClosestObject(bool enabled) {
   for (int slot = 0; slot < closest_search::kListSize; ++slot) {
     const closest_search::Candidate& c = shortList_.Slot(slot);
     if (!c.vessel) continue;
-    const Measured m = SurfaceDistance(c.vessel, c.distance);
+    const Measured m = SurfaceDistance(c.vessel, c.distance, endEffector);
     if (m.distance < closestDistance_) {
       closestDistance_ = m.distance;
       closestObject_ = c.vessel;
@@ -108,11 +108,12 @@ void PayloadHandler::FindClosestObject(bool enabled) {
   own->Global2Local(pointGlobal, closestPoint_);
 }
 
-PayloadHandler::Measured PayloadHandler::SurfaceDistance(OBJHANDLE h, double fallback) {
+PayloadHandler::Measured PayloadHandler::SurfaceDistance(OBJHANDLE h, double fallback,
+                                                         const VECTOR3& endEffectorGlobal) {
   Measured m{fallback, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
   const VESSEL* v = oapiGetVesselInterface(h);
   if (!v) return m;
-  v->Global2Local(EndEffectorGlobal(), m.endEffector);
+  v->Global2Local(endEffectorGlobal, m.endEffector);
   VISHANDLE* visual = oapiObjectVisualPtr(h);
   if (!visual || !*visual) return m;
 

@@ -134,9 +134,8 @@ DWORD oapiMeshGroupCount(MESHHANDLE hMesh) {
 MESHGROUP* oapiMeshGroup(MESHHANDLE hMesh, DWORD idx) {
   const auto m = ResolveMesh(hMesh);
   if (!m || idx >= m->View()->groups.size()) return nullptr;
-  sim::MeshModel* mesh = m->Writable(*sim::World::Current());
-  if (m->visual) m->visual->CurrentMesh(m->index);
-  return mesh->HostGroup(idx);
+  if (m->global) return m->Writable(*sim::World::Current())->HostGroup(idx);
+  return m->visual->CurrentOwnMesh(m->index)->HostGroup(idx);
 }
 
 DWORD oapiMeshMaterialCount(MESHHANDLE hMesh) {

@@ -113,6 +113,7 @@ MeshModel* MeshCache::Lookup(std::string_view name, const std::filesystem::path&
   try {
     slot = std::make_unique<MeshModel>(ReadMeshFile(*file, &warnings));
     slot->sourceName = std::string(name);
+    handles_.push_back(slot->Handle());
   } catch (const InputError& e) {
     warnings.Add(e.Where());
   }
@@ -121,8 +122,8 @@ MeshModel* MeshCache::Lookup(std::string_view name, const std::filesystem::path&
 
 bool MeshCache::Owns(MESHHANDLE h) const {
   if (!h) return false;
-  for (const auto& [key, mesh] : meshes_)
-    if (mesh && mesh->Handle() == h) return true;
+  for (const MESHHANDLE loaded : handles_)
+    if (loaded == h) return true;
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "sim/base/diagnostics.h"
 #include "sim/visual/mesh_model.h"
@@ -46,6 +47,9 @@ class MeshCache {
 
   // Key: mesh folder and normalised lower-case name. A null entry remembers a failure.
   std::unordered_map<std::string, std::unique_ptr<MeshModel>> meshes_;
+  // The handles of the meshes loaded, side by side: Owns is asked for every mesh group a
+  // module reads, and a walk through the map's nodes cost more than the rest of the call.
+  std::vector<MESHHANDLE> handles_;
   std::unordered_map<const MeshModel*, std::shared_ptr<const MeshModel>> shared_;
   // The last name looked up and what it gave: the vessels of a scene come class by class,
   // each asking for its class's mesh, and the key of a name is heap work to make.

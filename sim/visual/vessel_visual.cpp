@@ -97,6 +97,14 @@ const MeshModel* VesselVisual::CurrentMesh(UINT idx) {
   return View(idx);
 }
 
+MeshModel* VesselVisual::CurrentOwnMesh(UINT idx) {
+  Entry* e = Find(idx);
+  if (!e) return nullptr;
+  MeshModel& own = Own(*e);
+  Refresh(idx, *e);
+  return &own;
+}
+
 bool VesselVisual::Shares(UINT idx) const { return idx < meshes_.size() && !meshes_[idx].own; }
 
 const std::vector<NTVERTEX>* VesselVisual::GroupVertices(UINT mesh, UINT group) {

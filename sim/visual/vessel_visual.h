@@ -46,6 +46,9 @@ class VesselVisual {
   // Mesh idx with its vertices in the present pose of the animations; a copy of its own is
   // made only when an animation moves one of its groups.
   const MeshModel* CurrentMesh(UINT idx);
+  // Mesh(idx) brought up to the present pose, as Mesh then CurrentMesh give it, in one
+  // look-up: what a module gets to read and write the vertices of (oapiMeshGroup).
+  MeshModel* CurrentOwnMesh(UINT idx);
   // Whether mesh idx is still the shared one (no copy of its own yet).
   bool Shares(UINT idx) const;
 

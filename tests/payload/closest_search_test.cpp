@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -435,6 +436,160 @@ TEST(NearestTriangle, NothingWithinTheBoundOrNoTrianglesAtAll) {
   nearest.OfferGroup(withFaces, {0.2, 0.2, 3});
   ASSERT_TRUE(nearest.Found());
   EXPECT_DOUBLE_EQ(nearest.Distance(), 3.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Triangles of a group, three corners each, as offered to the scan.
+struct TriangleGroup {
+  std::vector<NTVERTEX> vertices;
+  std::vector<WORD> indices;
+  MESHGROUP View() {
+    MESHGROUP g{};
+    g.Vtx = vertices.data();
+    g.nVtx = static_cast<DWORD>(vertices.size());
+    g.Idx = indices.data();
+    g.nIdx = static_cast<DWORD>(indices.size());
+    return g;
+  }
+};
+
+TriangleGroup Triangles(std::initializer_list<std::array<VECTOR3, 3>> corners) {
+  TriangleGroup g;
+  for (const auto& t : corners) {
+    for (const VECTOR3& p : t) {
+      g.indices.push_back(static_cast<WORD>(g.vertices.size()));
+      g.vertices.push_back({static_cast<float>(p.x), static_cast<float>(p.y),
+                            static_cast<float>(p.z), 0, 1, 0, 0, 0});
+    }
+  }
+  return g;
+}
+
+struct PassOverCase {
+  const char* what;
+  std::vector<TriangleGroup> groups;
+  VECTOR3 e;
+  double bound;
+  bool found;
+  double distance;        // when found
+  VECTOR3 point;          // when found
+  uint32_t group, index;  // the place, when found
+};
+
+class PassOver : public ::testing::TestWithParam<PassOverCase> {};
+
+// Triangles and groups the scan passes over without measuring them must not hide the
+// nearest one; the distances and points are worked out by hand.
+TEST_P(PassOver, NeverHidesTheNearestTriangle) {
+  PassOverCase c = GetParam();
+  closest_search::NearestTriangle nearest;
+  nearest.Clear(c.bound);
+  for (size_t g = 0; g < c.groups.size(); ++g)
+    nearest.OfferGroup(c.groups[g].View(), c.e, static_cast<uint32_t>(g));
+  EXPECT_TRUE(nearest.HasTriangles());
+  ASSERT_EQ(nearest.Found(), c.found);
+  if (!c.found) return;
+  EXPECT_DOUBLE_EQ(nearest.Distance(), c.distance);
+  EXPECT_NEAR(nearest.Point().x, c.point.x, 1e-12);
+  EXPECT_NEAR(nearest.Point().y, c.point.y, 1e-12);
+  EXPECT_NEAR(nearest.Point().z, c.point.z, 1e-12);
+  EXPECT_EQ(nearest.Place().group, c.group);
+  EXPECT_EQ(nearest.Place().index, c.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PassOver,
+    ::testing::Values(
+        // Inside the box of half-width 1.5 about E, but its corners' box lies 2.08 m away.
+        PassOverCase{"a triangle off the box corner, then a large face whose corners lie far",
+                     {Triangles({{{{1.25, 1.25, 1.25}, {1.5, 1.25, 1.25}, {1.25, 1.5, 1.25}}}}),
+                      Triangles({{{{-10, -10, 1}, {10, -10, 1}, {0, 10, 1}}}})},
+                     {0, 0, 0},
+                     1.5,
+                     true,
+                     1.0,
+                     {0, 0, 1},
+                     1,
+                     0},
+        // The first group lies wholly beyond the face z = E.z + 1.5; the second's first
+        // triangle lies beyond the bound only across the box corner, its second is nearest.
+        PassOverCase{"a group wholly beyond one face, then the nearest among two",
+                     {Triangles({{{{-1, -1, 2}, {1, -1, 2}, {0, 1, 2}}},
+                                 {{{-1, -1, 3}, {1, -1, 3}, {0, 1, 3}}}}),
+                      Triangles({{{{1, 1, 1}, {1.4, 1, 1}, {1, 1.4, 1}}},
+                                 {{{-2, 0.5, -2}, {2, 0.5, -2}, {0, 0.5, 2}}}})},
+                     {0, 0, 0},
+                     1.5,
+                     true,
+                     0.5,
+                     {0, 0.5, 0},
+                     1,
+                     1},
+        // Corners 1.04 m from E on every axis's diagonal: the box reaches within the bound of 1
+        // only across the cube's corner, and the triangle is farther.
+        PassOverCase{"only beyond the bound, across the box corner",
+                     {Triangles({{{{0.6, 0.6, 0.6}, {0.9, 0.6, 0.6}, {0.6, 0.9, 0.6}}}})},
+                     {0, 0, 0},
+                     1.0,
+                     false,
+                     0,
+                     {0, 0, 0},
+                     0,
+                     0},
+        // Every corner on the face x = E.x + bound: the triangle reaches the bound exactly.
+        PassOverCase{"just within the bound off a face",
+                     {Triangles({{{{0.75, -1, -1}, {0.75, 1, -1}, {0.75, 0, 1}}}})},
+                     {0, 0, 0},
+                     0.75,
+                     true,
+                     0.75,
+                     {0.75, 0, 0},
+                     0,
+                     0}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
+
+// The scan keeps what it works out per vertex from one frame to the next: a group passed
+// over as wholly beyond a face whose vertices then come near is measured, and one that
+// goes away again is passed over, with the same scan object.
+TEST(NearestTriangle, AGroupWhoseVerticesMoveBetweenFrames) {
+  TriangleGroup far = Triangles({{{{-1, -1, 5}, {1, -1, 5}, {0, 1, 5}}}});
+  TriangleGroup near = Triangles({{{{-1, -1, 2}, {1, -1, 2}, {0, 1, 2}}}});
+  closest_search::NearestTriangle nearest;
+  const VECTOR3 e{0, 0, 0};
+
+  nearest.Clear(3.0);
+  nearest.OfferGroup(far.View(), e, 0);
+  nearest.OfferGroup(near.View(), e, 1);
+  ASSERT_TRUE(nearest.Found());
+  EXPECT_DOUBLE_EQ(nearest.Distance(), 2.0);
+  EXPECT_EQ(nearest.Place().group, 1u);
+
+  // Next frame: the far group has come to z = 0.5, the near one gone to z = 9.
+  for (NTVERTEX& v : far.vertices) v.z = 0.5f;
+  for (NTVERTEX& v : near.vertices) v.z = 9.0f;
+  nearest.Clear(3.0);
+  nearest.OfferGroup(far.View(), e, 0);
+  nearest.OfferGroup(near.View(), e, 1);
+  ASSERT_TRUE(nearest.Found());
+  EXPECT_DOUBLE_EQ(nearest.Distance(), 0.5);
+  EXPECT_EQ(nearest.Place().group, 0u);
+  EXPECT_EQ(nearest.Place().index, 0u);
+  EXPECT_DOUBLE_EQ(nearest.Point().z, 0.5);
+
+  // And both beyond the bound: nothing.
+  for (NTVERTEX& v : far.vertices) v.z = 7.0f;
+  nearest.Clear(3.0);
+  nearest.OfferGroup(far.View(), e, 0);
+  nearest.OfferGroup(near.View(), e, 1);
+  EXPECT_TRUE(nearest.HasTriangles());
+  EXPECT_FALSE(nearest.Found());
 }
 
 }  // namespace
