@@ -31,31 +31,30 @@ double ScaleRatio(double k, double f, double f0) {
 
 namespace {
 
-// Two doubles side by side. Each lane is rounded as the same scalar operation would be, so
-// sums formed lane by lane in the plain order give the plain bits.
-using Pair = double __attribute__((vector_size(16)));
+// Four doubles side by side. Each lane is rounded as the same scalar operation would be (no
+// fused multiply-add), so sums formed lane by lane in the plain order give the plain bits.
+using Quad = double __attribute__((vector_size(32)));
 
-// Row by row: a row of `second` meets first's columns 0 and 1 in one pair, and its column 2
-// and offset in another, each sum formed in the order of the plain triple loop and Apply.
-// The column-2 lane takes -0 for the offset it has not, which leaves every number as it is.
-// Written into r in place (r is neither input): a component's pose is made where it is kept.
-inline void ComposeInto(Affine3& r, const Affine3& second, const Affine3& first) {
-  const Pair f01[3] = {{first.m[0][0], first.m[0][1]},
-                       {first.m[1][0], first.m[1][1]},
-                       {first.m[2][0], first.m[2][1]}};
-  const Pair f2o[3] = {{first.m[0][2], first.offset.x},
-                       {first.m[1][2], first.offset.y},
-                       {first.m[2][2], first.offset.z}};
-  const Pair so[3] = {{-0.0, second.offset.x}, {-0.0, second.offset.y}, {-0.0, second.offset.z}};
+// Row by row: row i of `second` meets each row of `first` widened by its offset, every sum
+// formed in the order of the plain triple loop and Apply ((a f0 + b f1) + c f2, then the
+// offset), so each lane holds the plain bits. The three matrix lanes take -0 for the offset
+// they have not, which leaves every number as it is. Compiled for AVX a row is one operation
+// wide; otherwise the same arithmetic goes two lanes at a time. Written into r in place (r
+// is neither input): a component's pose is made where it is kept.
+[[gnu::always_inline]] inline void ComposeInto(Affine3& r, const Affine3& second,
+                                               const Affine3& first) {
+  const Quad f[3] = {{first.m[0][0], first.m[0][1], first.m[0][2], first.offset.x},
+                     {first.m[1][0], first.m[1][1], first.m[1][2], first.offset.y},
+                     {first.m[2][0], first.m[2][1], first.m[2][2], first.offset.z}};
+  const double so[3] = {second.offset.x, second.offset.y, second.offset.z};
   double ro[3];
   for (int i = 0; i < 3; ++i) {
-    const double a = second.m[i][0], b = second.m[i][1], c = second.m[i][2];
-    const Pair lo = a * f01[0] + b * f01[1] + c * f01[2];
-    const Pair hi = a * f2o[0] + b * f2o[1] + c * f2o[2] + so[i];
-    r.m[i][0] = lo[0];
-    r.m[i][1] = lo[1];
-    r.m[i][2] = hi[0];
-    ro[i] = hi[1];
+    const Quad row = second.m[i][0] * f[0] + second.m[i][1] * f[1] + second.m[i][2] * f[2] +
+                     Quad{-0.0, -0.0, -0.0, so[i]};
+    r.m[i][0] = row[0];
+    r.m[i][1] = row[1];
+    r.m[i][2] = row[2];
+    ro[i] = row[3];
   }
   r.offset = {ro[0], ro[1], ro[2]};
 }
@@ -164,6 +163,9 @@ class AnimationComponent : public ::AnimCompTag {
   // same kind, parameters and state range, bit for bit): a camera turned with its joint.
   // Its map, worked out first in the same pass, is copied rather than worked out again.
   const AnimationComponent* twin = nullptr;
+  // The twin hangs from the same parent as well (a camera hung where its joint hangs): its
+  // pose, composed from the same two maps earlier in the same pass, is this one's too.
+  bool twinPose = false;
 
   bool SameMapAs(const AnimationComponent& o) const {
     const auto same = [](double a, double b) {
@@ -278,6 +280,7 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
   for (const auto& earlier : components_) {
     if (earlier->twin == nullptr && c->SameMapAs(*earlier)) {
       c->twin = earlier.get();
+      c->twinPose = earlier->parent == c->parent;
       break;
     }
   }
@@ -300,7 +303,7 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
   return added;
 }
 
-inline void Animator::UpdateWorld(AnimationComponent& c) {
+[[gnu::always_inline]] inline void Animator::UpdateWorld(AnimationComponent& c) {
   const Animation& a = animations_[c.animation];
   // Compared bit for bit: 0 and -0 are worked out apart, as each gives its own map.
   if (!c.localValid || std::bit_cast<uint64_t>(c.localState) != std::bit_cast<uint64_t>(a.state)) {
@@ -314,24 +317,29 @@ inline void Animator::UpdateWorld(AnimationComponent& c) {
     c.localState = a.state;
     c.localValid = true;
   }
-  if (c.parent)
+  // Every pass that reaches this component reaches its twin first (the same animation, the
+  // same parent), and that twin's own map is then this one's: the same pose, bit for bit.
+  if (c.twinPose && c.twin->localValid &&
+      std::bit_cast<uint64_t>(c.twin->localState) == std::bit_cast<uint64_t>(c.localState))
+    c.world = c.twin->world;
+  else if (c.parent)
     ComposeInto(c.world, c.parent->world, c.local);
   else
     c.world = c.local;
 }
 
-// A list is one to three points: each is worked out with x' and y' side by side in a pair,
-// each lane summed in the order of Apply (so the same bits), z' alone.
-inline void Animator::RewritePoints(const AnimationComponent& c) const {
+// A list is one to three points: each is worked out with x', y' and z' side by side, each
+// lane summed in the order of Apply (so the same bits).
+[[gnu::always_inline]] inline void Animator::RewritePoints(const AnimationComponent& c) const {
   const Affine3& w = c.world;
-  const Pair col0{w.m[0][0], w.m[1][0]}, col1{w.m[0][1], w.m[1][1]}, col2{w.m[0][2], w.m[1][2]};
-  const Pair off{w.offset.x, w.offset.y};
-  const double z0 = w.m[2][0], z1 = w.m[2][1], z2 = w.m[2][2], zo = w.offset.z;
+  const Quad col0{w.m[0][0], w.m[1][0], w.m[2][0], 0.0};
+  const Quad col1{w.m[0][1], w.m[1][1], w.m[2][1], 0.0};
+  const Quad col2{w.m[0][2], w.m[1][2], w.m[2][2], 0.0};
+  const Quad off{w.offset.x, w.offset.y, w.offset.z, 0.0};
   VECTOR3* out = c.points;
   for (const VECTOR3& p : c.modelledPoints) {
-    const Pair xy = col0 * p.x + col1 * p.y + col2 * p.z + off;
-    const double z = z0 * p.x + z1 * p.y + z2 * p.z + zo;
-    *out++ = {xy[0], xy[1], z};
+    const Quad q = col0 * p.x + col1 * p.y + col2 * p.z + off;
+    *out++ = {q[0], q[1], q[2]};
   }
 }
 
@@ -340,17 +348,21 @@ bool Animator::SetState(UINT anim, double state) {
   state = std::clamp(state, 0.0, 1.0);
   if (animations_[anim].state == state) return true;
   animations_[anim].state = state;
-  // Creation order puts every parent before its children, so one pass in that order
-  // sees each parent's new pose before its children use it.
+  if (anim < movedBy_.size()) MovePass(anim);  // else no component yet
+  return true;
+}
+
+// Creation order puts every parent before its children, so one pass in that order sees
+// each parent's new pose before its children use it. Made for AVX too, where the processor
+// has it: the poses and points go four numbers at a time, to the same bits.
+[[gnu::target_clones("avx", "default")]] void Animator::MovePass(UINT anim) {
   bool meshMoved = false;
-  if (anim >= movedBy_.size()) return true;  // no component yet
   for (AnimationComponent* c : movedBy_[anim]) {
     UpdateWorld(*c);
     if (c->points) RewritePoints(*c);
     meshMoved = meshMoved || !c->groups.empty();
   }
   if (meshMoved) ++meshRevision_;
-  return true;
 }
 
 std::optional<double> Animator::State(UINT anim) const {
