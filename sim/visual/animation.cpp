@@ -35,36 +35,50 @@ namespace {
 // fused multiply-add), so sums formed lane by lane in the plain order give the plain bits.
 using Quad = double __attribute__((vector_size(32)));
 
-// Row by row: row i of `second` meets each row of `first` widened by its offset, every sum
-// formed in the order of the plain triple loop and Apply ((a f0 + b f1) + c f2, then the
-// offset), so each lane holds the plain bits. The three matrix lanes take -0 for the offset
-// they have not, which leaves every number as it is. Compiled for AVX a row is one operation
-// wide; otherwise the same arithmetic goes two lanes at a time. Written into r in place (r
-// is neither input): a component's pose is made where it is kept.
-[[gnu::always_inline]] inline void ComposeInto(Affine3& r, const Affine3& second,
-                                               const Affine3& first) {
-  const Quad f[3] = {{first.m[0][0], first.m[0][1], first.m[0][2], first.offset.x},
-                     {first.m[1][0], first.m[1][1], first.m[1][2], first.offset.y},
-                     {first.m[2][0], first.m[2][1], first.m[2][2], first.offset.z}};
-  const double so[3] = {second.offset.x, second.offset.y, second.offset.z};
-  double ro[3];
+// A pose kept as three rows of four numbers: a row of the matrix and its offset.
+struct PoseRows {
+  Quad row[3];
+};
+
+inline PoseRows RowsOf(const Affine3& a) {
+  PoseRows p;
+  p.row[0] = Quad{a.m[0][0], a.m[0][1], a.m[0][2], a.offset.x};
+  p.row[1] = Quad{a.m[1][0], a.m[1][1], a.m[1][2], a.offset.y};
+  p.row[2] = Quad{a.m[2][0], a.m[2][1], a.m[2][2], a.offset.z};
+  return p;
+}
+
+inline Affine3 Affine3Of(const PoseRows& p) {
+  Affine3 a;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) a.m[i][j] = p.row[i][j];
+  a.offset = {p.row[0][3], p.row[1][3], p.row[2][3]};
+  return a;
+}
+
+// Row by row: row i of `second` meets each row of `first` (its offset the fourth number),
+// every sum formed in the order of the plain triple loop and Apply ((a f0 + b f1) + c f2,
+// then the offset), so each lane holds the plain bits. The three matrix lanes take -0 for
+// the offset they have not, which leaves every number as it is. Compiled for AVX a row is
+// one operation wide; otherwise the same arithmetic goes two lanes at a time. Written into
+// r in place (r is neither input): a component's pose is made where it is kept.
+[[gnu::always_inline]] inline void ComposeInto(PoseRows& r, const PoseRows& second,
+                                               const PoseRows& first) {
+  using Lanes = long long __attribute__((vector_size(32)));
+  constexpr Quad kMinusZeros{-0.0, -0.0, -0.0, -0.0};
   for (int i = 0; i < 3; ++i) {
-    const Quad row = second.m[i][0] * f[0] + second.m[i][1] * f[1] + second.m[i][2] * f[2] +
-                     Quad{-0.0, -0.0, -0.0, so[i]};
-    r.m[i][0] = row[0];
-    r.m[i][1] = row[1];
-    r.m[i][2] = row[2];
-    ro[i] = row[3];
+    const Quad s = second.row[i];
+    const Quad offsetOnly = __builtin_shuffle(kMinusZeros, s, Lanes{0, 1, 2, 7});
+    r.row[i] = s[0] * first.row[0] + s[1] * first.row[1] + s[2] * first.row[2] + offsetOnly;
   }
-  r.offset = {ro[0], ro[1], ro[2]};
 }
 
 }  // namespace
 
 Affine3 Compose(const Affine3& second, const Affine3& first) {
-  Affine3 r;
-  ComposeInto(r, second, first);
-  return r;
+  PoseRows r;
+  ComposeInto(r, RowsOf(second), RowsOf(first));
+  return Affine3Of(r);
 }
 
 Affine3 Affine3::NormalMap() const {
@@ -152,11 +166,11 @@ class AnimationComponent : public ::AnimCompTag {
 
   AnimationComponent* parent = nullptr;
   std::vector<UINT> chainAnimations;  // its own animation and its ancestors'
-  Affine3 world;                      // modelled -> present pose, parents included
+  PoseRows world;                     // modelled -> present pose, parents included
   // Its own map at its animation's state localState (a function of that state alone, as
   // the component's parameters and the initial state never change): a parent's motion
   // moves its children without their own maps being worked out again.
-  Affine3 local;
+  PoseRows local;
   double localState = 0;
   bool localValid = false;
   // An earlier component of the same animation whose own map is always this one's (the
@@ -312,8 +326,8 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
         std::bit_cast<uint64_t>(twin->localState) == std::bit_cast<uint64_t>(a.state))
       c.local = twin->local;
     else
-      c.local =
-          c.Local(Fraction(a.state, c.state0, c.state1), Fraction(a.initial, c.state0, c.state1));
+      c.local = RowsOf(
+          c.Local(Fraction(a.state, c.state0, c.state1), Fraction(a.initial, c.state0, c.state1)));
     c.localState = a.state;
     c.localValid = true;
   }
@@ -331,11 +345,11 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
 // A list is one to three points: each is worked out with x', y' and z' side by side, each
 // lane summed in the order of Apply (so the same bits).
 [[gnu::always_inline]] inline void Animator::RewritePoints(const AnimationComponent& c) const {
-  const Affine3& w = c.world;
-  const Quad col0{w.m[0][0], w.m[1][0], w.m[2][0], 0.0};
-  const Quad col1{w.m[0][1], w.m[1][1], w.m[2][1], 0.0};
-  const Quad col2{w.m[0][2], w.m[1][2], w.m[2][2], 0.0};
-  const Quad off{w.offset.x, w.offset.y, w.offset.z, 0.0};
+  const Quad* w = c.world.row;
+  const Quad col0{w[0][0], w[1][0], w[2][0], 0.0};
+  const Quad col1{w[0][1], w[1][1], w[2][1], 0.0};
+  const Quad col2{w[0][2], w[1][2], w[2][2], 0.0};
+  const Quad off{w[0][3], w[1][3], w[2][3], 0.0};
   VECTOR3* out = c.points;
   for (const VECTOR3& p : c.modelledPoints) {
     const Quad q = col0 * p.x + col1 * p.y + col2 * p.z + off;
@@ -414,7 +428,7 @@ std::optional<Affine3> Animator::GroupTransform(UINT mesh, UINT group) const {
   const auto it = groupComponents_.find(GroupKey(mesh, group));
   if (it == groupComponents_.end()) return std::nullopt;
   Affine3 total;
-  for (const AnimationComponent* c : it->second) total = Compose(c->world, total);
+  for (const AnimationComponent* c : it->second) total = Compose(Affine3Of(c->world), total);
   return total;
 }
 
