@@ -220,9 +220,11 @@ class Vessel {
   GenericState generic_;
 };
 
+// Once made, the list holds every thruster of the class: its own length answers.
 inline const Thruster* Vessel::ThrusterAt(size_t index) const {
+  if (index < thrusters_.size()) return &thrusters_[index];
   if (index >= ThrusterCount()) return nullptr;
-  if (thrusters_.empty()) MakeThrusters();
+  MakeThrusters();
   return &thrusters_[index];
 }
 
