@@ -107,7 +107,14 @@ ArmEvents RotaryJoint::SnapToStow() {
 }
 
 // a = (5 - 4 f) |c| deg/s^2, top speed 5 |c| deg/s, braking and reversal at three times a.
+// A joint at rest with no command stays at rest: the law would brake a speed of 0 by an
+// acceleration of 0 and leave the speed alone (a load factor that is not a number is left
+// to the law, which spreads it).
 void RotaryJoint::RateControl(double dt, double loadFactor) {
+  if (direction_ == HOLD && analog_ == 0.0 && speed_ == 0.0 && !std::isnan(loadFactor)) {
+    acceleration_ = 0.0;
+    return;
+  }
   const double f = std::clamp(loadFactor, 0.0, 1.0);
   const ratelaw::Limits limits{kUnloadedAccel - kLoadAccelDrop * f, kBrakeFactor, kTopSpeed, true};
   acceleration_ = ratelaw::Step(limits, direction_, analog_, dt, speed_);

@@ -31,41 +31,54 @@ double ScaleRatio(double k, double f, double f0) {
 
 namespace {
 
-// Two doubles side by side. Each lane is rounded as the same scalar operation would be, so
-// sums formed lane by lane in the plain order give the plain bits.
-using Pair = double __attribute__((vector_size(16)));
+// Four doubles side by side. Each lane is rounded as the same scalar operation would be (no
+// fused multiply-add), so sums formed lane by lane in the plain order give the plain bits.
+using Quad = double __attribute__((vector_size(32)));
 
-// Row by row: a row of `second` meets first's columns 0 and 1 in one pair, and its column 2
-// and offset in another, each sum formed in the order of the plain triple loop and Apply.
-// The column-2 lane takes -0 for the offset it has not, which leaves every number as it is.
-// Written into r in place (r is neither input): a component's pose is made where it is kept.
-inline void ComposeInto(Affine3& r, const Affine3& second, const Affine3& first) {
-  const Pair f01[3] = {{first.m[0][0], first.m[0][1]},
-                       {first.m[1][0], first.m[1][1]},
-                       {first.m[2][0], first.m[2][1]}};
-  const Pair f2o[3] = {{first.m[0][2], first.offset.x},
-                       {first.m[1][2], first.offset.y},
-                       {first.m[2][2], first.offset.z}};
-  const Pair so[3] = {{-0.0, second.offset.x}, {-0.0, second.offset.y}, {-0.0, second.offset.z}};
-  double ro[3];
+// A pose kept as three rows of four numbers: a row of the matrix and its offset.
+struct PoseRows {
+  Quad row[3];
+};
+
+inline PoseRows RowsOf(const Affine3& a) {
+  PoseRows p;
+  p.row[0] = Quad{a.m[0][0], a.m[0][1], a.m[0][2], a.offset.x};
+  p.row[1] = Quad{a.m[1][0], a.m[1][1], a.m[1][2], a.offset.y};
+  p.row[2] = Quad{a.m[2][0], a.m[2][1], a.m[2][2], a.offset.z};
+  return p;
+}
+
+inline Affine3 Affine3Of(const PoseRows& p) {
+  Affine3 a;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) a.m[i][j] = p.row[i][j];
+  a.offset = {p.row[0][3], p.row[1][3], p.row[2][3]};
+  return a;
+}
+
+// Row by row: row i of `second` meets each row of `first` (its offset the fourth number),
+// every sum formed in the order of the plain triple loop and Apply ((a f0 + b f1) + c f2,
+// then the offset), so each lane holds the plain bits. The three matrix lanes take -0 for
+// the offset they have not, which leaves every number as it is. Compiled for AVX a row is
+// one operation wide; otherwise the same arithmetic goes two lanes at a time. Written into
+// r in place (r is neither input): a component's pose is made where it is kept.
+[[gnu::always_inline]] inline void ComposeInto(PoseRows& r, const PoseRows& second,
+                                               const PoseRows& first) {
+  using Lanes = long long __attribute__((vector_size(32)));
+  constexpr Quad kMinusZeros{-0.0, -0.0, -0.0, -0.0};
   for (int i = 0; i < 3; ++i) {
-    const double a = second.m[i][0], b = second.m[i][1], c = second.m[i][2];
-    const Pair lo = a * f01[0] + b * f01[1] + c * f01[2];
-    const Pair hi = a * f2o[0] + b * f2o[1] + c * f2o[2] + so[i];
-    r.m[i][0] = lo[0];
-    r.m[i][1] = lo[1];
-    r.m[i][2] = hi[0];
-    ro[i] = hi[1];
+    const Quad s = second.row[i];
+    const Quad offsetOnly = __builtin_shuffle(kMinusZeros, s, Lanes{0, 1, 2, 7});
+    r.row[i] = s[0] * first.row[0] + s[1] * first.row[1] + s[2] * first.row[2] + offsetOnly;
   }
-  r.offset = {ro[0], ro[1], ro[2]};
 }
 
 }  // namespace
 
 Affine3 Compose(const Affine3& second, const Affine3& first) {
-  Affine3 r;
-  ComposeInto(r, second, first);
-  return r;
+  PoseRows r;
+  ComposeInto(r, RowsOf(second), RowsOf(first));
+  return Affine3Of(r);
 }
 
 Affine3 Affine3::NormalMap() const {
@@ -153,17 +166,20 @@ class AnimationComponent : public ::AnimCompTag {
 
   AnimationComponent* parent = nullptr;
   std::vector<UINT> chainAnimations;  // its own animation and its ancestors'
-  Affine3 world;                      // modelled -> present pose, parents included
+  PoseRows world;                     // modelled -> present pose, parents included
   // Its own map at its animation's state localState (a function of that state alone, as
   // the component's parameters and the initial state never change): a parent's motion
   // moves its children without their own maps being worked out again.
-  Affine3 local;
+  PoseRows local;
   double localState = 0;
   bool localValid = false;
   // An earlier component of the same animation whose own map is always this one's (the
   // same kind, parameters and state range, bit for bit): a camera turned with its joint.
   // Its map, worked out first in the same pass, is copied rather than worked out again.
   const AnimationComponent* twin = nullptr;
+  // The twin hangs from the same parent as well (a camera hung where its joint hangs): its
+  // pose, composed from the same two maps earlier in the same pass, is this one's too.
+  bool twinPose = false;
 
   bool SameMapAs(const AnimationComponent& o) const {
     const auto same = [](double a, double b) {
@@ -278,6 +294,7 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
   for (const auto& earlier : components_) {
     if (earlier->twin == nullptr && c->SameMapAs(*earlier)) {
       c->twin = earlier.get();
+      c->twinPose = earlier->parent == c->parent;
       break;
     }
   }
@@ -300,7 +317,7 @@ ANIMATIONCOMPONENT_HANDLE Animator::AddComponent(UINT anim, double state0, doubl
   return added;
 }
 
-inline void Animator::UpdateWorld(AnimationComponent& c) {
+[[gnu::always_inline]] inline void Animator::UpdateWorld(AnimationComponent& c) {
   const Animation& a = animations_[c.animation];
   // Compared bit for bit: 0 and -0 are worked out apart, as each gives its own map.
   if (!c.localValid || std::bit_cast<uint64_t>(c.localState) != std::bit_cast<uint64_t>(a.state)) {
@@ -309,29 +326,34 @@ inline void Animator::UpdateWorld(AnimationComponent& c) {
         std::bit_cast<uint64_t>(twin->localState) == std::bit_cast<uint64_t>(a.state))
       c.local = twin->local;
     else
-      c.local =
-          c.Local(Fraction(a.state, c.state0, c.state1), Fraction(a.initial, c.state0, c.state1));
+      c.local = RowsOf(
+          c.Local(Fraction(a.state, c.state0, c.state1), Fraction(a.initial, c.state0, c.state1)));
     c.localState = a.state;
     c.localValid = true;
   }
-  if (c.parent)
+  // Every pass that reaches this component reaches its twin first (the same animation, the
+  // same parent), and that twin's own map is then this one's: the same pose, bit for bit.
+  if (c.twinPose && c.twin->localValid &&
+      std::bit_cast<uint64_t>(c.twin->localState) == std::bit_cast<uint64_t>(c.localState))
+    c.world = c.twin->world;
+  else if (c.parent)
     ComposeInto(c.world, c.parent->world, c.local);
   else
     c.world = c.local;
 }
 
-// A list is one to three points: each is worked out with x' and y' side by side in a pair,
-// each lane summed in the order of Apply (so the same bits), z' alone.
-inline void Animator::RewritePoints(const AnimationComponent& c) const {
-  const Affine3& w = c.world;
-  const Pair col0{w.m[0][0], w.m[1][0]}, col1{w.m[0][1], w.m[1][1]}, col2{w.m[0][2], w.m[1][2]};
-  const Pair off{w.offset.x, w.offset.y};
-  const double z0 = w.m[2][0], z1 = w.m[2][1], z2 = w.m[2][2], zo = w.offset.z;
+// A list is one to three points: each is worked out with x', y' and z' side by side, each
+// lane summed in the order of Apply (so the same bits).
+[[gnu::always_inline]] inline void Animator::RewritePoints(const AnimationComponent& c) const {
+  const Quad* w = c.world.row;
+  const Quad col0{w[0][0], w[1][0], w[2][0], 0.0};
+  const Quad col1{w[0][1], w[1][1], w[2][1], 0.0};
+  const Quad col2{w[0][2], w[1][2], w[2][2], 0.0};
+  const Quad off{w[0][3], w[1][3], w[2][3], 0.0};
   VECTOR3* out = c.points;
   for (const VECTOR3& p : c.modelledPoints) {
-    const Pair xy = col0 * p.x + col1 * p.y + col2 * p.z + off;
-    const double z = z0 * p.x + z1 * p.y + z2 * p.z + zo;
-    *out++ = {xy[0], xy[1], z};
+    const Quad q = col0 * p.x + col1 * p.y + col2 * p.z + off;
+    *out++ = {q[0], q[1], q[2]};
   }
 }
 
@@ -340,17 +362,21 @@ bool Animator::SetState(UINT anim, double state) {
   state = std::clamp(state, 0.0, 1.0);
   if (animations_[anim].state == state) return true;
   animations_[anim].state = state;
-  // Creation order puts every parent before its children, so one pass in that order
-  // sees each parent's new pose before its children use it.
+  if (anim < movedBy_.size()) MovePass(anim);  // else no component yet
+  return true;
+}
+
+// Creation order puts every parent before its children, so one pass in that order sees
+// each parent's new pose before its children use it. Made for AVX too, where the processor
+// has it: the poses and points go four numbers at a time, to the same bits.
+[[gnu::target_clones("avx", "default")]] void Animator::MovePass(UINT anim) {
   bool meshMoved = false;
-  if (anim >= movedBy_.size()) return true;  // no component yet
   for (AnimationComponent* c : movedBy_[anim]) {
     UpdateWorld(*c);
     if (c->points) RewritePoints(*c);
     meshMoved = meshMoved || !c->groups.empty();
   }
   if (meshMoved) ++meshRevision_;
-  return true;
 }
 
 std::optional<double> Animator::State(UINT anim) const {
@@ -402,7 +428,7 @@ std::optional<Affine3> Animator::GroupTransform(UINT mesh, UINT group) const {
   const auto it = groupComponents_.find(GroupKey(mesh, group));
   if (it == groupComponents_.end()) return std::nullopt;
   Affine3 total;
-  for (const AnimationComponent* c : it->second) total = Compose(c->world, total);
+  for (const AnimationComponent* c : it->second) total = Compose(Affine3Of(c->world), total);
   return total;
 }
 

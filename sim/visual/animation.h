@@ -119,6 +119,8 @@ class Animator {
     double initial;
     double state;
   };
+  // Works out again every component the animation moves, after its state changed.
+  void MovePass(UINT anim);
   void UpdateWorld(AnimationComponent& c);
   void RewritePoints(const AnimationComponent& c) const;
   static uint64_t GroupKey(UINT mesh, UINT group) { return (uint64_t(mesh) << 32) | group; }

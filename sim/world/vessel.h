@@ -220,9 +220,11 @@ class Vessel {
   GenericState generic_;
 };
 
+// Once made, the list holds every thruster of the class: its own length answers.
 inline const Thruster* Vessel::ThrusterAt(size_t index) const {
+  if (index < thrusters_.size()) return &thrusters_[index];
   if (index >= ThrusterCount()) return nullptr;
-  if (thrusters_.empty()) MakeThrusters();
+  MakeThrusters();
   return &thrusters_[index];
 }
 
@@ -237,9 +239,14 @@ inline int Vessel::ThrusterIndex(THRUSTER_HANDLE th) const {
   return index < thrusters_.size() ? static_cast<int>(index) : -1;
 }
 
+// One unsigned comparison covers a handle below the list, past it and null alike (the
+// difference wraps round to a large number); th is not dereferenced.
 inline const Thruster* Vessel::FindThruster(THRUSTER_HANDLE th) const {
-  const int index = ThrusterIndex(th);
-  return index >= 0 ? &thrusters_[index] : nullptr;
+  const std::uintptr_t offset =
+      reinterpret_cast<std::uintptr_t>(th) - reinterpret_cast<std::uintptr_t>(thrusters_.data());
+  if (offset >= thrusters_.size() * sizeof(Thruster) || offset % sizeof(Thruster) != 0)
+    return nullptr;
+  return &thrusters_[offset / sizeof(Thruster)];
 }
 
 }  // namespace sim

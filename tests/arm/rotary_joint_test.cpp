@@ -237,6 +237,48 @@ TEST(RotaryJointStow, StowedJointWithLoadedSpeedBrakesAndStaysStowed) {
   EXPECT_TRUE(joint.IsStowed());
 }
 
+// A joint at rest with no command stays exactly where it is (its speed's sign bit
+// included); a command of one frame, a direction command, a stow request or a load that is
+// not a number are not taken for rest.
+TEST(RotaryJointRateControl, AtRestOnlyWithoutAnyCommand) {
+  struct Case {
+    const char* name;
+    double speed;  // loaded, deg/s
+    double analog;
+    Command direction;
+    double loadFactor;
+    double wantSpeed, wantAccel, wantAngle;  // after one step of kDt from 50 deg
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"at rest", 0.0, 0.0, Command::None, 0.5, 0.0, 0.0, 50.0},
+      {"at rest with speed -0", -0.0, 0.0, Command::None, 1.0, -0.0, 0.0, 50.0},
+      {"one frame's analog command", 0.0, 0.5, Command::None, 0.0, 0.125, 2.5, 50.00625},
+      {"a direction command", 0.0, 0.0, Command::Decrease, 0.5, -0.15, -3.0, 49.9925},
+      {"a load that is not a number", 0.0, 0.0, Command::None, nan, nan, nan, nan},
+  };
+  for (const Case& c : cases) {
+    RotaryJoint joint = JointAt(kShoulder, RotaryJoint::UNSTOWED, 50.0, c.speed);
+    if (c.analog != 0.0) (void)joint.SetCommand(c.analog);
+    if (c.direction == Command::Decrease) (void)joint.Decrease();
+    (void)joint.Step(kDt, c.loadFactor);
+    if (std::isnan(c.wantSpeed)) {
+      EXPECT_TRUE(std::isnan(joint.GetSpeed())) << c.name;
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(joint.GetSpeed(), c.wantSpeed) << c.name;
+    EXPECT_EQ(std::signbit(joint.GetSpeed()), std::signbit(c.wantSpeed)) << c.name;
+    EXPECT_DOUBLE_EQ(joint.GetAcceleration(), c.wantAccel) << c.name;
+    EXPECT_DOUBLE_EQ(joint.GetAngle(), c.wantAngle) << c.name;
+  }
+  // A joint asked to stow from rest moves towards its stow angle.
+  RotaryJoint stowing = JointAt(kShoulder, RotaryJoint::UNSTOWED, 50.0, 0.0);
+  stowing.StartStowing();
+  (void)stowing.Step(kDt, 0.0);
+  EXPECT_DOUBLE_EQ(stowing.GetSpeed(), -20.0);
+  EXPECT_DOUBLE_EQ(stowing.GetAngle(), 49.0);
+}
+
 TEST(RotaryJointScenario, LoadsItsOwnKeyInAnyCaseAndKeepsMissingFields) {
   struct Case {
     const char* line;

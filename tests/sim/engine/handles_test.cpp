@@ -1,9 +1,12 @@
 // Handles of deleted vessels and points are recognised as stale and never followed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "host/host.h"
 #include "sim/base/diagnostics.h"
 #include "sim/world/attachment_graph.h"
+#include "sim/world/thruster.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -87,6 +90,21 @@ TEST(SimHandles, ThrusterHandleIsCheckedAgainstItsVessel) {
   THRUSTER_HANDLE inside = reinterpret_cast<THRUSTER_HANDLE>(reinterpret_cast<char*>(main) + 8);
   EXPECT_EQ(tug.Interface()->GetThrusterMax(inside), 0.0);
   EXPECT_EQ(tug.Interface()->GetThrusterLevel(inside), 0.0);
+  // The last thruster is found; addresses just before the first and just past the last,
+  // and null, are none.
+  const size_t n = tug.ThrusterCount();
+  ASSERT_GE(n, 1u);
+  THRUSTER_HANDLE last = tug.Interface()->GetThrusterHandleByIndex(static_cast<DWORD>(n - 1));
+  tug.SetThrusterLevel(n - 1, 0.75);
+  EXPECT_EQ(tug.Interface()->GetThrusterLevel(last), 0.75);
+  const std::uintptr_t size = sizeof(sim::Thruster);
+  for (THRUSTER_HANDLE none :
+       {reinterpret_cast<THRUSTER_HANDLE>(reinterpret_cast<std::uintptr_t>(last) + size),
+        reinterpret_cast<THRUSTER_HANDLE>(reinterpret_cast<std::uintptr_t>(main) - size),
+        static_cast<THRUSTER_HANDLE>(nullptr)}) {
+    EXPECT_EQ(tug.Interface()->GetThrusterLevel(none), 0.0);
+    EXPECT_EQ(tug.Interface()->GetThrusterMax(none), 0.0);
+  }
 }
 
 TEST(SimNames, FoundWithoutRegardToCaseAndFreedWhenTheirVesselGoes) {

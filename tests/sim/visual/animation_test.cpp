@@ -9,6 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/visual/vessel_visual.h"
@@ -284,6 +286,91 @@ TEST(Animation, PointsAreThePlainChainToTheBitAndTwinsAgree) {
             << list[i].z << " against " << want.x << " " << want.y << " " << want.z;
       }
     }
+  }
+}
+
+// A chain of three joints, each with tracked points, and a camera turned with the middle
+// joint twice: once hung from the middle joint's own parent (its pose is then the joint's,
+// copied) and once from the chain's root (composed on its own). Two joints of the chain are
+// set in one frame, states go by one ulp and through -0; every list must stay the plain
+// chain to the bit after each call, as a reader may look at once.
+TEST(Animation, CopiedAndSkippedWorkKeepsThePlainChainAfterEveryCall) {
+  sim::Animator e;
+  const UINT rootAnim = e.CreateAnimation(0.0), midAnim = e.CreateAnimation(0.5),
+             tipAnim = e.CreateAnimation(1.0);
+  const VECTOR3 modelled[2] = {{0.3, -1.7, 2.9}, {-0.0, 1e-3, -4}};
+  VECTOR3 rootPts[2], midPts[2], camSame[2], camRoot[2], tipPts[2];
+  for (VECTOR3* list : {rootPts, midPts, camSame, camRoot, tipPts}) {
+    list[0] = modelled[0];
+    list[1] = modelled[1];
+  }
+  const VECTOR3 rootPivot{0, 0, 0}, rootAxis{0, -1, 0}, midPivot{0.1, 0.7, -0.2}, midAxis{1, 0, 0},
+      tipPivot{-0.0, 2.5, 0.25}, tipAxis{0, 0, 1};
+  MGROUP_ROTATE rootTurn(LOCALVERTEXLIST, MAKEGROUPARRAY(rootPts), 2, rootPivot, rootAxis, -6.0f);
+  MGROUP_ROTATE midTurn(LOCALVERTEXLIST, MAKEGROUPARRAY(midPts), 2, midPivot, midAxis, -3.5f);
+  MGROUP_ROTATE camTurnSame(LOCALVERTEXLIST, MAKEGROUPARRAY(camSame), 2, midPivot, midAxis, -3.5f);
+  MGROUP_ROTATE camTurnRoot(LOCALVERTEXLIST, MAKEGROUPARRAY(camRoot), 2, midPivot, midAxis, -3.5f);
+  MGROUP_ROTATE tipTurn(LOCALVERTEXLIST, MAKEGROUPARRAY(tipPts), 2, tipPivot, tipAxis, 2.0f);
+  ANIMATIONCOMPONENT_HANDLE root = e.AddComponent(rootAnim, 0, 1, &rootTurn, nullptr);
+  MGROUP_ROTATE hubTurn(LOCALVERTEXLIST, nullptr, 0, rootPivot, rootAxis, -6.0f);
+  ANIMATIONCOMPONENT_HANDLE hub = e.AddComponent(rootAnim, 0, 1, &hubTurn, root);
+  ANIMATIONCOMPONENT_HANDLE mid = e.AddComponent(midAnim, 0, 1, &midTurn, hub);
+  ASSERT_NE(e.AddComponent(midAnim, 0, 1, &camTurnSame, hub), nullptr);
+  ASSERT_NE(e.AddComponent(midAnim, 0, 1, &camTurnRoot, root), nullptr);
+  ASSERT_NE(e.AddComponent(tipAnim, 0, 1, &tipTurn, mid), nullptr);
+
+  double states[3] = {0.0, 0.5, 1.0};
+  const auto check = [&](const char* what) {
+    const auto turn = [](VECTOR3 pivot, VECTOR3 axis, float angle, double s, double s0) {
+      return sim::RotationAbout(pivot, axis, double(angle) * (s - s0));
+    };
+    const sim::Affine3 rootW = turn(rootPivot, rootAxis, -6.0f, states[0], 0.0);
+    const sim::Affine3 hubW = PlainCompose(rootW, rootW);
+    const sim::Affine3 midLocal = turn(midPivot, midAxis, -3.5f, states[1], 0.5);
+    const sim::Affine3 midW = PlainCompose(hubW, midLocal);
+    const sim::Affine3 camRootW = PlainCompose(rootW, midLocal);
+    const sim::Affine3 tipW = PlainCompose(midW, turn(tipPivot, tipAxis, 2.0f, states[2], 1.0));
+    const std::pair<const VECTOR3*, const sim::Affine3*> lists[] = {{rootPts, &rootW},
+                                                                    {midPts, &midW},
+                                                                    {camSame, &midW},
+                                                                    {camRoot, &camRootW},
+                                                                    {tipPts, &tipW}};
+    for (const auto& [list, w] : lists) {
+      for (int i = 0; i < 2; ++i) {
+        const VECTOR3 p = modelled[i];
+        const VECTOR3 want{w->m[0][0] * p.x + w->m[0][1] * p.y + w->m[0][2] * p.z + w->offset.x,
+                           w->m[1][0] * p.x + w->m[1][1] * p.y + w->m[1][2] * p.z + w->offset.y,
+                           w->m[2][0] * p.x + w->m[2][1] * p.y + w->m[2][2] * p.z + w->offset.z};
+        EXPECT_TRUE(SameBits(list[i].x, want.x) && SameBits(list[i].y, want.y) &&
+                    SameBits(list[i].z, want.z))
+            << what << ", list " << (list - rootPts) / 2 << " point " << i << ": " << list[i].x
+            << " " << list[i].y << " " << list[i].z << " against " << want.x << " " << want.y << " "
+            << want.z;
+      }
+    }
+  };
+  const double tiny = std::nextafter(0.0, 1.0);
+  // {animation, state}: each call is checked at once.
+  const std::pair<int, double> calls[] = {
+      {0, 0.3},
+      {1, 0.8},
+      {2, 0.1},                       // three joints of one chain, one frame
+      {1, std::nextafter(0.8, 1.0)},  // one ulp up
+      {1, 0.8},                       // and back
+      {0, std::nextafter(0.3, 0.0)},  // the root by one ulp under a moved chain
+      {1, 0.5},
+      {1, -0.0},
+      {1, 0.0},
+      {1, tiny},  // the initial state, -0, +0, the least step
+      {2, 0.6},
+      {0, 0.9},
+      {1, 0.25},
+      {2, 0.6},  // child before parent, a state it holds
+  };
+  for (const auto& [anim, state] : calls) {
+    ASSERT_TRUE(e.SetState(anim, state));
+    states[anim] = state;
+    check(("animation " + std::to_string(anim) + " at " + std::to_string(state)).c_str());
   }
 }
 
