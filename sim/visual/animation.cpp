@@ -64,11 +64,9 @@ inline Affine3 Affine3Of(const PoseRows& p) {
 // r in place (r is neither input): a component's pose is made where it is kept.
 [[gnu::always_inline]] inline void ComposeInto(PoseRows& r, const PoseRows& second,
                                                const PoseRows& first) {
-  using Lanes = long long __attribute__((vector_size(32)));
-  constexpr Quad kMinusZeros{-0.0, -0.0, -0.0, -0.0};
   for (int i = 0; i < 3; ++i) {
     const Quad s = second.row[i];
-    const Quad offsetOnly = __builtin_shuffle(kMinusZeros, s, Lanes{0, 1, 2, 7});
+    const Quad offsetOnly{-0.0, -0.0, -0.0, s[3]};
     r.row[i] = s[0] * first.row[0] + s[1] * first.row[1] + s[2] * first.row[2] + offsetOnly;
   }
 }
@@ -367,8 +365,7 @@ bool Animator::SetState(UINT anim, double state) {
 }
 
 // Creation order puts every parent before its children, so one pass in that order sees
-// each parent's new pose before its children use it. Made for AVX too, where the processor
-// has it: the poses and points go four numbers at a time, to the same bits.
+// each parent's new pose before its children use it.
 [[gnu::target_clones("avx", "default")]] void Animator::MovePass(UINT anim) {
   bool meshMoved = false;
   for (AnimationComponent* c : movedBy_[anim]) {

@@ -119,8 +119,10 @@ class Animator {
     double initial;
     double state;
   };
-  // Works out again every component the animation moves, after its state changed.
-  void MovePass(UINT anim);
+  // Works out again every component the animation moves, after its state changed. Made
+  // for AVX too, where the processor has it (the loader picks): the poses and points go
+  // four numbers at a time, to the same bits.
+  [[gnu::target_clones("avx", "default")]] void MovePass(UINT anim);
   void UpdateWorld(AnimationComponent& c);
   void RewritePoints(const AnimationComponent& c) const;
   static uint64_t GroupKey(UINT mesh, UINT group) { return (uint64_t(mesh) << 32) | group; }
