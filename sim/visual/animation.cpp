@@ -366,7 +366,7 @@ bool Animator::SetState(UINT anim, double state) {
 
 // Creation order puts every parent before its children, so one pass in that order sees
 // each parent's new pose before its children use it.
-[[gnu::target_clones("avx", "default")]] void Animator::MovePass(UINT anim) {
+VEXA_WITH_AVX_COPY void Animator::MovePass(UINT anim) {
   bool meshMoved = false;
   for (AnimationComponent* c : movedBy_[anim]) {
     UpdateWorld(*c);

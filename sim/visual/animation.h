@@ -28,6 +28,16 @@
 // of its components.
 struct AnimCompTag {};
 
+// A function also compiled for AVX, the copy chosen by the dynamic loader where the
+// processor has it (an indirect function). With GCC only: clang's builds here are the
+// instrumented fuzzing ones, where the loader would run the chooser before the
+// sanitizer's runtime is up.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define VEXA_WITH_AVX_COPY [[gnu::target_clones("avx", "default")]]
+#else
+#define VEXA_WITH_AVX_COPY
+#endif
+
 namespace sim {
 
 // v -> linear v + offset, in the mesh frame (mesh units).
@@ -122,7 +132,7 @@ class Animator {
   // Works out again every component the animation moves, after its state changed. Made
   // for AVX too, where the processor has it (the loader picks): the poses and points go
   // four numbers at a time, to the same bits.
-  [[gnu::target_clones("avx", "default")]] void MovePass(UINT anim);
+  VEXA_WITH_AVX_COPY void MovePass(UINT anim);
   void UpdateWorld(AnimationComponent& c);
   void RewritePoints(const AnimationComponent& c) const;
   static uint64_t GroupKey(UINT mesh, UINT group) { return (uint64_t(mesh) << 32) | group; }
