@@ -71,7 +71,7 @@ class HudSketchpad final : public oapi::Sketchpad, public ToolUser {
   }
   const DrawCommand& NewSettings();
   HudFontSpec FontSpec() const;
-  // The spec of a font as looked up (none: the default font).
+  // The height, face and style a font was made with (none: the default font).
   static HudFontSpec SpecOf(const HudFont* font);
   // Each selection changes its own part of the settings in place while they hold, so that
   // a tool selected and put back (a dot's brush, a few times a frame) costs a lookup of
