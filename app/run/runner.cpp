@@ -712,7 +712,7 @@ int Run::Execute() {
   if (options_.trace) {
     world_->Windows().RecordOnly(kFirstTracedMessage, kLastTracedMessage);
   } else {
-    world_->Windows().RecordOnly(1, 0);
+    world_->Windows().RecordNone();
   }
   // The timeline reads no status line but the check message; the trace writes them all.
   if (!options_.trace) armReader_.Skip(VEXA_SKIP_STATUS_DISPLAY);

@@ -207,6 +207,7 @@ class WindowService {
     recordFirst_ = first;
     recordLast_ = last;
   }
+  void RecordNone() { RecordOnly(1, 0); }
   const std::vector<WindowMessage>& Messages() const { return messages_; }
   // Hands over the messages recorded so far and forgets them (long runs).
   std::vector<WindowMessage> TakeMessages();
